@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// Failures are exceptions whose what() is the message for the user, in UTF-8.
+class AppError : public std::runtime_error
+{
+public:
+    explicit AppError(const QString &message) : std::runtime_error(message.toStdString()) { }
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// A failure that carries a ready-made Portuguese message; screens show it unchanged.
+class FormatException : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
+// A value refused before any SQL runs (missing required column, length out of bounds...).
+class ValidationException : public AppError
+{
+public:
+    ValidationException(const QString &field, const QString &rule)
+        : AppError(QStringLiteral("%1: %2").arg(field, rule)), m_field(field), m_rule(rule)
+    {
+    }
+    QString field() const { return m_field; }
+    QString rule() const { return m_rule; }
+
+private:
+    QString m_field;
+    QString m_rule;
+};
+
+// An operation asked in a state that does not allow it (for example the database not supplied yet).
+class StateException : public AppError
+{
+public:
+    using AppError::AppError;
+};
