@@ -1,1 +1,5 @@
 # Tests of velmora_database.
+velmora_add_test(database_schema_test
+  SOURCES core/database/schema_test.cpp
+  LIBRARIES velmora_database
+  LABELS unit)

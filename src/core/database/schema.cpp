@@ -1,0 +1,263 @@
+#include "core/database/schema.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+#include <QDateTime>
+
+namespace {
+
+#define NOW_DEFAULT "DEFAULT (CAST(strftime('%s', CURRENT_TIMESTAMP) AS INTEGER))"
+#define AUDIT_COLUMNS                                                                                        \
+    "\"criado_em\" INTEGER NOT NULL " NOW_DEFAULT ", "                                                       \
+    "\"alterado_em\" INTEGER NOT NULL " NOW_DEFAULT ", "                                                     \
+    "\"excluido_em\" INTEGER NULL, "                                                                         \
+    "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+#define YES_NO(column, value) "\"" column "\" INTEGER NOT NULL DEFAULT " value " CHECK (\"" column "\" IN (0, 1))"
+
+const char *const kTables[] = {
+    "CREATE TABLE IF NOT EXISTS \"empresas\" (" AUDIT_COLUMNS
+    "\"razao_social\" TEXT NOT NULL, \"nome_fantasia\" TEXT NULL, \"documento\" TEXT NULL, "
+    "\"telefone\" TEXT NULL, \"whatsapp\" TEXT NULL, \"email\" TEXT NULL, \"endereco\" TEXT NULL, "
+    "\"numero\" TEXT NULL, \"bairro\" TEXT NULL, \"cidade\" TEXT NULL, \"uf\" TEXT NULL, \"cep\" TEXT NULL, "
+    "\"responsavel_nome\" TEXT NULL, \"responsavel_documento\" TEXT NULL, \"logotipo_path\" TEXT NULL, "
+    "\"assinatura_path\" TEXT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS \"clientes\" (" AUDIT_COLUMNS
+    "\"nome\" TEXT NOT NULL, \"documento\" TEXT NULL, \"telefone\" TEXT NULL, \"whatsapp\" TEXT NULL, "
+    "\"email\" TEXT NULL, \"endereco\" TEXT NULL, \"numero\" TEXT NULL, \"bairro\" TEXT NULL, "
+    "\"cidade\" TEXT NULL, \"uf\" TEXT NULL, \"cep\" TEXT NULL, \"observacoes\" TEXT NULL, " YES_NO("ativo", "1")
+    ")",
+
+    "CREATE TABLE IF NOT EXISTS \"orcamentos\" (" AUDIT_COLUMNS
+    "\"numero\" INTEGER NOT NULL, "
+    "\"cliente_id\" INTEGER NOT NULL REFERENCES clientes (id) ON DELETE RESTRICT, "
+    "\"cliente_nome\" TEXT NULL, \"cliente_documento\" TEXT NULL, \"cliente_contato\" TEXT NULL, "
+    "\"cliente_endereco\" TEXT NULL, "
+    "\"data_emissao\" INTEGER NOT NULL, \"data_validade\" INTEGER NOT NULL, "
+    "\"status\" TEXT NOT NULL DEFAULT 'rascunho', \"forma_pagamento\" TEXT NULL, "
+    "\"condicao_pagamento\" TEXT NULL, \"observacoes\" TEXT NULL, "
+    "\"subtotal_centavos\" INTEGER NOT NULL DEFAULT 0, \"desconto_tipo\" TEXT NOT NULL DEFAULT 'valor', "
+    "\"desconto_valor\" INTEGER NOT NULL DEFAULT 0, \"acrescimo_tipo\" TEXT NOT NULL DEFAULT 'valor', "
+    "\"acrescimo_valor\" INTEGER NOT NULL DEFAULT 0, \"total_centavos\" INTEGER NOT NULL DEFAULT 0)",
+
+    "CREATE TABLE IF NOT EXISTS \"orcamento_itens\" (" AUDIT_COLUMNS
+    "\"orcamento_id\" INTEGER NOT NULL REFERENCES orcamentos (id) ON DELETE CASCADE, "
+    "\"descricao\" TEXT NOT NULL, \"quantidade_milesimos\" INTEGER NOT NULL, "
+    "\"valor_unitario_centavos\" INTEGER NOT NULL, \"desconto_tipo\" TEXT NOT NULL DEFAULT 'valor', "
+    "\"desconto_valor\" INTEGER NOT NULL DEFAULT 0, \"subtotal_centavos\" INTEGER NOT NULL, "
+    "\"total_centavos\" INTEGER NOT NULL, \"ordem\" INTEGER NOT NULL DEFAULT 0)",
+
+    "CREATE TABLE IF NOT EXISTS \"recibos\" (" AUDIT_COLUMNS
+    "\"numero\" INTEGER NOT NULL, "
+    "\"cliente_id\" INTEGER NOT NULL REFERENCES clientes (id) ON DELETE RESTRICT, "
+    "\"cliente_nome\" TEXT NULL, \"cliente_documento\" TEXT NULL, \"cliente_contato\" TEXT NULL, "
+    "\"cliente_endereco\" TEXT NULL, "
+    "\"orcamento_origem_id\" INTEGER NULL REFERENCES orcamentos (id) ON DELETE RESTRICT, "
+    "\"valor_centavos\" INTEGER NOT NULL, \"descricao\" TEXT NOT NULL, \"data_emissao\" INTEGER NOT NULL, "
+    "\"observacoes\" TEXT NULL, \"status\" TEXT NOT NULL DEFAULT 'emitido', \"arquivo_pdf_path\" TEXT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS \"notas_promissorias\" (" AUDIT_COLUMNS
+    "\"numero\" INTEGER NOT NULL, "
+    "\"cliente_id\" INTEGER NOT NULL REFERENCES clientes (id) ON DELETE RESTRICT, "
+    "\"orcamento_origem_id\" INTEGER NULL REFERENCES orcamentos (id) ON DELETE RESTRICT, "
+    "\"emitente\" TEXT NOT NULL, \"beneficiario\" TEXT NOT NULL, \"valor_total_centavos\" INTEGER NOT NULL, "
+    "\"quantidade_parcelas\" INTEGER NOT NULL, \"observacoes\" TEXT NULL, "
+    "\"status\" TEXT NOT NULL DEFAULT 'pendente')",
+
+    "CREATE TABLE IF NOT EXISTS \"nota_promissoria_parcelas\" (" AUDIT_COLUMNS
+    "\"nota_promissoria_id\" INTEGER NOT NULL REFERENCES notas_promissorias (id) ON DELETE CASCADE, "
+    "\"numero_parcela\" INTEGER NOT NULL, \"vencimento\" INTEGER NOT NULL, \"valor_centavos\" INTEGER NOT NULL, "
+    "\"status\" TEXT NOT NULL DEFAULT 'pendente', \"arquivo_pdf_path\" TEXT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS \"configuracoes_documentos\" (" AUDIT_COLUMNS YES_NO("mostrar_logomarca", "1")
+    ", " YES_NO("mostrar_assinatura", "1") ", " YES_NO("mostrar_documento", "1") ", " YES_NO(
+        "mostrar_endereco", "1") ", " YES_NO("mostrar_telefone", "1")
+    ", \"validade_padrao_dias\" INTEGER NOT NULL DEFAULT 7, \"observacao_padrao\" TEXT NULL, "
+    "\"texto_padrao\" TEXT NULL, \"modelo_padrao\" TEXT NOT NULL DEFAULT 'classico', "
+    "\"modelo_orcamento\" TEXT NOT NULL DEFAULT 'classico', \"modelo_recibo\" TEXT NOT NULL DEFAULT 'tressa')",
+
+    "CREATE TABLE IF NOT EXISTS \"impressoras_termicas\" (" AUDIT_COLUMNS
+    "\"nome\" TEXT NOT NULL, \"identificador\" TEXT NOT NULL UNIQUE, "
+    "\"perfil\" TEXT NOT NULL DEFAULT 'esc_pos_58mm', \"largura_dots\" INTEGER NOT NULL DEFAULT 384, "
+    "\"caracteres_por_linha\" INTEGER NOT NULL DEFAULT 32, \"margem_esquerda_dots\" INTEGER NOT NULL DEFAULT 0, "
+    "\"avanco_final_linhas\" INTEGER NOT NULL DEFAULT 4, " YES_NO("suporta_imagem", "0") ", " YES_NO(
+        "suporta_corte", "0") ", " YES_NO("imprimir_logomarca", "0") ", " YES_NO("imprimir_assinatura", "0")
+    ", " YES_NO("padrao", "0") ", \"ultima_conexao_em\" INTEGER NULL)",
+
+    "CREATE TABLE IF NOT EXISTS \"sequencias_documentos\" ("
+    "\"tipo_documento\" TEXT NOT NULL PRIMARY KEY, \"ultimo_numero\" INTEGER NOT NULL DEFAULT 0, "
+    "\"alterado_em\" INTEGER NOT NULL " NOW_DEFAULT ")",
+
+    "CREATE TABLE IF NOT EXISTS \"migrations_log\" ("
+    "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"versao_inicial\" INTEGER NOT NULL, "
+    "\"versao_final\" INTEGER NOT NULL, \"iniciado_em\" INTEGER NOT NULL, \"finalizado_em\" INTEGER NULL, "
+    "\"resultado\" TEXT NOT NULL, \"mensagem\" TEXT NULL)",
+
+    "CREATE TABLE IF NOT EXISTS \"auditoria\" ("
+    "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, \"entidade\" TEXT NOT NULL, "
+    "\"registro_id\" INTEGER NULL, \"acao\" TEXT NOT NULL, \"detalhes\" TEXT NULL, "
+    "\"criado_em\" INTEGER NOT NULL " NOW_DEFAULT ")",
+};
+
+const char *const kIndexes[] = {
+    "CREATE UNIQUE INDEX IF NOT EXISTS clientes_documento_unico ON clientes (documento) "
+    "WHERE documento IS NOT NULL AND excluido_em IS NULL",
+    "CREATE INDEX IF NOT EXISTS clientes_busca ON clientes (nome, telefone, whatsapp)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS orcamentos_numero_unico ON orcamentos (numero)",
+    "CREATE INDEX IF NOT EXISTS orcamentos_cliente_data ON orcamentos (cliente_id, data_emissao)",
+    "CREATE INDEX IF NOT EXISTS orcamentos_status_validade ON orcamentos (status, data_validade)",
+    "CREATE INDEX IF NOT EXISTS orcamento_itens_orcamento ON orcamento_itens (orcamento_id, ordem)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS recibos_numero_unico ON recibos (numero)",
+    "CREATE INDEX IF NOT EXISTS recibos_cliente_data ON recibos (cliente_id, data_emissao)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS promissorias_numero_unico ON notas_promissorias (numero)",
+    "CREATE INDEX IF NOT EXISTS promissorias_cliente_status ON notas_promissorias (cliente_id, status)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS promissoria_parcela_unica "
+    "ON nota_promissoria_parcelas (nota_promissoria_id, numero_parcela)",
+    "CREATE UNIQUE INDEX IF NOT EXISTS impressora_padrao_unica ON impressoras_termicas (padrao) "
+    "WHERE padrao = 1 AND excluido_em IS NULL",
+};
+
+QStringList toList(const char *const *items, std::size_t count)
+{
+    QStringList out;
+    for (std::size_t i = 0; i < count; ++i)
+        out << QString::fromLatin1(items[i]);
+    return out;
+}
+
+// Runs a block of work in one transaction: committed when it returns, rolled back when it throws.
+template <typename F>
+void inTransaction(SQLite::Database &db, F &&work)
+{
+    db.exec("BEGIN");
+    try {
+        work();
+        db.exec("COMMIT");
+    } catch (...) {
+        try {
+            db.exec("ROLLBACK");
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+} // namespace
+
+const QStringList &DatabaseSchema::tableNames()
+{
+    static const QStringList names{
+        QStringLiteral("empresas"),
+        QStringLiteral("clientes"),
+        QStringLiteral("orcamentos"),
+        QStringLiteral("orcamento_itens"),
+        QStringLiteral("recibos"),
+        QStringLiteral("notas_promissorias"),
+        QStringLiteral("nota_promissoria_parcelas"),
+        QStringLiteral("configuracoes_documentos"),
+        QStringLiteral("impressoras_termicas"),
+        QStringLiteral("sequencias_documentos"),
+        QStringLiteral("migrations_log"),
+        QStringLiteral("auditoria"),
+    };
+    return names;
+}
+
+const QStringList &DatabaseSchema::createTableStatements()
+{
+    static const QStringList statements = toList(kTables, std::size(kTables));
+    return statements;
+}
+
+const QStringList &DatabaseSchema::createIndexStatements()
+{
+    static const QStringList statements = toList(kIndexes, std::size(kIndexes));
+    return statements;
+}
+
+const QStringList &DatabaseSchema::sequenceKeys()
+{
+    static const QStringList keys{QStringLiteral("ORCAMENTO"), QStringLiteral("RECIBO"),
+                                  QStringLiteral("PROMISSORIA")};
+    return keys;
+}
+
+int DatabaseSchema::userVersion(SQLite::Database &db)
+{
+    return db.execAndGet("PRAGMA user_version").getInt();
+}
+
+void DatabaseSchema::migrate(SQLite::Database &db)
+{
+    const int stored = userVersion(db);
+    if (stored != schemaVersion) {
+        // The version is written inside the same transaction as the steps, so a failure
+        // anywhere leaves the file exactly at its old version.
+        inTransaction(db, [&] {
+            if (stored == 0)
+                _create(db);
+            else
+                _upgrade(db, stored);
+            db.exec("PRAGMA user_version = " + std::to_string(schemaVersion));
+        });
+    }
+    db.exec("PRAGMA foreign_keys = ON");
+    db.exec("PRAGMA busy_timeout = 5000");
+}
+
+void DatabaseSchema::_create(SQLite::Database &db)
+{
+    for (const char *statement : kTables)
+        db.exec(statement);
+    _createIndexes(db);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    for (const QString &key : sequenceKeys()) {
+        SQLite::Statement insert(db, "INSERT OR IGNORE INTO sequencias_documentos "
+                                     "(tipo_documento, ultimo_numero, alterado_em) VALUES (?, 0, ?)");
+        insert.bind(1, key.toStdString());
+        insert.bind(2, static_cast<int64_t>(now));
+        insert.exec();
+    }
+}
+
+void DatabaseSchema::_upgrade(SQLite::Database &db, int from)
+{
+    if (from < 2) {
+        db.exec("ALTER TABLE orcamentos ADD COLUMN \"cliente_nome\" TEXT NULL");
+        db.exec("ALTER TABLE orcamentos ADD COLUMN \"cliente_documento\" TEXT NULL");
+        db.exec("ALTER TABLE orcamentos ADD COLUMN \"cliente_contato\" TEXT NULL");
+        db.exec("ALTER TABLE orcamentos ADD COLUMN \"cliente_endereco\" TEXT NULL");
+        _fillClientSnapshot(db, "orcamentos");
+    }
+    if (from < 3) {
+        db.exec("ALTER TABLE recibos ADD COLUMN \"cliente_nome\" TEXT NULL");
+        db.exec("ALTER TABLE recibos ADD COLUMN \"cliente_documento\" TEXT NULL");
+        db.exec("ALTER TABLE recibos ADD COLUMN \"cliente_contato\" TEXT NULL");
+        db.exec("ALTER TABLE recibos ADD COLUMN \"cliente_endereco\" TEXT NULL");
+        _fillClientSnapshot(db, "recibos");
+    }
+    if (from < 4) {
+        db.exec("ALTER TABLE configuracoes_documentos ADD COLUMN "
+                "\"modelo_orcamento\" TEXT NOT NULL DEFAULT 'classico'");
+        db.exec("ALTER TABLE configuracoes_documentos ADD COLUMN "
+                "\"modelo_recibo\" TEXT NOT NULL DEFAULT 'tressa'");
+    }
+    _createIndexes(db);
+}
+
+void DatabaseSchema::_createIndexes(SQLite::Database &db)
+{
+    for (const char *statement : kIndexes)
+        db.exec(statement);
+}
+
+void DatabaseSchema::_fillClientSnapshot(SQLite::Database &db, const char *table)
+{
+    db.exec(std::string("UPDATE ") + table
+            + " SET "
+              "cliente_nome = (SELECT c.nome FROM clientes c WHERE c.id = cliente_id), "
+              "cliente_documento = (SELECT c.documento FROM clientes c WHERE c.id = cliente_id), "
+              "cliente_contato = (SELECT COALESCE(c.whatsapp, c.telefone, c.email) FROM clientes c "
+              "WHERE c.id = cliente_id)");
+}

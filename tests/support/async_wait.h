@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QEventLoop>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QTimer>
+
+#include <functional>
+
+// Waits for a future while the event loop keeps running, then returns its result (rethrowing
+// the job's exception with its type).
+template <typename T>
+T awaitFuture(QFuture<T> future)
+{
+    if (!future.isFinished()) {
+        QEventLoop loop;
+        QFutureWatcher<T> watcher;
+        QObject::connect(&watcher, &QFutureWatcher<T>::finished, &loop, &QEventLoop::quit);
+        watcher.setFuture(future);
+        if (!future.isFinished())
+            loop.exec();
+    }
+    if constexpr (std::is_void_v<T>)
+        future.waitForFinished();
+    else
+        return future.result();
+}
+
+// Runs the event loop until `condition` holds or `maxTurns` passes of 10 ms ran out.
+inline bool spinUntil(const std::function<bool()> &condition, int maxTurns = 500)
+{
+    for (int i = 0; i < maxTurns && !condition(); ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
+
+template <typename T>
+T awaitTask(QCoro::Task<T> &&task)
+{
+    return QCoro::waitFor(std::move(task));
+}
