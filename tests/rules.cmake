@@ -1,1 +1,8 @@
 # Tests of velmora_rules.
+velmora_add_test(brazilian_document_validator_test
+  SOURCES features/company/domain/brazilian_document_validator_test.cpp
+  LIBRARIES velmora_rules LABELS unit)
+velmora_add_test(brazilian_masks_test
+  SOURCES core/input/brazilian_masks_test.cpp
+  # The script engine checks that the input mask object is usable from QML.
+  LIBRARIES velmora_rules Qt6::Qml LABELS unit)
