@@ -6,3 +6,6 @@ velmora_add_test(brazilian_masks_test
   SOURCES core/input/brazilian_masks_test.cpp
   # The script engine checks that the input mask object is usable from QML.
   LIBRARIES velmora_rules Qt6::Qml LABELS unit)
+velmora_add_test(amount_in_words_test
+  SOURCES features/receipts/domain/amount_in_words_test.cpp
+  LIBRARIES velmora_rules LABELS unit)
