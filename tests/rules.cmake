@@ -9,3 +9,6 @@ velmora_add_test(brazilian_masks_test
 velmora_add_test(amount_in_words_test
   SOURCES features/receipts/domain/amount_in_words_test.cpp
   LIBRARIES velmora_rules LABELS unit)
+velmora_add_test(quote_draft_test
+  SOURCES features/quotes/domain/quote_draft_test.cpp
+  LIBRARIES velmora_rules LABELS unit)
