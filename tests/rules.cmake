@@ -12,3 +12,6 @@ velmora_add_test(amount_in_words_test
 velmora_add_test(quote_draft_test
   SOURCES features/quotes/domain/quote_draft_test.cpp
   LIBRARIES velmora_rules LABELS unit)
+velmora_add_test(formats_test
+  SOURCES core/format/formats_test.cpp
+  LIBRARIES velmora_rules LABELS unit)
