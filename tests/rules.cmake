@@ -15,3 +15,6 @@ velmora_add_test(quote_draft_test
 velmora_add_test(formats_test
   SOURCES core/format/formats_test.cpp
   LIBRARIES velmora_rules LABELS unit)
+velmora_add_test(promissory_note_rules_test
+  SOURCES features/promissory_notes/domain/promissory_note_rules_test.cpp
+  LIBRARIES velmora_rules LABELS unit)
