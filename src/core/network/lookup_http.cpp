@@ -14,6 +14,21 @@
 
 namespace {
 
+struct _DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+// Stopped at once, so that it cannot fire into a finished call before it is deleted.
+struct _StopAndDeleteLater
+{
+    void operator()(QTimer *timer) const
+    {
+        timer->stop();
+        timer->deleteLater();
+    }
+};
+
 // Errors that QNetworkReply derives from an HTTP status: the answer itself arrived in full.
 bool _isHttpStatusError(QNetworkReply::NetworkError error)
 {
@@ -30,32 +45,35 @@ QCoro::Task<LookupResponse> LookupHttp::get(QUrl url, std::chrono::milliseconds 
     if (!url.isValid() || url.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         throw LookupHttpException(QStringLiteral("Endereço de consulta inválido."), url);
 
-    // One client per call; it is destroyed, with any connection it holds, when this coroutine ends.
-    QNetworkAccessManager manager;
+    // One client per call, closed with any connection it holds when this call ends. The coroutine resumes
+    // inside the reply's finished signal (and, after a time-out, inside the timer's), where the reply
+    // and the timer must not be deleted outright: both go with deleteLater.
+    const std::unique_ptr<QNetworkAccessManager, _DeleteLater> manager(new QNetworkAccessManager);
     QNetworkRequest request(url);
     request.setRawHeader("accept", "application/json");
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    QNetworkReply *const reply = manager->get(request); // a child of the manager
 
     // QNetworkRequest::setTransferTimeout only measures inactivity, which is not the same as a limit
     // for connecting and then one for the response to begin. This timer runs while connecting, starts
     // again once the request is out (the response must begin within the limit), and then again on
     // every piece of the body, so a body that stops arriving does not hang the look-up either.
     bool timedOut = false;
-    QTimer limit;
-    limit.setSingleShot(true);
-    limit.setInterval(timeLimit);
-    QObject::connect(&limit, &QTimer::timeout, reply.get(), [&timedOut, &reply] {
+    const std::unique_ptr<QTimer, _StopAndDeleteLater> limit(new QTimer);
+    limit->setSingleShot(true);
+    limit->setInterval(timeLimit);
+    QObject::connect(limit.get(), &QTimer::timeout, reply, [&timedOut, reply] {
         timedOut = true;
         reply->abort();
     });
-    const auto restart = [&limit] { limit.start(); };
-    QObject::connect(reply.get(), &QNetworkReply::requestSent, &limit, restart);
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &limit, restart);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &limit, restart);
-    limit.start();
+    QTimer *const timer = limit.get();
+    const auto restart = [timer] { timer->start(); };
+    QObject::connect(reply, &QNetworkReply::requestSent, timer, restart);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, restart);
+    timer->start();
 
     co_await qCoro(*reply).waitForFinished();
-    limit.stop();
+    timer->stop();
 
     if (timedOut)
         throw LookupHttpException(QStringLiteral("Tempo esgotado na consulta."), url);
