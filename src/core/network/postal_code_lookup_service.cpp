@@ -39,7 +39,7 @@ QCoro::Task<std::optional<PostalCodeAddress>> PostalCodeLookupService::_tryViaCe
             LookupHttp::text(answer, QLatin1StringView("localidade")).trimmed(),
             LookupHttp::text(answer, QLatin1StringView("uf")).trimmed().toUpper(),
         };
-    } catch (const std::exception &) {
+    } catch (...) {
         // Any failure here only means BrasilAPI is asked next.
         co_return std::nullopt;
     }
@@ -58,7 +58,7 @@ QCoro::Task<std::optional<PostalCodeAddress>> PostalCodeLookupService::_tryBrasi
             LookupHttp::text(answer, QLatin1StringView("city")).trimmed(),
             LookupHttp::text(answer, QLatin1StringView("state")).trimmed().toUpper(),
         };
-    } catch (const std::exception &) {
+    } catch (...) {
         co_return std::nullopt;
     }
 }
