@@ -1,6 +1,5 @@
 #include <QGuiApplication>
 #include <QLocale>
-
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
