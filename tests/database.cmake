@@ -3,3 +3,7 @@ velmora_add_test(database_schema_test
   SOURCES core/database/schema_test.cpp
   LIBRARIES velmora_database
   LABELS unit)
+velmora_add_test(database_bootstrap_test
+  SOURCES core/database/bootstrap_test.cpp
+  LIBRARIES velmora_database
+  LABELS unit)

@@ -15,20 +15,21 @@ QCoro::Task<std::unique_ptr<AppDatabase>> DatabaseBootstrap::open(QString docume
     const QString path = QDir(documentsDir).filePath(QStringLiteral("velmora.sqlite"));
 
     // A failed check or copy ends the opening here, unlogged.
-    co_await MigrationBackupService::backupIfUpgradeNeeded(path);
+    auto check = MigrationBackupService::backupIfUpgradeNeeded(path);
+    co_await std::move(check);
 
     auto database = std::make_unique<AppDatabase>(path);
     std::exception_ptr failure;
     QString stackTrace;
     try {
         // The first job opens the file and runs creation or upgrade: success proves the schema.
-        const int probe = co_await database->run([](Connection &connection) {
+        QFuture<int> probe = database->run([](Connection &connection) {
             int value = 0;
             connection.query(QStringLiteral("SELECT 1"), {},
                              [&](SQLite::Statement &row) { value = row.getColumn(0).getInt(); });
             return value;
         });
-        Q_UNUSED(probe);
+        co_await probe;
     } catch (...) {
         failure = std::current_exception();
         stackTrace = Diagnostics::currentStackTrace();
@@ -36,7 +37,8 @@ QCoro::Task<std::unique_ptr<AppDatabase>> DatabaseBootstrap::open(QString docume
     if (failure) {
         database->close();
         database.reset();
-        co_await MigrationBackupService::logMigrationFailure(failure, stackTrace, documentsDir);
+        auto logging = MigrationBackupService::logMigrationFailure(failure, stackTrace, documentsDir);
+        co_await std::move(logging);
         std::rethrow_exception(failure);
     }
     co_return database;

@@ -68,7 +68,9 @@ QCoro::Task<std::optional<QString>> MigrationBackupService::backupIfUpgradeNeede
 
     const QString backupsDir = QFileInfo(file).absoluteDir().filePath(QStringLiteral("backups"));
     const QString copy = QDir(backupsDir).filePath(copyName(QDateTime::currentDateTime()));
-    const bool copied = co_await QtConcurrent::run([file, backupsDir, copy] {
+    // The future is held in a variable before co_await: g++ 12 mishandles temporaries that
+    // own captured values inside a co_await expression.
+    QFuture<bool> copying = QtConcurrent::run([file, backupsDir, copy] {
         if (!QDir().mkpath(backupsDir))
             return false;
         // Two copies within one second share a name: the newer replaces the older.
@@ -76,6 +78,7 @@ QCoro::Task<std::optional<QString>> MigrationBackupService::backupIfUpgradeNeede
             QFile::remove(copy);
         return QFile::copy(file, copy);
     });
+    const bool copied = co_await copying;
     if (!copied)
         throw FormatException(kCopyInvalid);
 
@@ -87,7 +90,8 @@ QCoro::Task<std::optional<QString>> MigrationBackupService::backupIfUpgradeNeede
         throw FormatException(kCopyInvalid);
     }
 
-    co_await QtConcurrent::run([backupsDir] { applyRetention(backupsDir); });
+    QFuture<void> retention = QtConcurrent::run([backupsDir] { applyRetention(backupsDir); });
+    co_await retention;
     co_return copy;
 }
 
@@ -112,7 +116,7 @@ QCoro::Task<> MigrationBackupService::logMigrationFailure(std::exception_ptr err
     const QString entry =
         logEntry(micros, Diagnostics::typeNameOf(error), Diagnostics::messageOf(error), stackTrace);
     const QString logsDir = QDir(documentsDir).filePath(QStringLiteral("logs"));
-    const bool written = co_await QtConcurrent::run([logsDir, entry] {
+    QFuture<bool> writing = QtConcurrent::run([logsDir, entry] {
         if (!QDir().mkpath(logsDir))
             return false;
         QFile log(QDir(logsDir).filePath(QStringLiteral("migrations.log")));
@@ -121,6 +125,7 @@ QCoro::Task<> MigrationBackupService::logMigrationFailure(std::exception_ptr err
         const QByteArray bytes = entry.toUtf8();
         return log.write(bytes) == bytes.size() && log.flush();
     });
+    const bool written = co_await writing;
     if (!written)
         throw AppError(QStringLiteral("Não foi possível gravar o registro de falhas da atualização do banco."));
 }

@@ -1,0 +1,260 @@
+#include "core/database/database_bootstrap.h"
+#include "core/database/migration_backup_service.h"
+#include "core/database/schema.h"
+#include "core/errors.h"
+#include "support/async_wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Builds a file as an older release left it: the current layout without the columns added
+// after `version`, with user_version set to it.
+void makeDatabaseAtVersion(const QString &path, int version)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    for (const QString &statement : DatabaseSchema::createTableStatements())
+        db.exec(statement.toStdString());
+    if (version < 4) {
+        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_orcamento");
+        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_recibo");
+    }
+    for (const char *table : {"recibos", "orcamentos"}) {
+        if ((version < 3 && QByteArray(table) == "recibos") || (version < 2 && QByteArray(table) == "orcamentos")) {
+            for (const char *column : {"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"})
+                db.exec(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
+        }
+    }
+    db.exec("INSERT INTO clientes (nome, documento, whatsapp, telefone, email) VALUES "
+            "('Ana Zap', '11144477735', '11999990000', '1133330000', 'ana@x.com'), "
+            "('Beto Fone', NULL, NULL, '1144440000', 'beto@x.com'), "
+            "('Caio Mail', '52998224725', NULL, NULL, 'caio@x.com')");
+    for (int client = 1; client <= 3; ++client) {
+        db.exec("INSERT INTO orcamentos (numero, cliente_id, data_emissao, data_validade) VALUES ("
+                + std::to_string(client) + ", " + std::to_string(client) + ", 1767225600, 1767830400)");
+        db.exec("INSERT INTO recibos (numero, cliente_id, valor_centavos, descricao, data_emissao) VALUES ("
+                + std::to_string(client) + ", " + std::to_string(client) + ", 1000, 'Serviço', 1767225600)");
+    }
+    db.exec("INSERT INTO configuracoes_documentos (validade_padrao_dias) VALUES (15)");
+    db.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+int versionOf(const QString &path)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    return DatabaseSchema::userVersion(db);
+}
+
+QStringList snapshotRows(const QString &path, const char *table)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement query(db, std::string("SELECT cliente_nome, cliente_documento, cliente_contato, "
+                                            "cliente_endereco FROM ")
+                                    + table + " ORDER BY id");
+    QStringList rows;
+    while (query.executeStep()) {
+        QStringList cells;
+        for (int i = 0; i < 4; ++i)
+            cells << (query.getColumn(i).isNull() ? QStringLiteral("null")
+                                                  : QString::fromStdString(query.getColumn(i).getString()));
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList backupsIn(const QString &dir)
+{
+    return QDir(QDir(dir).filePath(QStringLiteral("backups"))).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class BootstrapTest : public ::testing::Test
+{
+protected:
+    QString docs() const { return m_dir.path(); }
+    QString dbPath() const { return QDir(m_dir.path()).filePath(QStringLiteral("velmora.sqlite")); }
+    QString logPath() const { return QDir(m_dir.path()).filePath(QStringLiteral("logs/migrations.log")); }
+
+    std::unique_ptr<AppDatabase> open() { return awaitTask(DatabaseBootstrap::open(docs())); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+TEST_F(BootstrapTest, FirstStartCreatesTheDatabaseWithoutCopies)
+{
+    auto db = open();
+    ASSERT_TRUE(db);
+    db.reset();
+    EXPECT_EQ(versionOf(dbPath()), 4);
+    EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("backups"))));
+    EXPECT_FALSE(QFileInfo::exists(logPath()));
+
+    // A second start finds version 4: checked, opened, nothing copied.
+    open().reset();
+    EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("backups"))));
+}
+
+class UpgradeTest : public BootstrapTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
+{
+    const int from = GetParam();
+    makeDatabaseAtVersion(dbPath(), from);
+    const QStringList quotesBefore = from >= 2 ? snapshotRows(dbPath(), "orcamentos") : QStringList();
+    const QStringList receiptsBefore = from >= 3 ? snapshotRows(dbPath(), "recibos") : QStringList();
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    open().reset();
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    EXPECT_EQ(versionOf(dbPath()), 4);
+    const QStringList copies = backupsIn(docs());
+    ASSERT_EQ(copies.size(), 1);
+    const QString stamp = copies.front().mid(8, 15);
+    const QDateTime taken = QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd_HHmmss"));
+    EXPECT_TRUE(copies.front().startsWith("velmora_") && copies.front().endsWith(".sqlite")) << copies.front().toStdString();
+    EXPECT_TRUE(taken >= before.addMSecs(-before.time().msec()) && taken <= after) << stamp.toStdString();
+    EXPECT_EQ(versionOf(QDir(docs()).filePath("backups/" + copies.front())), from);
+
+    const QStringList filled{"Ana Zap|11144477735|11999990000|null", "Beto Fone|null|1144440000|null",
+                             "Caio Mail|52998224725|caio@x.com|null"};
+    EXPECT_EQ(snapshotRows(dbPath(), "orcamentos"), from < 2 ? filled : quotesBefore);
+    EXPECT_EQ(snapshotRows(dbPath(), "recibos"), from < 3 ? filled : receiptsBefore);
+
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+    SQLite::Statement config(db, "SELECT validade_padrao_dias, modelo_orcamento, modelo_recibo "
+                                 "FROM configuracoes_documentos");
+    ASSERT_TRUE(config.executeStep());
+    EXPECT_EQ(config.getColumn(0).getInt(), 15);
+    EXPECT_EQ(config.getColumn(1).getString(), "classico");
+    EXPECT_EQ(config.getColumn(2).getString(), "tressa");
+    SQLite::Statement indexes(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
+    ASSERT_TRUE(indexes.executeStep());
+    EXPECT_EQ(indexes.getColumn(0).getInt(), 12);
+    // Sequences are not seeded by an upgrade.
+    SQLite::Statement sequences(db, "SELECT count(*) FROM sequencias_documentos");
+    ASSERT_TRUE(sequences.executeStep());
+    EXPECT_EQ(sequences.getColumn(0).getInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3));
+
+TEST_F(BootstrapTest, RetentionKeepsTheTenNewestCopiesAndForeignFiles)
+{
+    makeDatabaseAtVersion(dbPath(), 3);
+    const QString backups = QDir(docs()).filePath(QStringLiteral("backups"));
+    QDir().mkpath(backups);
+    const QDateTime base = QDateTime::currentDateTime().addDays(-30);
+    for (int i = 0; i < 10; ++i) {
+        QFile file(QDir(backups).filePath(QStringLiteral("velmora_2026010%1_000000.sqlite").arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.flush();
+        file.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
+    }
+    QFile foreign(QDir(backups).filePath(QStringLiteral("outro.sqlite")));
+    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+    foreign.setFileTime(base.addDays(-100), QFileDevice::FileModificationTime);
+    foreign.close();
+
+    open().reset();
+
+    const QStringList copies = backupsIn(docs());
+    EXPECT_EQ(copies.size(), 11);
+    EXPECT_TRUE(copies.contains("outro.sqlite"));
+    EXPECT_FALSE(copies.contains("velmora_20260100_000000.sqlite")); // the oldest went
+    EXPECT_TRUE(copies.contains("velmora_20260101_000000.sqlite"));
+    EXPECT_TRUE(copies.contains("velmora_20260109_000000.sqlite"));
+}
+
+TEST_F(BootstrapTest, RefusesAFileThatFailsTheIntegrityCheck)
+{
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec("PRAGMA page_size = 1024");
+        db.exec("CREATE TABLE t (x TEXT)");
+        db.exec("CREATE INDEX t_x ON t (x)");
+        db.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                "INSERT INTO t SELECT printf('valor-%05d', i) FROM n");
+        db.exec("PRAGMA user_version = 3");
+    }
+    // Scribble over a page in the middle of the file, leaving the header intact.
+    QFile file(dbPath());
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const qint64 size = file.size();
+    file.seek(size / 2 - (size / 2) % 1024 + 8);
+    file.write(QByteArray(600, '\x5a'));
+    file.close();
+    const QByteArray damaged = [&] {
+        QFile f(dbPath());
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    try {
+        open();
+        FAIL() << "opened a damaged file";
+    } catch (const FormatException &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O banco atual não passou na verificação de integridade."));
+    }
+    EXPECT_TRUE(backupsIn(docs()).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(logPath()));
+    QFile after(dbPath());
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), damaged);
+}
+
+TEST_F(BootstrapTest, AFailedUpgradeKeepsTheOldVersionAndLogsOnce)
+{
+    makeDatabaseAtVersion(dbPath(), 3);
+    {
+        // A column the upgrade wants to add is already there: the step fails.
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+        db.exec("ALTER TABLE configuracoes_documentos ADD COLUMN modelo_orcamento TEXT");
+    }
+    EXPECT_THROW(open(), SQLite::Exception);
+    EXPECT_EQ(versionOf(dbPath()), 3);
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+        SQLite::Statement columns(db, "SELECT count(*) FROM pragma_table_info('configuracoes_documentos') "
+                                      "WHERE name = 'modelo_recibo'");
+        ASSERT_TRUE(columns.executeStep());
+        EXPECT_EQ(columns.getColumn(0).getInt(), 0);
+    }
+
+    QFile log(logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    const QStringList entries = text.split(QRegularExpression(QStringLiteral("(?m)^(?=\\d{4}-\\d\\d-\\d\\dT)")),
+                                           Qt::SkipEmptyParts);
+    ASSERT_EQ(entries.size(), 1) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})? \\| "
+                                                  "SQLite::Exception: duplicate column name: modelo_orcamento\\n"))
+                    .match(text)
+                    .hasMatch())
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith('\n'));
+    EXPECT_GT(text.count('\n'), 2) << "the stack trace follows the first line";
+}
+
+TEST(MigrationLogEntryTest, WritesMillisecondsAndMicrosecondsWhenPresent)
+{
+    const QDateTime local(QDate(2026, 3, 5), QTime(9, 7, 2, 123));
+    const qint64 base = local.toMSecsSinceEpoch() * 1000;
+    EXPECT_EQ(MigrationBackupService::logEntry(base + 456, "SQLite::Exception", "falhou", "#0 main"),
+              "2026-03-05T09:07:02.123456 | SQLite::Exception: falhou\n#0 main\n");
+    EXPECT_EQ(MigrationBackupService::logEntry(base, "FormatException", "x", "t"),
+              "2026-03-05T09:07:02.123 | FormatException: x\nt\n");
+    EXPECT_EQ(MigrationBackupService::copyName(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2))),
+              "velmora_20260305_090702.sqlite");
+}
