@@ -6,11 +6,40 @@ qt_add_qml_module(velmora_app
   RESOURCE_PREFIX /qt/qml
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Velmora
   SOURCES
-    app/placeholder.cpp
+    app/service_registry.cpp
+    app/service_registry.h
+    app/velmora_application.cpp
+    app/velmora_application.h
+    core/theme/app_theme.cpp
+    core/theme/app_theme.h
+    core/theme/material_scheme.h
+    core/theme/theme_mode_notifier.cpp
+    core/theme/theme_mode_notifier.h
   QML_FILES
+    app/DashboardPage.qml
+    app/StartupSplash.qml
     app/VelmoraApp.qml
+    core/widgets/IconButton.qml
 )
+
+# Fonts (copied from the system packages at configure time) and our branding pictures.
+qt_add_resources(velmora_app "velmora_fonts"
+  PREFIX "/"
+  BASE ${PROJECT_BINARY_DIR}
+  FILES
+    ${PROJECT_BINARY_DIR}/assets/fonts/Roboto-Regular.ttf
+    ${PROJECT_BINARY_DIR}/assets/fonts/Roboto-Bold.ttf
+    ${PROJECT_BINARY_DIR}/assets/fonts/MaterialIcons-Regular.ttf
+)
+qt_add_resources(velmora_app "velmora_branding"
+  PREFIX "/"
+  BASE ${PROJECT_SOURCE_DIR}
+  FILES
+    ${PROJECT_SOURCE_DIR}/assets/branding/inicial_desktop.png
+    ${PROJECT_SOURCE_DIR}/assets/branding/horizonatal2.png
+)
+
 target_include_directories(velmora_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(velmora_app PUBLIC velmora_database velmora_network velmora_rules
-  Qt6::Quick Qt6::QuickControls2 Qt6::Widgets QCoro6::Qml)
+  Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 velmora_warnings(velmora_app)

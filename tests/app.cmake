@@ -1,1 +1,9 @@
-# Tests of velmora_app.
+# Tests of velmora_app: the theme holder, the registry and the root application.
+velmora_add_test(app_theme_mode_test
+  SOURCES app/theme_mode_notifier_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(app_root_smoke_test
+  SOURCES app/root_application_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)

@@ -1,7 +1,72 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velmora
 
 ApplicationWindow {
+    id: window
+
+    readonly property bool darkMode: ServiceRegistry.themeModeProvider.dark
+    readonly property ThemePalette theme: darkMode ? AppTheme.dark : AppTheme.light
+
+    width: 1280
+    height: 800
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
     title: "Velmora"
+    color: theme.windowBackground
+    font.family: "Roboto"
+
+    Material.theme: darkMode ? Material.Dark : Material.Light
+    Material.primary: theme.primary
+    Material.accent: theme.secondary
+    Material.background: theme.windowBackground
+    Material.foreground: theme.onSurface
+
+    Behavior on color {
+        ColorAnimation {
+            duration: 200
+        }
+    }
+
+    StackView {
+        id: navigator
+
+        objectName: "rootNavigator"
+        anchors.fill: parent
+        initialItem: splashComponent
+
+        // The home screen fades in over the splash.
+        replaceEnter: Transition {
+            NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 350
+            }
+        }
+        replaceExit: Transition {
+            PauseAnimation {
+                duration: 350
+            }
+        }
+    }
+
+    Component {
+        id: splashComponent
+
+        StartupSplash {
+            onFinished: navigator.replace(null, dashboardComponent)
+        }
+    }
+
+    Component {
+        id: dashboardComponent
+
+        DashboardPage {
+            theme: window.theme
+            darkMode: window.darkMode
+        }
+    }
 }

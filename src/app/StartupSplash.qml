@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+
+// The splash: the brand picture on dark blue for 1600 ms, then the home screen.
+Item {
+    id: splash
+
+    signal finished
+
+    property bool done: false
+
+    objectName: "_StartupSplash"
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#031B3D"
+    }
+
+    Image {
+        id: picture
+
+        anchors.centerIn: parent
+        source: "qrc:/assets/branding/inicial_desktop.png"
+        fillMode: Image.PreserveAspectFit
+        // Natural size, shrunk to fit a smaller window.
+        width: Math.min(implicitWidth, splash.width)
+        height: Math.min(implicitHeight, splash.height)
+        smooth: true
+    }
+
+    // Destroyed with the splash, so a splash removed early never fires.
+    Timer {
+        interval: 1600
+        running: true
+        onTriggered: {
+            if (!splash.done && splash.StackView.status === StackView.Active) {
+                splash.done = true;
+                splash.finished();
+            }
+        }
+    }
+}

@@ -1,0 +1,53 @@
+#include "app/velmora_application.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QQuickStyle>
+#include <QTranslator>
+
+namespace VelmoraApplication {
+
+namespace {
+
+void loadTranslation(QGuiApplication &app, const QString &name)
+{
+    auto *translator = new QTranslator(&app);
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    if (translator->load(brazil, name, QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
+    else
+        qWarning().noquote() << "Traduções do Qt não encontradas:" << name;
+}
+
+} // namespace
+
+void configure(QGuiApplication &app)
+{
+    QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    loadTranslation(app, QStringLiteral("qtbase"));
+    loadTranslation(app, QStringLiteral("qtdeclarative"));
+
+    for (const char *font : {":/assets/fonts/Roboto-Regular.ttf", ":/assets/fonts/Roboto-Bold.ttf",
+                             ":/assets/fonts/MaterialIcons-Regular.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0)
+            qWarning().noquote() << "Fonte não carregada:" << font;
+    }
+    QFont base(QStringLiteral("Roboto"));
+    base.setPointSize(10);
+    QGuiApplication::setFont(base);
+}
+
+QUrl rootUrl()
+{
+    return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/app/VelmoraApp.qml"));
+}
+
+} // namespace VelmoraApplication

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QUrl>
+
+class QGuiApplication;
+
+// The parts of start-up shared by the application and its smoke tests.
+namespace VelmoraApplication {
+
+// Material style, pt_BR locale with Qt's own Portuguese texts, the bundled fonts.
+void configure(QGuiApplication &app);
+
+// The root QML of the application window.
+QUrl rootUrl();
+
+} // namespace VelmoraApplication

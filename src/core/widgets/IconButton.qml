@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls
+
+// A tool button showing one Material icon (by its ligature name) with a tooltip.
+ToolButton {
+    id: button
+
+    property string iconName
+    property string tip
+
+    text: iconName
+    font.family: "Material Icons"
+    font.pixelSize: 24
+    ToolTip.text: tip
+    ToolTip.visible: hovered && tip.length > 0
+    ToolTip.delay: 500
+    Accessible.name: tip
+    opacity: enabled ? 1 : 0.45
+}

@@ -1,0 +1,122 @@
+#include "app/service_registry.h"
+#include "app/velmora_application.h"
+#include "core/database/app_database.h"
+#include "support/async_wait.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList g_messages;
+
+void collectMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_messages << message;
+}
+
+// Loads the application window over a real database, collecting every QML warning.
+class RootApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        static bool configured = false;
+        if (!configured) {
+            VelmoraApplication::configure(*qGuiApp);
+            configured = true;
+        }
+        g_messages.clear();
+        m_previousHandler = qInstallMessageHandler(collectMessages);
+        m_database = std::make_unique<AppDatabase>(QDir(m_dir.path()).filePath(QStringLiteral("velmora.sqlite")));
+        m_registry = std::make_unique<ServiceRegistry>(m_database.get(),
+                                                       QDir(m_dir.path()).filePath(QStringLiteral("tema.txt")));
+        ServiceRegistry::setInstance(m_registry.get());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->load(VelmoraApplication::rootUrl());
+    }
+
+    void TearDown() override
+    {
+        m_engine.reset();
+        m_registry.reset();
+        m_database.reset();
+        qInstallMessageHandler(m_previousHandler);
+        EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(QLatin1Char('\n')).toStdString();
+    }
+
+    QQuickWindow *window() const
+    {
+        return m_engine->rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(m_engine->rootObjects().front());
+    }
+
+    QObject *navigator() const { return window()->findChild<QObject *>(QStringLiteral("rootNavigator")); }
+
+    QString currentPage() const
+    {
+        auto *current = navigator()->property("currentItem").value<QQuickItem *>();
+        return current ? current->objectName() : QString();
+    }
+
+    int countNamed(const QString &name) const
+    {
+        return window()->contentItem()->findChildren<QQuickItem *>(name).size();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<AppDatabase> m_database;
+    std::unique_ptr<ServiceRegistry> m_registry;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+} // namespace
+
+TEST_F(RootApplicationTest, ShowsTheSplashThenTheHomeScreenOnce)
+{
+    ASSERT_NE(window(), nullptr) << g_messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(window()->title(), QStringLiteral("Velmora"));
+    EXPECT_EQ(currentPage(), QStringLiteral("_StartupSplash"));
+
+    ASSERT_TRUE(spinUntil([&] { return currentPage() == QStringLiteral("DashboardPage"); }, 400));
+    ASSERT_TRUE(spinUntil([&] { return countNamed(QStringLiteral("_StartupSplash")) == 0; }, 200));
+    spinUntil([] { return false; }, 200); // well past another 1600 ms
+    EXPECT_EQ(countNamed(QStringLiteral("DashboardPage")), 1);
+    EXPECT_EQ(navigator()->property("depth").toInt(), 1);
+}
+
+TEST_F(RootApplicationTest, TheThemeSwitchTurnsTheWindowDark)
+{
+    ASSERT_TRUE(spinUntil([&] { return currentPage() == QStringLiteral("DashboardPage"); }, 400));
+    const QColor light = window()->color();
+    auto *themeSwitch = window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("themeSwitch"));
+    ASSERT_NE(themeSwitch, nullptr);
+    EXPECT_EQ(themeSwitch->property("tip").toString(), QStringLiteral("Usar tema escuro"));
+    QMetaObject::invokeMethod(themeSwitch, "clicked");
+    EXPECT_TRUE(m_registry->themeModeProvider()->isDark());
+    EXPECT_EQ(themeSwitch->property("tip").toString(), QStringLiteral("Usar tema claro"));
+    // The window colour animates to the dark background.
+    ASSERT_TRUE(spinUntil([&] { return window()->color() == QColor(0xFF0B1220); }, 100));
+    EXPECT_NE(light, window()->color());
+}
+
+TEST_F(RootApplicationTest, ASplashRemovedEarlyNeverOpensTheHomeScreen)
+{
+    ASSERT_NE(window(), nullptr);
+    QQmlComponent other(m_engine.get());
+    other.setData("import QtQuick\nItem { objectName: \"outra\" }", QUrl());
+    QObject *item = other.create();
+    ASSERT_NE(item, nullptr);
+    QMetaObject::invokeMethod(navigator(), "replace", Q_ARG(QVariant, QVariant::fromValue<QObject *>(nullptr)),
+                              Q_ARG(QVariant, QVariant::fromValue(item)));
+    spinUntil([] { return false; }, 220);
+    EXPECT_EQ(currentPage(), QStringLiteral("outra"));
+    EXPECT_EQ(countNamed(QStringLiteral("DashboardPage")), 0);
+}
