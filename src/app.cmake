@@ -1,4 +1,17 @@
 # The registry, themes and screens, as one QML module "Velmora".
+# QML files live beside their controllers but sit side by side at the module's root in the
+# resources, so every page sees every shared component without imports by path.
+set(VELMORA_QML_FILES
+  app/DashboardPage.qml
+  app/StartupSplash.qml
+  app/VelmoraApp.qml
+  core/widgets/IconButton.qml
+)
+foreach(qml_file IN LISTS VELMORA_QML_FILES)
+  get_filename_component(qml_name ${qml_file} NAME)
+  set_source_files_properties(${qml_file} PROPERTIES QT_RESOURCE_ALIAS ${qml_name})
+endforeach()
+
 qt_add_library(velmora_app STATIC)
 qt_add_qml_module(velmora_app
   URI Velmora
@@ -15,11 +28,7 @@ qt_add_qml_module(velmora_app
     core/theme/material_scheme.h
     core/theme/theme_mode_notifier.cpp
     core/theme/theme_mode_notifier.h
-  QML_FILES
-    app/DashboardPage.qml
-    app/StartupSplash.qml
-    app/VelmoraApp.qml
-    core/widgets/IconButton.qml
+  QML_FILES ${VELMORA_QML_FILES}
 )
 
 # Fonts (copied from the system packages at configure time) and our branding pictures.
@@ -40,6 +49,10 @@ qt_add_resources(velmora_app "velmora_branding"
 )
 
 target_include_directories(velmora_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+# The generated type registrations include the QML-facing headers by their bare names.
+target_include_directories(velmora_app PRIVATE
+  ${CMAKE_CURRENT_SOURCE_DIR}/app
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/theme)
 target_link_libraries(velmora_app PUBLIC velmora_database velmora_network velmora_rules
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 velmora_warnings(velmora_app)

@@ -1,4 +1,4 @@
-# Tests of velmora_theme.
+# Tests of velmora_app.
 velmora_add_test(app_theme_test
   SOURCES core/theme/app_theme_test.cpp
-  LIBRARIES velmora_theme LABELS unit)
+  LIBRARIES velmora_app LABELS unit)

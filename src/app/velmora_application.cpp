@@ -47,7 +47,7 @@ void configure(QGuiApplication &app)
 
 QUrl rootUrl()
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/app/VelmoraApp.qml"));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/VelmoraApp.qml"));
 }
 
 } // namespace VelmoraApplication

@@ -65,10 +65,24 @@ protected:
         return current ? current->objectName() : QString();
     }
 
-    int countNamed(const QString &name) const
+    // Items are looked up in the visual tree: pages belong to the navigator visually only.
+    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
     {
-        return window()->contentItem()->findChildren<QQuickItem *>(name).size();
+        if (item->objectName() == name)
+            out << item;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children)
+            collect(child, name, out);
     }
+
+    QList<QQuickItem *> itemsNamed(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        collect(window()->contentItem(), name, out);
+        return out;
+    }
+
+    int countNamed(const QString &name) const { return itemsNamed(name).size(); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<AppDatabase> m_database;
@@ -96,7 +110,9 @@ TEST_F(RootApplicationTest, TheThemeSwitchTurnsTheWindowDark)
 {
     ASSERT_TRUE(spinUntil([&] { return currentPage() == QStringLiteral("DashboardPage"); }, 400));
     const QColor light = window()->color();
-    auto *themeSwitch = window()->contentItem()->findChild<QQuickItem *>(QStringLiteral("themeSwitch"));
+    const auto switches = itemsNamed(QStringLiteral("themeSwitch"));
+    ASSERT_EQ(switches.size(), 1);
+    QQuickItem *themeSwitch = switches.front();
     ASSERT_NE(themeSwitch, nullptr);
     EXPECT_EQ(themeSwitch->property("tip").toString(), QStringLiteral("Usar tema escuro"));
     QMetaObject::invokeMethod(themeSwitch, "clicked");
@@ -114,8 +130,10 @@ TEST_F(RootApplicationTest, ASplashRemovedEarlyNeverOpensTheHomeScreen)
     other.setData("import QtQuick\nItem { objectName: \"outra\" }", QUrl());
     QObject *item = other.create();
     ASSERT_NE(item, nullptr);
-    QMetaObject::invokeMethod(navigator(), "replace", Q_ARG(QVariant, QVariant::fromValue<QObject *>(nullptr)),
-                              Q_ARG(QVariant, QVariant::fromValue(item)));
+    QJSValue stack = m_engine->newQObject(navigator());
+    const QJSValue result = stack.property(QStringLiteral("replace"))
+                                .callWithInstance(stack, {QJSValue(QJSValue::NullValue), m_engine->newQObject(item)});
+    ASSERT_FALSE(result.isError()) << result.toString().toStdString();
     spinUntil([] { return false; }, 220);
     EXPECT_EQ(currentPage(), QStringLiteral("outra"));
     EXPECT_EQ(countNamed(QStringLiteral("DashboardPage")), 0);
