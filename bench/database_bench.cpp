@@ -6,6 +6,8 @@
 //                       next "ORCAMENTO" number, the quote, 5 items and the audit row.
 //   LiveListAfterWrite  from inserting a client to the re-delivered result of the live list of
 //                       active clients (10 000+ rows) ordered by name.
+//   ClientInsert, ClientListRead
+//                       the write and the list read of LiveListAfterWrite, each on its own.
 
 #include "core/database/app_database.h"
 #include "core/database/database_bootstrap.h"
@@ -283,6 +285,42 @@ void BM_LiveListAfterWrite(benchmark::State &state)
     state.counters["rows"] = double(rows);
 }
 BENCHMARK(BM_LiveListAfterWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two halves of LiveListAfterWrite on their own: the single-row write, awaited, and the
+// list read that the live query re-runs.
+void BM_ClientInsert(benchmark::State &state)
+{
+    const auto dir = Fixture::instance().copy();
+    auto database = _open(dir->path());
+    int next = 1;
+    for (auto _ : state) {
+        const QString name = QStringLiteral("Novo Cliente %1").arg(next++);
+        QFuture<qint64> inserted = database->run([name](Connection &connection) {
+            ClientesCompanion client;
+            client.nome = name;
+            client.alteradoEm = QDateTime::currentDateTime();
+            return connection.insert<Cliente>(client);
+        });
+        benchmark::DoNotOptimize(awaitFuture(inserted));
+    }
+}
+BENCHMARK(BM_ClientInsert)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ClientListRead(benchmark::State &state)
+{
+    const auto dir = Fixture::instance().copy();
+    auto database = _open(dir->path());
+    std::size_t rows = 0;
+    for (auto _ : state) {
+        QFuture<std::vector<Cliente>> read = database->run([](Connection &connection) {
+            return connection.select<Cliente>(
+                QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("nome"));
+        });
+        rows = awaitFuture(read).size();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ClientListRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
