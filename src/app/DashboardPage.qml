@@ -21,6 +21,8 @@ Page {
 
     header: ToolBar {
         height: 64
+        // The bar is dark in both themes.
+        Material.theme: Material.Dark
         Material.foreground: page.theme.topBarForeground
 
         background: Rectangle {

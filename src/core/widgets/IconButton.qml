@@ -11,6 +11,8 @@ ToolButton {
     text: iconName
     font.family: "Material Icons"
     font.pixelSize: 24
+    // Ligature names are lower case; Material buttons would capitalise them.
+    font.capitalization: Font.MixedCase
     ToolTip.text: tip
     ToolTip.visible: hovered && tip.length > 0
     ToolTip.delay: 500
