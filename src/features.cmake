@@ -1,0 +1,14 @@
+# Feature repositories and their domain records, over the database access layer.
+add_library(velmora_features STATIC
+  features/common/data/repository_support.cpp
+  features/common/data/repository_support.h
+  features/clients/data/clients_repository.cpp
+  features/clients/data/clients_repository.h
+  features/clients/domain/client_profile.h
+  features/clients/domain/client_snapshot.cpp
+  features/clients/domain/client_snapshot.h
+  features/clients/domain/duplicate_client_document_exception.h
+)
+target_include_directories(velmora_features PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(velmora_features PUBLIC velmora_database velmora_rules QCoro6::Core)
+velmora_warnings(velmora_features)

@@ -1,0 +1,4 @@
+# Tests of velmora_features: the repositories over real database files.
+velmora_add_test(clients_repository_test
+  SOURCES features/clients/data/clients_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)
