@@ -8,6 +8,9 @@ add_library(velmora_features STATIC
   features/clients/domain/client_snapshot.cpp
   features/clients/domain/client_snapshot.h
   features/clients/domain/duplicate_client_document_exception.h
+  features/quotes/data/quotes_repository.cpp
+  features/quotes/data/quotes_repository.h
+  features/quotes/domain/quote_list_item.h
 )
 target_include_directories(velmora_features PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(velmora_features PUBLIC velmora_database velmora_rules QCoro6::Core)

@@ -2,3 +2,6 @@
 velmora_add_test(clients_repository_test
   SOURCES features/clients/data/clients_repository_test.cpp
   LIBRARIES velmora_features LABELS unit)
+velmora_add_test(quotes_repository_test
+  SOURCES features/quotes/data/quotes_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)
