@@ -11,6 +11,10 @@ add_library(velmora_features STATIC
   features/quotes/data/quotes_repository.cpp
   features/quotes/data/quotes_repository.h
   features/quotes/domain/quote_list_item.h
+  features/receipts/data/receipts_repository.cpp
+  features/receipts/data/receipts_repository.h
+  features/receipts/domain/receipt_draft.h
+  features/receipts/domain/receipt_list_item.h
 )
 target_include_directories(velmora_features PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(velmora_features PUBLIC velmora_database velmora_rules QCoro6::Core)

@@ -5,3 +5,6 @@ velmora_add_test(clients_repository_test
 velmora_add_test(quotes_repository_test
   SOURCES features/quotes/data/quotes_repository_test.cpp
   LIBRARIES velmora_features LABELS unit)
+velmora_add_test(receipts_repository_test
+  SOURCES features/receipts/data/receipts_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)
