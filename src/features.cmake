@@ -8,6 +8,10 @@ add_library(velmora_features STATIC
   features/clients/domain/client_snapshot.cpp
   features/clients/domain/client_snapshot.h
   features/clients/domain/duplicate_client_document_exception.h
+  features/promissory_notes/data/promissory_notes_repository.cpp
+  features/promissory_notes/data/promissory_notes_repository.h
+  features/promissory_notes/domain/promissory_note_draft.h
+  features/promissory_notes/domain/promissory_note_list_item.h
   features/quotes/data/quotes_repository.cpp
   features/quotes/data/quotes_repository.h
   features/quotes/domain/quote_list_item.h

@@ -8,3 +8,6 @@ velmora_add_test(quotes_repository_test
 velmora_add_test(receipts_repository_test
   SOURCES features/receipts/data/receipts_repository_test.cpp
   LIBRARIES velmora_features LABELS unit)
+velmora_add_test(promissory_notes_repository_test
+  SOURCES features/promissory_notes/data/promissory_notes_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)
