@@ -1,0 +1,124 @@
+#include "features/clients/data/clients_repository.h"
+
+#include "core/database/connection.h"
+
+#include <QStringList>
+
+ClientsRepository::ClientsRepository(AppDatabase &database, NowFunction now)
+    : m_database(database)
+    , m_now(RepositorySupport::clockOrSystem(std::move(now)))
+{ }
+
+ClientesCompanion ClientsRepository::_companion(const ClientProfile &profile, const QDateTime &now)
+{
+    const auto lower = [](const QString &text) -> OptText {
+        auto value = RepositorySupport::trimmedOrNull(text);
+        return value ? OptText(value->toLower()) : std::nullopt;
+    };
+    const auto upper = [](const QString &text) -> OptText {
+        auto value = RepositorySupport::trimmedOrNull(text);
+        return value ? OptText(value->toUpper()) : std::nullopt;
+    };
+    ClientesCompanion values;
+    values.nome = profile.name.trimmed();
+    values.documento = RepositorySupport::digitsOrNull(profile.document);
+    values.telefone = RepositorySupport::digitsOrNull(profile.telephone);
+    values.whatsapp = RepositorySupport::digitsOrNull(profile.whatsapp);
+    values.email = lower(profile.email);
+    values.endereco = RepositorySupport::trimmedOrNull(profile.street);
+    values.numero = RepositorySupport::trimmedOrNull(profile.number);
+    values.bairro = RepositorySupport::trimmedOrNull(profile.district);
+    values.cidade = RepositorySupport::trimmedOrNull(profile.city);
+    values.uf = upper(profile.state);
+    values.cep = RepositorySupport::digitsOrNull(profile.postalCode);
+    values.observacoes = RepositorySupport::trimmedOrNull(profile.notes);
+    values.ativo = profile.active;
+    values.alteradoEm = now;
+    return values;
+}
+
+QFuture<qint64> ClientsRepository::save(const ClientProfile &profile)
+{
+    const ClientesCompanion values = _companion(profile, m_now());
+    const std::optional<qint64> id = profile.id;
+    // The duplicate look-up runs before the write transaction but in the same job, so no other
+    // save can slip in between the look-up and the write.
+    return m_database.run([values, id](Connection &connection) -> qint64 {
+        const OptText document = values.documento.get();
+        if (document) {
+            QString where = QStringLiteral("documento = ? AND excluido_em IS NULL");
+            QVariantList params{*document};
+            if (id) {
+                where += QStringLiteral(" AND id <> ?");
+                params << *id;
+            }
+            if (!connection.select<Cliente>(where, params).empty())
+                throw DuplicateClientDocumentException();
+        }
+        return connection.transaction([&]() -> qint64 {
+            qint64 clientId = 0;
+            if (id) {
+                connection.update<Cliente>(values, QStringLiteral("id = ?"), {*id});
+                clientId = *id;
+            } else {
+                clientId = connection.insert<Cliente>(values);
+            }
+            AuditoriaCompanion audit;
+            audit.entidade = QStringLiteral("cliente");
+            audit.acao = id ? QStringLiteral("alterado") : QStringLiteral("criado");
+            audit.registroId = OptInt(clientId);
+            connection.insert<AuditoriaData>(audit);
+            return clientId;
+        });
+    });
+}
+
+std::unique_ptr<LiveQueryWatch> ClientsRepository::watch(const QString &search, std::optional<bool> active,
+    const std::optional<QString> &city, const std::optional<QString> &state)
+{
+    QStringList conditions{QStringLiteral("excluido_em IS NULL")};
+    QVariantList params;
+    if (active) {
+        conditions << QStringLiteral("ativo = ?");
+        params << *active;
+    }
+    if (city) {
+        conditions << QStringLiteral("cidade = ?");
+        params << *city;
+    }
+    if (state) {
+        conditions << QStringLiteral("uf = ?");
+        params << *state;
+    }
+    const QString trimmed = search.trimmed();
+    if (!trimmed.isEmpty()) {
+        QStringList matches;
+        for (const char *column : {"nome", "documento", "telefone", "whatsapp", "email"})
+            matches << QString::fromLatin1(column) + QStringLiteral(" LIKE ?")
+                    + RepositorySupport::likeEscape;
+        conditions << QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        const QString pattern = RepositorySupport::containsPattern(trimmed);
+        for (int i = 0; i < matches.size(); ++i)
+            params << pattern;
+    }
+    const QString where = conditions.join(QStringLiteral(" AND "));
+    const QString orderBy = QStringLiteral("nome ASC");
+    const TableInfo &table = TableTraits<Cliente>::info();
+    // The key of the live query: the statement that the reader runs.
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                            .arg(table.selectList, QString::fromLatin1(table.name), where, orderBy);
+    return m_database.watch<std::vector<Cliente>>(
+        sql, params, {QStringLiteral("clientes")}, [where, params, orderBy](Connection &connection) {
+            return connection.select<Cliente>(where, params, orderBy);
+        });
+}
+
+QFuture<void> ClientsRepository::setActive(qint64 id, bool active)
+{
+    ClientesCompanion values;
+    values.ativo = active;
+    values.alteradoEm = m_now();
+    return m_database.run([values, id](Connection &connection) {
+        connection.update<Cliente>(values, QStringLiteral("id = ?"), {id});
+    });
+}

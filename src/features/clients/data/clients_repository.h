@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/database/live_query.h"
+#include "features/clients/domain/client_profile.h"
+#include "features/clients/domain/duplicate_client_document_exception.h"
+#include "features/common/data/repository_support.h"
+
+#include <QFuture>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The only writer of clientes: saves a client typed in the client form, switches it active or
+// inactive, and serves the filtered live list of clients.
+class ClientsRepository
+{
+public:
+    explicit ClientsRepository(AppDatabase &database, NowFunction now = {});
+
+    // Stores the normalised profile and an audit row in one transaction; gives the client's id.
+    // Fails with DuplicateClientDocumentException, before anything is written, when another
+    // client that is not deleted already has the document.
+    QFuture<qint64> save(const ClientProfile &profile);
+
+    // Live list of the clients that are not deleted, ordered by nome; delivers std::vector<Cliente>.
+    // active: true = active only, false = inactive only, absent = all. city and state compare
+    // exactly with cidade and uf; search matches nome, documento, telefone, whatsapp or email.
+    std::unique_ptr<LiveQueryWatch> watch(const QString &search, std::optional<bool> active,
+        const std::optional<QString> &city = std::nullopt,
+        const std::optional<QString> &state = std::nullopt);
+
+    // Sets ativo and alterado_em only; no audit row. An unknown id changes nothing.
+    QFuture<void> setActive(qint64 id, bool active);
+
+    // The stored form of a profile (digits only, trimmed texts, NULL for empty...), with alterado_em.
+    static ClientesCompanion _companion(const ClientProfile &profile, const QDateTime &now);
+
+private:
+    AppDatabase &m_database;
+    NowFunction m_now;
+};

@@ -1,0 +1,46 @@
+#include "features/common/data/repository_support.h"
+
+#include "core/input/brazilian_masks.h"
+
+#include <QDate>
+
+NowFunction RepositorySupport::clockOrSystem(NowFunction now)
+{
+    if (now)
+        return now;
+    return [] { return QDateTime::currentDateTime(); };
+}
+
+std::optional<QString> RepositorySupport::trimmedOrNull(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+std::optional<QString> RepositorySupport::digitsOrNull(const QString &text)
+{
+    const QString digits = BrazilianMasks::digitsOnly(text);
+    if (digits.isEmpty())
+        return std::nullopt;
+    return digits;
+}
+
+QString RepositorySupport::containsPattern(const QString &text)
+{
+    QString escaped;
+    escaped.reserve(text.size() + 2);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\'))
+            escaped += QLatin1Char('\\');
+        escaped += c;
+    }
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QDateTime RepositorySupport::startOfMonth(const QDateTime &now)
+{
+    const QDate today = now.date();
+    return QDate(today.year(), today.month(), 1).startOfDay();
+}

@@ -1,0 +1,149 @@
+#include "features/promissory_notes/data/promissory_notes_repository.h"
+
+#include "core/database/connection.h"
+#include "core/errors.h"
+#include "features/promissory_notes/domain/promissory_note_rules.h"
+
+#include <QStringList>
+
+PromissoryNotesRepository::PromissoryNotesRepository(AppDatabase &database, NowFunction now)
+    : m_database(database)
+    , m_now(RepositorySupport::clockOrSystem(std::move(now)))
+{ }
+
+QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft)
+{
+    const QDateTime now = m_now();
+    return m_database.transaction([draft, now](Connection &connection) -> qint64 {
+        const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {draft.clientId});
+        if (clients.empty())
+            throw StateException(QStringLiteral("Cliente não encontrado."));
+        // The first company row, whatever its excluido_em.
+        const auto companies = connection.select<Empresa>({}, {}, QStringLiteral("id LIMIT 1"));
+
+        qint64 number = 0;
+        if (draft.id) {
+            const auto stored = connection.select<NotasPromissoria>(QStringLiteral("id = ?"), {*draft.id});
+            if (stored.empty())
+                throw StateException(QStringLiteral("Nota promissória não encontrada."));
+            number = stored.front().numero;
+        } else {
+            number = connection.nextNumber(numberKind);
+        }
+
+        // Only NULL falls through: an empty nome_fantasia is an empty payee.
+        QString payee = defaultPayee;
+        if (!companies.empty())
+            payee = companies.front().nomeFantasia.value_or(companies.front().razaoSocial);
+
+        NotasPromissoriasCompanion values;
+        values.numero = number;
+        values.clienteId = draft.clientId;
+        values.emitente = clients.front().nome;
+        values.beneficiario = payee;
+        values.valorTotalCentavos = draft.totalCents;
+        values.quantidadeParcelas = draft.installmentCount;
+        values.observacoes
+            = RepositorySupport::trimmedOrNull(PromissoryNoteText::encode(draft.reference, draft.notes));
+        values.status = draft.status;
+        values.alteradoEm = now;
+
+        qint64 noteId = 0;
+        if (draft.id) {
+            noteId = *draft.id;
+            connection.update<NotasPromissoria>(values, QStringLiteral("id = ?"), {noteId});
+            // Soft-deleted instalments too: the note's instalments are rebuilt from the draft.
+            connection.remove<NotaPromissoriaParcela>(QStringLiteral("nota_promissoria_id = ?"), {noteId});
+        } else {
+            noteId = connection.insert<NotasPromissoria>(values);
+        }
+
+        const auto plan
+            = PromissoryNoteRules::installments(draft.totalCents, draft.installmentCount, draft.firstDueDate);
+        for (const PromissoryInstallmentPlan &installment : plan) {
+            NotaPromissoriaParcelasCompanion row;
+            row.notaPromissoriaId = noteId;
+            row.numeroParcela = installment.number;
+            row.vencimento = installment.dueDate;
+            row.valorCentavos = installment.valueCents;
+            connection.insert<NotaPromissoriaParcela>(row);
+        }
+
+        AuditoriaCompanion audit;
+        audit.entidade = QStringLiteral("nota_promissoria");
+        audit.acao = draft.id ? QStringLiteral("alterada") : QStringLiteral("criada");
+        audit.registroId = OptInt(noteId);
+        audit.detalhes = OptText(QStringLiteral("Nota promissória %1").arg(number));
+        connection.insert<AuditoriaData>(audit);
+        return noteId;
+    });
+}
+
+QFuture<std::optional<NotasPromissoria>> PromissoryNotesRepository::find(qint64 id)
+{
+    return m_database.run([id](Connection &connection) -> std::optional<NotasPromissoria> {
+        auto notes = connection.select<NotasPromissoria>(QStringLiteral("id = ?"), {id});
+        if (notes.empty())
+            return std::nullopt;
+        return notes.front();
+    });
+}
+
+QFuture<std::vector<NotaPromissoriaParcela>> PromissoryNotesRepository::installments(qint64 id)
+{
+    return m_database.run([id](Connection &connection) {
+        return connection.select<NotaPromissoriaParcela>(
+            QStringLiteral("nota_promissoria_id = ? AND excluido_em IS NULL"), {id},
+            QStringLiteral("numero_parcela ASC"));
+    });
+}
+
+std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &search, const QString &status)
+{
+    QStringList conditions{QStringLiteral("n.excluido_em IS NULL")};
+    QVariantList params;
+    const QString trimmed = search.trimmed();
+    if (!trimmed.isEmpty()) {
+        conditions << QStringLiteral("(c.nome LIKE ?%1 OR CAST(n.numero AS TEXT) LIKE ?%1)")
+                          .arg(RepositorySupport::likeEscape);
+        const QString pattern = RepositorySupport::containsPattern(trimmed);
+        params << pattern << pattern;
+    }
+    if (status == QLatin1String("proximos_7_dias")) {
+        conditions << QStringLiteral(
+            "n.status = 'pendente' AND EXISTS (SELECT 1 FROM nota_promissoria_parcelas filtro "
+            "WHERE filtro.nota_promissoria_id = n.id AND filtro.status = 'pendente' "
+            "AND filtro.excluido_em IS NULL AND filtro.vencimento BETWEEN ? AND ?)");
+        const qint64 now = m_now().toSecsSinceEpoch();
+        params << now << now + 604800;
+    } else if (status != QLatin1String("todos")) {
+        conditions << QStringLiteral("n.status = ?");
+        params << status;
+    }
+    const QString sql
+        = QStringLiteral(
+              "SELECT n.id,n.numero,c.nome cliente_nome,n.valor_total_centavos,n.quantidade_parcelas,"
+              "n.status,(SELECT MIN(p.vencimento) FROM nota_promissoria_parcelas p "
+              "WHERE p.nota_promissoria_id=n.id AND p.status='pendente' AND p.excluido_em IS NULL) "
+              "proximo_vencimento FROM notas_promissorias n JOIN clientes c ON c.id=n.cliente_id WHERE ")
+        + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY n.numero DESC");
+    return m_database.watch<std::vector<PromissoryNoteListItem>>(sql, params,
+        {QStringLiteral("notas_promissorias"), QStringLiteral("nota_promissoria_parcelas"),
+            QStringLiteral("clientes")},
+        [sql, params](Connection &connection) {
+            std::vector<PromissoryNoteListItem> items;
+            connection.query(sql, params, [&](SQLite::Statement &row) {
+                PromissoryNoteListItem item;
+                item.id = row.getColumn("id").getInt64();
+                item.number = row.getColumn("numero").getInt64();
+                item.clientName = QString::fromStdString(row.getColumn("cliente_nome").getString());
+                item.totalCents = row.getColumn("valor_total_centavos").getInt64();
+                item.installmentCount = row.getColumn("quantidade_parcelas").getInt64();
+                const SQLite::Column next = row.getColumn("proximo_vencimento");
+                if (!next.isNull())
+                    item.nextDueDate = SqlValues::fromUnixSeconds(next.getInt64());
+                items.push_back(std::move(item));
+            });
+            return items;
+        });
+}

@@ -1,0 +1,140 @@
+#include "features/quotes/data/quotes_repository.h"
+
+#include "core/database/connection.h"
+#include "core/errors.h"
+#include "features/clients/domain/client_snapshot.h"
+
+#include <QStringList>
+
+QuotesRepository::QuotesRepository(AppDatabase &database, NowFunction now)
+    : m_database(database)
+    , m_now(RepositorySupport::clockOrSystem(std::move(now)))
+{ }
+
+QFuture<qint64> QuotesRepository::save(const QuoteDraft &draft)
+{
+    const QDateTime now = m_now();
+    return m_database.transaction([draft, now](Connection &connection) -> qint64 {
+        const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {draft.clientId});
+        if (clients.empty())
+            throw StateException(QStringLiteral("Cliente não encontrado."));
+        const ClientSnapshot snapshot = ClientSnapshot::of(clients.front());
+
+        qint64 number = 0;
+        if (draft.id) {
+            const auto stored = connection.select<Orcamento>(QStringLiteral("id = ?"), {*draft.id});
+            if (stored.empty())
+                throw StateException(QStringLiteral("Orçamento não encontrado."));
+            number = stored.front().numero;
+        } else {
+            number = connection.nextNumber(numberKind);
+        }
+
+        OrcamentosCompanion values;
+        values.numero = number;
+        values.clienteId = draft.clientId;
+        values.clienteNome = snapshot.name;
+        values.clienteDocumento = snapshot.document;
+        values.clienteContato = snapshot.contact;
+        values.clienteEndereco = snapshot.address;
+        values.dataEmissao = draft.issueDate;
+        values.dataValidade = draft.validUntil;
+        values.status = draft.status;
+        values.formaPagamento = RepositorySupport::trimmedOrNull(draft.paymentMethod);
+        values.condicaoPagamento = RepositorySupport::trimmedOrNull(draft.paymentTerms);
+        values.observacoes = RepositorySupport::trimmedOrNull(draft.notes);
+        values.subtotalCentavos = draft.subtotalCents();
+        values.descontoTipo = draft.discountType;
+        values.descontoValor = draft.discountValue;
+        values.acrescimoTipo = draft.surchargeType;
+        values.acrescimoValor = draft.surchargeValue;
+        values.totalCentavos = draft.totalCents();
+        values.alteradoEm = now;
+
+        qint64 quoteId = 0;
+        if (draft.id) {
+            quoteId = *draft.id;
+            connection.update<Orcamento>(values, QStringLiteral("id = ?"), {quoteId});
+            connection.remove<OrcamentoIten>(QStringLiteral("orcamento_id = ?"), {quoteId});
+        } else {
+            quoteId = connection.insert<Orcamento>(values);
+        }
+
+        for (qsizetype i = 0; i < draft.items.size(); ++i) {
+            const QuoteItemDraft &item = draft.items.at(i);
+            const qint64 subtotal = item.subtotalCents();
+            OrcamentoItensCompanion row;
+            row.orcamentoId = quoteId;
+            row.descricao = item.description.trimmed();
+            row.quantidadeMilesimos = item.quantityThousandths;
+            row.valorUnitarioCentavos = item.unitCents;
+            row.subtotalCentavos = subtotal;
+            row.totalCentavos = subtotal;
+            row.ordem = qint64(i);
+            connection.insert<OrcamentoIten>(row);
+        }
+
+        AuditoriaCompanion audit;
+        audit.entidade = QStringLiteral("orcamento");
+        audit.acao = draft.id ? QStringLiteral("alterado") : QStringLiteral("criado");
+        audit.registroId = OptInt(quoteId);
+        audit.detalhes = OptText(QStringLiteral("Orçamento %1").arg(number));
+        connection.insert<AuditoriaData>(audit);
+        return quoteId;
+    });
+}
+
+QFuture<std::optional<QuotesRepository::QuoteWithItems>> QuotesRepository::find(qint64 id)
+{
+    return m_database.run([id](Connection &connection) -> std::optional<QuoteWithItems> {
+        auto quotes = connection.select<Orcamento>(QStringLiteral("id = ? AND excluido_em IS NULL"), {id});
+        if (quotes.empty())
+            return std::nullopt;
+        auto items = connection.select<OrcamentoIten>(
+            QStringLiteral("orcamento_id = ? AND excluido_em IS NULL"), {id}, QStringLiteral("ordem ASC"));
+        return QuoteWithItems{std::move(quotes.front()), std::move(items)};
+    });
+}
+
+std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(const QString &search, const QString &status)
+{
+    QStringList conditions{QStringLiteral("o.excluido_em IS NULL")};
+    QVariantList params;
+    const QString trimmed = search.trimmed();
+    if (!trimmed.isEmpty()) {
+        conditions << QStringLiteral("(o.cliente_nome LIKE ?%1 OR CAST(o.numero AS TEXT) LIKE ?%1)")
+                          .arg(RepositorySupport::likeEscape);
+        const QString pattern = RepositorySupport::containsPattern(trimmed);
+        params << pattern << pattern;
+    }
+    if (status == QLatin1String("pendente")) {
+        conditions << QStringLiteral("o.status IN ('rascunho', 'enviado', 'pendente')");
+    } else if (status == QLatin1String("vencido")) {
+        conditions << QStringLiteral("o.data_validade < ? AND o.status NOT IN ('aprovado', 'recusado')");
+        params << m_now().toSecsSinceEpoch();
+    } else if (status != QLatin1String("todos")) {
+        conditions << QStringLiteral("o.status = ?");
+        params << status;
+    }
+    const QString sql
+        = QStringLiteral("SELECT o.id, o.numero, COALESCE(o.cliente_nome, c.nome) AS cliente_nome, "
+                         "o.data_emissao, o.data_validade, o.status, o.total_centavos "
+                         "FROM orcamentos o JOIN clientes c ON c.id = o.cliente_id WHERE ")
+        + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY o.numero DESC");
+    return m_database.watch<std::vector<QuoteListItem>>(sql, params,
+        {QStringLiteral("orcamentos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
+            std::vector<QuoteListItem> items;
+            connection.query(sql, params, [&](SQLite::Statement &row) {
+                QuoteListItem item;
+                item.id = row.getColumn("id").getInt64();
+                item.number = row.getColumn("numero").getInt64();
+                item.clientName = QString::fromStdString(row.getColumn("cliente_nome").getString());
+                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn("data_emissao").getInt64());
+                item.validUntil = SqlValues::fromUnixSeconds(row.getColumn("data_validade").getInt64());
+                item.status = QString::fromStdString(row.getColumn("status").getString());
+                item.totalCents = row.getColumn("total_centavos").getInt64();
+                items.push_back(std::move(item));
+            });
+            return items;
+        });
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/database/live_query.h"
+#include "features/common/data/repository_support.h"
+#include "features/quotes/domain/quote_draft.h"
+#include "features/quotes/domain/quote_list_item.h"
+
+#include <QFuture>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The only writer of orcamentos and orcamento_itens. Saves a quote with its items, the client
+// snapshot, its number and an audit row in one transaction; reads one quote for the form; serves
+// the filtered live list.
+//
+// Status values: "rascunho", "enviado", "aprovado", "recusado", "pendente", "cancelado".
+// Filter keys of the list: "todos", "pendente" (rascunho, enviado or pendente), "vencido" (validity
+// before now and neither aprovado nor recusado), or any status value (that status exactly).
+class QuotesRepository
+{
+public:
+    using QuoteWithItems = std::pair<Orcamento, std::vector<OrcamentoIten>>;
+
+    explicit QuotesRepository(AppDatabase &database, NowFunction now = {});
+
+    // Creates the quote when draft.id is absent, otherwise replaces the stored one (keeping its
+    // number); gives the quote's id. Nothing remains of a failed save, not even its number.
+    QFuture<qint64> save(const QuoteDraft &draft);
+
+    // The quote that is not deleted, with its items in order; nothing when there is none.
+    QFuture<std::optional<QuoteWithItems>> find(qint64 id);
+
+    // Live list of std::vector<QuoteListItem>, newest number first; reads orcamentos and clientes.
+    // search matches the stored client name or any digits of the number.
+    std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &status);
+
+    static inline const QString numberKind = QStringLiteral("ORCAMENTO");
+
+private:
+    AppDatabase &m_database;
+    NowFunction m_now;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/database/live_query.h"
+#include "features/common/data/repository_support.h"
+#include "features/receipts/domain/receipt_draft.h"
+#include "features/receipts/domain/receipt_list_item.h"
+
+#include <QFuture>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The only writer of recibos. Saves a receipt with the client snapshot, its number and an audit
+// row in one transaction; reads one receipt for the form; serves the filtered live list.
+//
+// Status values: "emitido", "cancelado". Filter keys of the list: "todos"; "mes" (issued on or
+// after the first day of the current month, 00:00 local time); "recebido_mes" (as "mes", status
+// "emitido"); any other key is compared with the status ("emitido", "cancelado").
+class ReceiptsRepository
+{
+public:
+    explicit ReceiptsRepository(AppDatabase &database, NowFunction now = {});
+
+    // Creates the receipt when draft.id is absent, otherwise updates the stored one (keeping its
+    // number); gives the receipt's id. Nothing remains of a failed save, not even its number.
+    QFuture<qint64> save(const ReceiptDraft &draft);
+
+    // The receipt with that id that is not deleted, or nothing.
+    QFuture<std::optional<Recibo>> find(qint64 id);
+
+    // Live list of std::vector<ReceiptListItem>, newest number first; reads recibos and clientes.
+    // search matches the stored client name, any digits of the number, or the description.
+    std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &filter);
+
+    static inline const QString numberKind = QStringLiteral("RECIBO");
+
+private:
+    AppDatabase &m_database;
+    NowFunction m_now;
+};

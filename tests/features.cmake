@@ -1,0 +1,13 @@
+# Tests of velmora_features: the repositories over real database files.
+velmora_add_test(clients_repository_test
+  SOURCES features/clients/data/clients_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)
+velmora_add_test(quotes_repository_test
+  SOURCES features/quotes/data/quotes_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)
+velmora_add_test(receipts_repository_test
+  SOURCES features/receipts/data/receipts_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)
+velmora_add_test(promissory_notes_repository_test
+  SOURCES features/promissory_notes/data/promissory_notes_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)

@@ -1,0 +1,242 @@
+#include "core/errors.h"
+#include "features/clients/data/clients_repository.h"
+#include "features/repository_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+ClientProfile profile(const QString &name, const QString &document = {})
+{
+    ClientProfile p;
+    p.name = name;
+    p.document = document;
+    return p;
+}
+
+QStringList names(const std::vector<Cliente> &clients)
+{
+    QStringList out;
+    for (const Cliente &c : clients)
+        out << c.nome;
+    return out;
+}
+
+} // namespace
+
+class ClientsRepositoryTest : public RepositoryFixture
+{
+protected:
+    ClientsRepository &repository()
+    {
+        if (!m_repository)
+            m_repository = std::make_unique<ClientsRepository>(database(), clock());
+        return *m_repository;
+    }
+
+    qint64 save(const ClientProfile &p) { return awaitFuture(repository().save(p)); }
+
+    Cliente client(qint64 id) { return rows<Cliente>(QStringLiteral("id = ?"), {id}).at(0); }
+
+    QStringList watched(const QString &search, std::optional<bool> active, std::optional<QString> city = {},
+        std::optional<QString> state = {})
+    {
+        auto watch = repository().watch(search, active, city, state);
+        return names(firstValue<std::vector<Cliente>>(*watch));
+    }
+
+private:
+    std::unique_ptr<ClientsRepository> m_repository;
+};
+
+TEST_F(ClientsRepositoryTest, StoresDigitsTrimmedTextsAndNullsThenAuditsCreationAndChange)
+{
+    ClientProfile typed;
+    typed.name = QStringLiteral("  Maria da Silva  ");
+    typed.document = QStringLiteral("529.982.247-25");
+    typed.telephone = QStringLiteral("(11) 3333-4444");
+    typed.whatsapp = QStringLiteral("(11) 98888-7777");
+    typed.email = QStringLiteral("  Maria.Silva@Exemplo.COM ");
+    typed.street = QStringLiteral(" Rua das Flores ");
+    typed.number = QStringLiteral("10 ");
+    typed.district = QStringLiteral("   ");
+    typed.city = QStringLiteral(" Recife");
+    typed.state = QStringLiteral(" sp ");
+    typed.postalCode = QStringLiteral("50000-000");
+    typed.notes = QString();
+    typed.active = true;
+
+    const qint64 id = save(typed);
+    Cliente stored = client(id);
+    EXPECT_EQ(stored.nome, QStringLiteral("Maria da Silva"));
+    EXPECT_EQ(stored.documento, OptText(QStringLiteral("52998224725")));
+    EXPECT_EQ(stored.telefone, OptText(QStringLiteral("1133334444")));
+    EXPECT_EQ(stored.whatsapp, OptText(QStringLiteral("11988887777")));
+    EXPECT_EQ(stored.email, OptText(QStringLiteral("maria.silva@exemplo.com")));
+    EXPECT_EQ(stored.endereco, OptText(QStringLiteral("Rua das Flores")));
+    EXPECT_EQ(stored.numero, OptText(QStringLiteral("10")));
+    EXPECT_EQ(stored.bairro, std::nullopt);
+    EXPECT_EQ(stored.cidade, OptText(QStringLiteral("Recife")));
+    EXPECT_EQ(stored.uf, OptText(QStringLiteral("SP")));
+    EXPECT_EQ(stored.cep, OptText(QStringLiteral("50000000")));
+    EXPECT_EQ(stored.observacoes, std::nullopt);
+    EXPECT_TRUE(stored.ativo);
+    EXPECT_EQ(stored.alteradoEm, now);
+    EXPECT_EQ(stored.excluidoEm, std::nullopt);
+    const QDateTime createdAt = stored.criadoEm;
+
+    // An edit writes every column: emptied fields become NULL; the creation time stays.
+    now = now.addSecs(3600);
+    typed.id = id;
+    typed.whatsapp = QStringLiteral(" ");
+    typed.street.clear();
+    typed.email = QStringLiteral("()");
+    EXPECT_EQ(save(typed), id);
+    stored = client(id);
+    EXPECT_EQ(stored.whatsapp, std::nullopt);
+    EXPECT_EQ(stored.endereco, std::nullopt);
+    EXPECT_EQ(stored.email, OptText(QStringLiteral("()")));
+    EXPECT_EQ(stored.telefone, OptText(QStringLiteral("1133334444")));
+    EXPECT_EQ(stored.alteradoEm, now);
+    EXPECT_EQ(stored.criadoEm, createdAt);
+
+    const QString row = QString::number(id);
+    EXPECT_EQ(auditTrail(), (QStringList{"cliente|" + row + "|criado|-", "cliente|" + row + "|alterado|-"}));
+}
+
+TEST_F(ClientsRepositoryTest, DuplicateDocumentRules)
+{
+    const qint64 active = save(profile(QStringLiteral("Ativo"), QStringLiteral("52998224725")));
+    ClientProfile inactive = profile(QStringLiteral("Inativo"), QStringLiteral("11.222.333/0001-81"));
+    inactive.active = false;
+    save(inactive);
+    const qint64 deleted = save(profile(QStringLiteral("Excluído"), QStringLiteral("39053344705")));
+    exec(QStringLiteral("UPDATE clientes SET excluido_em = 1700000000 WHERE id = ?"), {deleted});
+    const int auditRows = auditTrail().size();
+
+    struct Case
+    {
+        const char *what;
+        ClientProfile profile;
+        bool refused;
+    };
+    ClientProfile ownEdit = profile(QStringLiteral("Ativo editado"), QStringLiteral("529.982.247-25"));
+    ownEdit.id = active;
+    const std::vector<Case> cases{
+        {"held by an active client, typed with its mask", profile("Novo", "529.982.247-25"), true},
+        {"held by an inactive client", profile("Novo", "11222333000181"), true},
+        {"held only by a deleted client", profile("Novo", "390.533.447-05"), false},
+        {"the edited client's own document", ownEdit, false},
+        {"no document", profile("Sem documento A", ""), false},
+        {"no document again", profile("Sem documento B", ""), false},
+        {"punctuation only", profile("Só pontuação", "../-"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const int clientsBefore = int(rows<Cliente>().size());
+        const int auditBefore = auditTrail().size();
+        try {
+            save(c.profile);
+            EXPECT_FALSE(c.refused) << "accepted";
+        } catch (const DuplicateClientDocumentException &e) {
+            EXPECT_TRUE(c.refused) << "refused";
+            EXPECT_EQ(e.message(), QStringLiteral("Já existe um cliente com este CPF ou CNPJ."));
+            EXPECT_EQ(int(rows<Cliente>().size()), clientsBefore);
+            EXPECT_EQ(auditTrail().size(), auditBefore);
+        }
+    }
+    EXPECT_EQ(rows<Cliente>(QStringLiteral("documento IS NULL")).size(), 3u);
+    EXPECT_EQ(auditTrail().size(), auditRows + 5);
+}
+
+TEST_F(ClientsRepositoryTest, RefusedNameWritesNothing)
+{
+    for (const QString &name : {QStringLiteral("   "), QString(151, QLatin1Char('a'))}) {
+        EXPECT_THROW(save(profile(name)), ValidationException);
+    }
+    EXPECT_TRUE(rows<Cliente>().empty());
+    EXPECT_TRUE(auditTrail().isEmpty());
+}
+
+TEST_F(ClientsRepositoryTest, WatchFiltersSearchesAndOrdersByName)
+{
+    ClientProfile ana = profile(QStringLiteral("ana Souza"), QStringLiteral("52998224725"));
+    ana.city = QStringLiteral("Recife");
+    ana.state = QStringLiteral("PE");
+    ana.telephone = QStringLiteral("(81) 3333-1234");
+    save(ana);
+    ClientProfile bruno = profile(QStringLiteral("Bruno 100% Silva"));
+    bruno.city = QStringLiteral("Olinda");
+    bruno.state = QStringLiteral("PE");
+    bruno.whatsapp = QStringLiteral("81 99999-1234");
+    bruno.email = QStringLiteral("bruno@exemplo.com");
+    save(bruno);
+    ClientProfile celia = profile(QStringLiteral("Élida"));
+    celia.city = QStringLiteral("Recife");
+    celia.state = QStringLiteral("SP");
+    celia.active = false;
+    save(celia);
+    save(profile(QStringLiteral("Zeca")));
+    const qint64 gone = save(profile(QStringLiteral("Apagado")));
+    exec(QStringLiteral("UPDATE clientes SET excluido_em = 1700000000 WHERE id = ?"), {gone});
+
+    struct Case
+    {
+        const char *what;
+        QString search;
+        std::optional<bool> active;
+        std::optional<QString> city;
+        std::optional<QString> state;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        // BINARY collation: capitals first, then small letters, accented letters last.
+        {"initial filters: active only", "", true, {}, {}, {"Bruno 100% Silva", "Zeca", "ana Souza"}},
+        {"all", "", std::nullopt, {}, {}, {"Bruno 100% Silva", "Zeca", "ana Souza", "Élida"}},
+        {"inactive only", "", false, {}, {}, {"Élida"}},
+        {"city", "", std::nullopt, QStringLiteral("Recife"), {}, {"ana Souza", "Élida"}},
+        {"city is exact", "", std::nullopt, QStringLiteral("recife"), {}, {}},
+        {"state", "", std::nullopt, {}, QStringLiteral("PE"), {"Bruno 100% Silva", "ana Souza"}},
+        {"city and state", "", std::nullopt, QStringLiteral("Recife"), QStringLiteral("SP"), {"Élida"}},
+        {"part of a name, any case", "  SOUZ ", std::nullopt, {}, {}, {"ana Souza"}},
+        {"telephone digits match telefone and whatsapp", "1234", std::nullopt, {}, {},
+            {"Bruno 100% Silva", "ana Souza"}},
+        {"masked digits do not match", "3333-1234", std::nullopt, {}, {}, {}},
+        {"document digits", "982247", std::nullopt, {}, {}, {"ana Souza"}},
+        {"e-mail", "exemplo.com", std::nullopt, {}, {}, {"Bruno 100% Silva"}},
+        {"a typed % is a literal", "%", std::nullopt, {}, {}, {"Bruno 100% Silva"}},
+        {"a typed _ is a literal", "_", std::nullopt, {}, {}, {}},
+        {"search with active filter", "a", true, {}, {}, {"Bruno 100% Silva", "Zeca", "ana Souza"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(watched(c.search, c.active, c.city, c.state), c.expected);
+    }
+}
+
+TEST_F(ClientsRepositoryTest, SetActiveReachesTheLiveListWithoutAnAuditRow)
+{
+    const qint64 ana = save(profile(QStringLiteral("Ana")));
+    save(profile(QStringLiteral("Bia")));
+    const int auditRows = auditTrail().size();
+    auto watch = repository().watch(QString(), true);
+    EXPECT_EQ(names(firstValue<std::vector<Cliente>>(*watch)), (QStringList{"Ana", "Bia"}));
+
+    now = now.addDays(1);
+    const auto after
+        = nextValue<std::vector<Cliente>>(*watch, [&] { awaitFuture(repository().setActive(ana, false)); });
+    EXPECT_EQ(names(after), QStringList{"Bia"});
+    EXPECT_FALSE(client(ana).ativo);
+    EXPECT_EQ(client(ana).alteradoEm, now);
+    EXPECT_EQ(client(ana).nome, QStringLiteral("Ana"));
+    EXPECT_EQ(auditTrail().size(), auditRows);
+
+    // A new client reaches the open list too.
+    const auto withNew
+        = nextValue<std::vector<Cliente>>(*watch, [&] { save(profile(QStringLiteral("Caio"))); });
+    EXPECT_EQ(names(withNew), (QStringList{"Bia", "Caio"}));
+
+    // An unknown id changes nothing and does not fail.
+    EXPECT_NO_THROW(awaitFuture(repository().setActive(9999, false)));
+    EXPECT_EQ(rows<Cliente>(QStringLiteral("ativo = 1")).size(), 2u);
+}
