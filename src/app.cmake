@@ -53,6 +53,6 @@ target_include_directories(velmora_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(velmora_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app
   ${CMAKE_CURRENT_SOURCE_DIR}/core/theme)
-target_link_libraries(velmora_app PUBLIC velmora_database velmora_network velmora_rules
+target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 velmora_warnings(velmora_app)

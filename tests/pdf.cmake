@@ -1,0 +1,1 @@
+# Tests of the PDF layout kit and the document PDFs.

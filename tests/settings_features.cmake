@@ -1,0 +1,1 @@
+# Tests of the company and system settings repositories and the device channels.
