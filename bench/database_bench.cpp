@@ -9,6 +9,7 @@
 //   ClientInsert, ClientListRead
 //                       the write and the list read of LiveListAfterWrite, each on its own.
 
+#include "core/platform/process_setup.h"
 #include "core/database/app_database.h"
 #include "core/database/database_bootstrap.h"
 #include "core/database/live_query.h"
@@ -326,6 +327,7 @@ BENCHMARK(BM_ClientListRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    ProcessSetup::initialise(); // as the application does
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

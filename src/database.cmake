@@ -6,6 +6,8 @@ add_library(velmora_database STATIC
   core/platform/app_paths.h
   core/platform/diagnostics.cpp
   core/platform/diagnostics.h
+  core/platform/process_setup.cpp
+  core/platform/process_setup.h
   core/database/app_database.cpp
   core/database/app_database.h
   core/database/connection.cpp

@@ -3,6 +3,7 @@
 #include "core/database/database_bootstrap.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/diagnostics.h"
+#include "core/platform/process_setup.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -27,6 +28,7 @@ QCoro::Task<> openDatabase(std::unique_ptr<AppDatabase> *database, std::exceptio
 
 int main(int argc, char **argv)
 {
+    ProcessSetup::initialise();
     QApplication app(argc, argv);
     VelmoraApplication::configure(app);
     // On the desktop the platform facilities (file dialogs, documents directory, printing,
