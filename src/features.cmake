@@ -8,6 +8,9 @@ add_library(velmora_features STATIC
   features/clients/domain/client_snapshot.cpp
   features/clients/domain/client_snapshot.h
   features/clients/domain/duplicate_client_document_exception.h
+  features/dashboard/data/dashboard_repository.cpp
+  features/dashboard/data/dashboard_repository.h
+  features/dashboard/domain/dashboard_summary.h
   features/promissory_notes/data/promissory_notes_repository.cpp
   features/promissory_notes/data/promissory_notes_repository.h
   features/promissory_notes/domain/promissory_note_draft.h

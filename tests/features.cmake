@@ -11,3 +11,6 @@ velmora_add_test(receipts_repository_test
 velmora_add_test(promissory_notes_repository_test
   SOURCES features/promissory_notes/data/promissory_notes_repository_test.cpp
   LIBRARIES velmora_features LABELS unit)
+velmora_add_test(dashboard_repository_test
+  SOURCES features/dashboard/data/dashboard_repository_test.cpp
+  LIBRARIES velmora_features LABELS unit)

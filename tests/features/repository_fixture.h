@@ -79,14 +79,16 @@ protected:
         }));
     }
 
-    // Waits for the watch's next delivery after `action` ran, and gives its value.
+    // Waits for the watch's next delivery after `action` ran, and gives its value. Take the first
+    // delivery with firstValue before, so that it is not mistaken for this one.
     template <typename T, typename F> T nextValue(LiveQueryWatch &watch, F &&action)
     {
         int deliveries = 0;
-        QObject::connect(&watch, &LiveQueryWatch::updated, &watch, [&deliveries] { ++deliveries; });
+        const QMetaObject::Connection counting
+            = QObject::connect(&watch, &LiveQueryWatch::updated, &watch, [&deliveries] { ++deliveries; });
         action();
         EXPECT_TRUE(spinUntil([&] { return deliveries > 0 && watch.hasValue(); }));
-        QObject::disconnect(&watch, &LiveQueryWatch::updated, &watch, nullptr);
+        QObject::disconnect(counting);
         if (watch.hasError())
             ADD_FAILURE() << watch.errorMessage().toStdString();
         return watch.hasValue() ? watch.value<T>() : T{};
