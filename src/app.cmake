@@ -19,6 +19,10 @@ qt_add_qml_module(velmora_app
   RESOURCE_PREFIX /qt/qml
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Velmora
   SOURCES
+    app/dashboard_summary_model.cpp
+    app/dashboard_summary_model.h
+    app/live_list_model.cpp
+    app/live_list_model.h
     app/service_registry.cpp
     app/service_registry.h
     app/velmora_application.cpp

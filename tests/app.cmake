@@ -3,6 +3,10 @@ velmora_add_test(app_theme_mode_test
   SOURCES app/theme_mode_notifier_test.cpp
   LIBRARIES velmora_app
   LABELS unit)
+velmora_add_test(app_service_registry_test
+  SOURCES app/service_registry_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
 velmora_add_test(app_root_smoke_test
   SOURCES app/root_application_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin

@@ -148,7 +148,8 @@ std::unique_ptr<LiveQueryWatch> AppDatabase::_watch(const QString &resultType, c
     }
     std::unique_ptr<LiveQueryWatch> watch(new LiveQueryWatch(this, state));
     state->watchers.append(watch.get());
-    if (fresh || (!state->running && !state->result && !state->error))
+    // A watcher joining a query whose last run failed (a retry) runs it again.
+    if (fresh || (!state->running && !state->result))
         _runLiveQuery(state);
     return watch;
 }

@@ -213,6 +213,18 @@ TEST_F(LiveQueryTest, ErrorsReachWatchersAndTheNextReportRunsAgain)
     ASSERT_TRUE(spinUntil([&] { return updates.count() == 2; }));
     EXPECT_FALSE(watch->hasError());
     EXPECT_EQ(watch->value<int>(), 2);
+
+    // A watcher joining after a failure (a retry) runs the query again at once.
+    std::atomic<int> retryRuns = 0;
+    auto failing = db.watch<int>(kClientsSql, {qint64(7)}, {QStringLiteral("clientes")}, [&](Connection &) -> int {
+        if (++retryRuns == 1)
+            throw FormatException("Falhou de novo.");
+        return retryRuns.load();
+    });
+    ASSERT_TRUE(spinUntil([&] { return failing->hasError(); }));
+    auto retry = db.watch<int>(kClientsSql, {qint64(7)}, {QStringLiteral("clientes")}, [](Connection &) { return -1; });
+    ASSERT_TRUE(spinUntil([&] { return retry->hasValue(); }));
+    EXPECT_EQ(retry->value<int>(), 2);
 }
 
 TEST_F(LiveQueryTest, TheLastWatcherLeavingStopsTheQueryOnTheNextTurn)

@@ -1,0 +1,117 @@
+#include "app/service_registry.h"
+#include "core/errors.h"
+#include "features/clients/data/clients_repository.h"
+#include "features/dashboard/data/dashboard_repository.h"
+#include "support/async_wait.h"
+#include "support/database_fixture.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList names(LiveListModel *model)
+{
+    QStringList out;
+    const int role = model->roleNames().key("nome");
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->data(model->index(row), role).toString();
+    return out;
+}
+
+} // namespace
+
+class ServiceRegistryEntriesTest : public DatabaseFixture
+{
+protected:
+    ServiceRegistry &registry()
+    {
+        if (!m_registry)
+            m_registry = std::make_unique<ServiceRegistry>(&database(), documentsDir() + QStringLiteral("/tema.txt"));
+        return *m_registry;
+    }
+
+    void addClient(const QString &name, bool active, const QString &city)
+    {
+        ClientProfile profile;
+        profile.name = name;
+        profile.city = city;
+        profile.state = QStringLiteral("SP");
+        const qint64 id = awaitFuture(registry().clientsRepositoryProvider().save(profile));
+        if (!active)
+            awaitFuture(registry().clientsRepositoryProvider().setActive(id, false));
+    }
+
+    // Waits for the model's next delivery after `change`.
+    template <typename F>
+    void afterDelivery(LiveListModel *model, F &&change)
+    {
+        QSignalSpy delivered(model, &LiveListModel::delivered);
+        change();
+        ASSERT_TRUE(spinUntil([&] { return delivered.count() > 0 && !model->loading(); }));
+    }
+
+    void TearDown() override { m_registry.reset(); }
+
+private:
+    std::unique_ptr<ServiceRegistry> m_registry;
+};
+
+TEST_F(ServiceRegistryEntriesTest, ClientListsFollowTheirFilters)
+{
+    addClient("Bruna", true, "Campinas");
+    addClient("Ana", true, "Santos");
+    addClient("Carlos", false, "Santos");
+
+    LiveListModel *clients = nullptr;
+    afterDelivery(registry().clientsProvider(), [&] { clients = registry().clientsProvider(); });
+    EXPECT_EQ(names(clients), (QStringList{"Ana", "Bruna"})) << "active clients only at first";
+
+    afterDelivery(clients, [&] { registry().setClientsActive(QVariant()); });
+    EXPECT_EQ(names(clients), (QStringList{"Ana", "Bruna", "Carlos"}));
+
+    afterDelivery(clients, [&] { registry().setClientsCity(QStringLiteral("Santos")); });
+    EXPECT_EQ(names(clients), (QStringList{"Ana", "Carlos"}));
+
+    afterDelivery(clients, [&] { registry().setClientsActive(false); });
+    EXPECT_EQ(names(clients), QStringList{"Carlos"});
+
+    // A save re-delivers the filtered list without anything being refreshed by hand.
+    addClient("Diego", false, "Santos");
+    EXPECT_TRUE(spinUntil([&] { return names(clients) == QStringList{"Carlos", "Diego"}; }))
+        << names(clients).join(',').toStdString();
+
+    // The filter options list every client, whatever the filters say.
+    LiveListModel *options = registry().clientFilterOptionsProvider();
+    ASSERT_TRUE(spinUntil([&] { return !options->loading(); }));
+    EXPECT_EQ(names(options).size(), 4);
+}
+
+TEST_F(ServiceRegistryEntriesTest, DashboardSummaryIsLiveAndCanBeDiscarded)
+{
+    DashboardSummaryModel *summary = registry().dashboardSummaryProvider();
+    EXPECT_TRUE(summary->loading());
+    ASSERT_TRUE(spinUntil([&] { return summary->hasValue(); }));
+    EXPECT_EQ(summary->activeClients(), 0);
+
+    addClient("Ana", true, "Santos");
+    ASSERT_TRUE(spinUntil([&] { return summary->activeClients() == 1; }));
+    EXPECT_EQ(summary->recentClients().size(), 1);
+
+    QSignalSpy changes(summary, &DashboardSummaryModel::changed);
+    summary->refresh();
+    EXPECT_GE(changes.count(), 1);
+    ASSERT_TRUE(spinUntil([&] { return summary->hasValue(); }));
+    EXPECT_EQ(summary->activeClients(), 1);
+}
+
+TEST(ServiceRegistryWithoutDatabaseTest, EveryEntryBuiltOnTheDatabaseFails)
+{
+    ServiceRegistry registry(nullptr, QStringLiteral("/nonexistent/tema.txt"));
+    EXPECT_THROW(registry.clientsRepositoryProvider(), StateException);
+    EXPECT_THROW(registry.dashboardRepositoryProvider(), StateException);
+    // Filters can still be set; nothing is watched until a list is read.
+    registry.setQuotesStatus(QStringLiteral("vencido"));
+    EXPECT_EQ(registry.quotesStatus(), QStringLiteral("vencido"));
+}
