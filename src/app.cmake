@@ -6,6 +6,8 @@ set(VELMORA_QML_FILES
   app/StartupSplash.qml
   app/VelmoraApp.qml
   core/widgets/IconButton.qml
+  core/widgets/SnackBar.qml
+  core/widgets/StateMessage.qml
 )
 foreach(qml_file IN LISTS VELMORA_QML_FILES)
   get_filename_component(qml_name ${qml_file} NAME)

@@ -24,6 +24,11 @@ ApplicationWindow {
     Material.background: theme.windowBackground
     Material.foreground: theme.onSurface
 
+    // The snack-bar host of the window: every screen shows its messages through it.
+    function showMessage(message: string) {
+        snackBar.show(message);
+    }
+
     Behavior on color {
         ColorAnimation {
             duration: 200
@@ -51,6 +56,10 @@ ApplicationWindow {
                 duration: 350
             }
         }
+    }
+
+    SnackBar {
+        id: snackBar
     }
 
     Component {
