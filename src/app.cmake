@@ -2,10 +2,10 @@
 # QML files live beside their controllers but sit side by side at the module's root in the
 # resources, so every page sees every shared component without imports by path.
 set(VELMORA_QML_FILES
-  app/DashboardPage.qml
   app/StartupSplash.qml
   app/VelmoraApp.qml
   core/widgets/IconButton.qml
+  features/dashboard/presentation/DashboardPage.qml
   core/widgets/SnackBar.qml
   core/widgets/StateMessage.qml
 )
@@ -22,6 +22,8 @@ qt_add_qml_module(velmora_app
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Velmora
   SOURCES
     app/dashboard_summary_model.cpp
+    features/dashboard/presentation/dashboard_controller.cpp
+    features/dashboard/presentation/dashboard_controller.h
     app/dashboard_summary_model.h
     app/live_list_model.cpp
     app/live_list_model.h
@@ -58,7 +60,11 @@ target_include_directories(velmora_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 # The generated type registrations include the QML-facing headers by their bare names.
 target_include_directories(velmora_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app
-  ${CMAKE_CURRENT_SOURCE_DIR}/core/theme)
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/theme
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation)
 target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Concurrent QCoro6::Core QCoro6::Qml)
+target_compile_definitions(velmora_app PRIVATE
+  VELMORA_VERSION="${PROJECT_VERSION}"
+  VELMORA_BUILD_NUMBER="${VELMORA_BUILD_NUMBER}")
 velmora_warnings(velmora_app)

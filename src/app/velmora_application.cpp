@@ -29,6 +29,7 @@ void configure(QGuiApplication &app)
     QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class ServiceRegistry;
+
+// State and actions of the home screen: greeting and date, the summary as cards, the recent
+// clients and the alerts, the arrangement by width, and the filters written before opening a list.
+class DashboardController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString greeting READ greeting NOTIFY dateChanged)
+    Q_PROPERTY(QString todayText READ todayText NOTIFY dateChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY summaryChanged)
+    Q_PROPERTY(bool hasError READ hasError NOTIFY summaryChanged)
+    // [{key, label, value, tint, icon, enabled}] in the fixed order of the summary cards
+    Q_PROPERTY(QVariantList summaryCards READ summaryCards NOTIFY summaryChanged)
+    // [{initial, name, contact, date}] newest first
+    Q_PROPERTY(QVariantList recentClients READ recentClients NOTIFY summaryChanged)
+    // [{key, icon, tint, text, enabled}]
+    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY summaryChanged)
+    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit DashboardController(QObject *parent = nullptr);
+    // For tests: a registry and a clock of their own.
+    DashboardController(ServiceRegistry *registry, Clock clock, QObject *parent = nullptr);
+
+    QString greeting() const { return greetingAt(m_today.time()); }
+    QString todayText() const;
+    bool loading() const;
+    bool hasError() const;
+    QVariantList summaryCards() const;
+    QVariantList recentClients() const;
+    QVariantList alerts() const;
+    QString versionText() const;
+
+    // "Bom dia!" before 12:00, "Boa tarde!" until 17:59, "Boa noite!" from 18:00.
+    static QString greetingAt(const QTime &time);
+    // "twoColumns" from 1100, "oneColumnWide" from 900, "oneColumnNarrow" below.
+    Q_INVOKABLE static QString arrangementFor(qreal availableWidth);
+    // The full row of top-bar actions from 720 wide.
+    Q_INVOKABLE static bool wideTopBar(qreal windowWidth) { return windowWidth >= 720; }
+
+    // Writes the filters a summary card or an alert stands for; returns the screen to open.
+    Q_INVOKABLE QString openCard(const QString &key);
+    Q_INVOKABLE QString openAlert(const QString &key);
+    // Pull-down or "Tentar novamente": the summary is computed afresh (new reference instants).
+    Q_INVOKABLE void refresh();
+
+    // Screens that exist in this build; entries leading elsewhere are shown disabled.
+    static bool screenAvailable(const QString &screen);
+
+signals:
+    void dateChanged();
+    void summaryChanged();
+
+private:
+    void _connect();
+
+    QPointer<ServiceRegistry> m_registry;
+    Clock m_clock;
+    QDateTime m_today;
+};
