@@ -6,3 +6,12 @@ target_sources(velmora_features PRIVATE
   features/company/data/company_settings_repository.h
 )
 target_link_libraries(velmora_features PUBLIC Qt6::Concurrent)
+target_sources(velmora_features PRIVATE
+  core/platform/external_apps.cpp
+  core/platform/external_apps.h
+  core/platform/thermal_printer_channel.cpp
+  core/platform/thermal_printer_channel.h
+  features/settings/data/system_settings_repository.cpp
+  features/settings/data/system_settings_repository.h
+)
+target_link_libraries(velmora_features PUBLIC Qt6::SerialPort Qt6::Network Qt6::Gui)
