@@ -22,6 +22,12 @@ template <typename F> QString formatFailure(F &&action)
     return QStringLiteral("<no failure>");
 }
 
+// A failure other than the user-facing format ones (a file-system error, for example).
+template <typename F> bool isOtherFailure(F &&action)
+{
+    return formatFailure(std::forward<F>(action)).startsWith(QStringLiteral("<other failure"));
+}
+
 const QString notAnImage = QStringLiteral("Selecione uma imagem PNG, JPG ou WEBP.");
 const QString tooLarge = QStringLiteral("A imagem deve possuir no máximo 8 MB.");
 const QString badSignature = QStringLiteral("A assinatura gerada é inválida.");
@@ -264,4 +270,20 @@ TEST_F(CompanySettingsRepositoryTest, SignatureIsWrittenWhenItsSizeIsValid)
     EXPECT_EQ(awaitFuture(repository().persistSignature(largest)), path);
     EXPECT_EQ(contents(path), largest);
     EXPECT_EQ(companyFiles(), QStringList{QStringLiteral("assinatura.png")});
+}
+
+TEST_F(CompanySettingsRepositoryTest, FileSystemFailuresReachTheCaller)
+{
+    // "empresa" taken by a plain file: the folder cannot be created.
+    QFile blocker(companyDir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_TRUE(isOtherFailure([&] { awaitFuture(repository().persistSignature(QByteArray("png"))); }));
+    EXPECT_TRUE(isOtherFailure(
+        [&] { awaitFuture(repository().persistLogo(pickedFile(QStringLiteral("logo.png"), 10))); }));
+    // A picked file that is gone.
+    QFile::remove(companyDir());
+    const QString gone = QDir(documentsDir()).filePath(QStringLiteral("sumiu.png"));
+    EXPECT_TRUE(isOtherFailure([&] { awaitFuture(repository().persistLogo(gone)); }));
+    EXPECT_FALSE(QFileInfo::exists(companyDir()));
 }
