@@ -27,6 +27,18 @@ std::optional<QString> RepositorySupport::digitsOrNull(const QString &text)
     return digits;
 }
 
+std::optional<QString> RepositorySupport::lowerOrNull(const QString &text)
+{
+    auto value = trimmedOrNull(text);
+    return value ? std::optional<QString>(value->toLower()) : std::nullopt;
+}
+
+std::optional<QString> RepositorySupport::upperOrNull(const QString &text)
+{
+    auto value = trimmedOrNull(text);
+    return value ? std::optional<QString>(value->toUpper()) : std::nullopt;
+}
+
 QString RepositorySupport::containsPattern(const QString &text)
 {
     QString escaped;

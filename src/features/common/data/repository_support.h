@@ -20,6 +20,9 @@ public:
     static std::optional<QString> trimmedOrNull(const QString &text);
     // Only the digits 0-9; NULL when there are none.
     static std::optional<QString> digitsOrNull(const QString &text);
+    // Trimmed, then in lower case (e-mail) or upper case (UF); NULL when nothing is left.
+    static std::optional<QString> lowerOrNull(const QString &text);
+    static std::optional<QString> upperOrNull(const QString &text);
 
     // A contains-pattern for "LIKE ? ESCAPE '\'": "%" + text + "%", where "%", "_" and "\" typed by
     // the user match themselves instead of acting as wildcards.
