@@ -2,7 +2,10 @@
 
 #include "core/database/app_database.h"
 #include "core/errors.h"
+#include "core/platform/thermal_printer_channel.h"
 #include "features/clients/data/clients_repository.h"
+#include "features/company/data/company_settings_repository.h"
+#include "features/settings/data/system_settings_repository.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/quotes/data/quotes_repository.h"
@@ -150,6 +153,40 @@ DashboardRepository &ServiceRegistry::dashboardRepositoryProvider()
     if (!m_dashboardRepository)
         m_dashboardRepository = std::make_unique<DashboardRepository>(appDatabaseProvider());
     return *m_dashboardRepository;
+}
+
+CompanySettingsRepository &ServiceRegistry::companySettingsRepositoryProvider()
+{
+    if (!m_companySettingsRepository)
+        m_companySettingsRepository = std::make_unique<CompanySettingsRepository>(appDatabaseProvider());
+    return *m_companySettingsRepository;
+}
+
+QFuture<CompanySettings> ServiceRegistry::companySettingsProvider()
+{
+    if (!m_companySettings)
+        m_companySettings = std::make_unique<QFuture<CompanySettings>>(companySettingsRepositoryProvider().load());
+    return *m_companySettings;
+}
+
+void ServiceRegistry::invalidateCompanySettings()
+{
+    m_companySettings.reset();
+}
+
+ThermalPrinterChannel &ServiceRegistry::thermalPrinterChannel()
+{
+    if (!m_thermalPrinterChannel)
+        m_thermalPrinterChannel = std::make_unique<ThermalPrinterChannel>();
+    return *m_thermalPrinterChannel;
+}
+
+SystemSettingsRepository &ServiceRegistry::systemSettingsRepositoryProvider()
+{
+    if (!m_systemSettingsRepository)
+        m_systemSettingsRepository =
+            std::make_unique<SystemSettingsRepository>(appDatabaseProvider(), thermalPrinterChannel());
+    return *m_systemSettingsRepository;
 }
 
 // ---- clients ----

@@ -4,6 +4,7 @@
 #include "app/live_list_model.h"
 #include "core/theme/theme_mode_notifier.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -12,6 +13,10 @@
 
 class AppDatabase;
 class ClientsRepository;
+class CompanySettingsRepository;
+class SystemSettingsRepository;
+class ThermalPrinterChannel;
+struct CompanySettings;
 class DashboardRepository;
 class PromissoryNotesRepository;
 class QJSEngine;
@@ -71,6 +76,13 @@ public:
     ReceiptsRepository &receiptsRepositoryProvider();
     PromissoryNotesRepository &promissoryNotesRepositoryProvider();
     DashboardRepository &dashboardRepositoryProvider();
+    CompanySettingsRepository &companySettingsRepositoryProvider();
+    // One load of the company settings, kept until discarded (after the company screen saves).
+    QFuture<CompanySettings> companySettingsProvider();
+    void invalidateCompanySettings();
+    SystemSettingsRepository &systemSettingsRepositoryProvider();
+    // The thermal printer channel of this computer (serial ports and network printers).
+    ThermalPrinterChannel &thermalPrinterChannel();
 
     QString clientsSearch() const { return m_clientsSearch; }
     void setClientsSearch(const QString &search);
@@ -136,6 +148,10 @@ private:
     std::unique_ptr<ReceiptsRepository> m_receiptsRepository;
     std::unique_ptr<PromissoryNotesRepository> m_promissoryNotesRepository;
     std::unique_ptr<DashboardRepository> m_dashboardRepository;
+    std::unique_ptr<CompanySettingsRepository> m_companySettingsRepository;
+    std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
+    std::unique_ptr<ThermalPrinterChannel> m_thermalPrinterChannel;
+    std::unique_ptr<SystemSettingsRepository> m_systemSettingsRepository;
 
     QString m_clientsSearch;
     QVariant m_clientsActive = true;

@@ -1,6 +1,7 @@
 #include "app/service_registry.h"
 #include "core/errors.h"
 #include "features/clients/data/clients_repository.h"
+#include "features/company/data/company_settings_repository.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "support/async_wait.h"
 #include "support/database_fixture.h"
@@ -104,6 +105,19 @@ TEST_F(ServiceRegistryEntriesTest, DashboardSummaryIsLiveAndCanBeDiscarded)
     EXPECT_GE(changes.count(), 1);
     ASSERT_TRUE(spinUntil([&] { return summary->hasValue(); }));
     EXPECT_EQ(summary->activeClients(), 1);
+}
+
+TEST_F(ServiceRegistryEntriesTest, CompanySettingsAreLoadedOnceUntilDiscarded)
+{
+    const CompanySettings first = awaitFuture(registry().companySettingsProvider());
+    CompanySettings changed = first;
+    changed.profile.razaoSocial = QStringLiteral("Oficina do Zé Ltda");
+    awaitFuture(registry().companySettingsRepositoryProvider().save(changed));
+
+    EXPECT_EQ(awaitFuture(registry().companySettingsProvider()).profile.razaoSocial, first.profile.razaoSocial)
+        << "kept until discarded";
+    registry().invalidateCompanySettings();
+    EXPECT_EQ(awaitFuture(registry().companySettingsProvider()).profile.razaoSocial, QStringLiteral("Oficina do Zé Ltda"));
 }
 
 TEST(ServiceRegistryWithoutDatabaseTest, EveryEntryBuiltOnTheDatabaseFails)
