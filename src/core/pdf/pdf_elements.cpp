@@ -168,6 +168,11 @@ void PdfText::paint(QPainter &painter, const QRectF &rect) const
     painter.setFont(font);
     painter.setPen(m_style.color);
     qreal y = rect.top();
+    const qreal slack = rect.height() - layout.lineHeight * layout.lines.size();
+    if (slack > 0 && (m_style.alignment & Qt::AlignVCenter))
+        y += slack / 2;
+    else if (slack > 0 && (m_style.alignment & Qt::AlignBottom))
+        y += slack;
     for (const QString &line : layout.lines) {
         const qreal x = rect.left() + alignedX(m_style.alignment, rect.width(), metrics.horizontalAdvance(line));
         painter.drawText(QPointF(x, y + layout.ascent), line);
@@ -490,10 +495,9 @@ void PdfBox::paint(QPainter &painter, const QRectF &rect) const
         }
     }
     painter.restore();
-    const QRectF inner = rect.marginsRemoved(m_style.padding);
-    const qreal h = m_child->height(painter.device(), inner.width());
-    const qreal y = inner.top() + std::max<qreal>(inner.height() - h, 0) / 2;
-    m_child->paint(painter, QRectF(inner.left(), y, inner.width(), h));
+    // The child gets the whole inside: a column spreads its flexible space, a row stretches, a text
+    // places itself by its own vertical alignment.
+    m_child->paint(painter, rect.marginsRemoved(m_style.padding));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -70,7 +70,9 @@ struct PdfTextStyle
     qreal size = 12;
     bool bold = false;
     QColor color = Qt::black;
-    Qt::Alignment alignment = Qt::AlignLeft; // AlignLeft, AlignHCenter or AlignRight
+    // AlignLeft, AlignHCenter or AlignRight; with AlignVCenter or AlignBottom, a text painted taller
+    // than its lines (in a stretched row or box) moves down.
+    Qt::Alignment alignment = Qt::AlignLeft;
     // At most this many lines, the last one elided with "…"; 0 for as many as the text needs.
     int maxLines = 0;
     // false: one line, elided with "…" when too long.
@@ -223,7 +225,7 @@ struct PdfBoxStyle
 };
 
 // A child inside padding, optionally framed, shaded and rounded. A box painted taller than its
-// content centres the content vertically.
+// content gives the child the whole inside.
 class PdfBox : public PdfElement
 {
 public:
