@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -303,4 +305,83 @@ TEST_F(QuotePdfServiceTest, ShareOffersThePdfUnderThePlainNumber)
     ReadPdf read(file.bytes);
     ASSERT_TRUE(read.loaded());
     EXPECT_TRUE(read.text(0).contains(QStringLiteral("Gustavo")));
+}
+
+TEST_F(QuotePdfServiceTest, RealisticQuoteKeepsEveryPartInEveryModel)
+{
+    // A logo with a transparent background and a signature stroke, as the company screen saves them.
+    QImage logo(480, 240, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(255, 143, 0));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRectF(20, 20, 200, 200));
+        painter.setBrush(QColor(38, 50, 56));
+        painter.drawRect(QRectF(240, 80, 220, 80));
+    }
+    QImage signature(600, 180, QImage::Format_ARGB32);
+    signature.fill(Qt::transparent);
+    {
+        QPainter painter(&signature);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(20, 30, 90), 6));
+        QPainterPath stroke(QPointF(20, 140));
+        stroke.cubicTo(120, 10, 200, 170, 300, 60);
+        stroke.cubicTo(380, 0, 450, 170, 580, 40);
+        painter.drawPath(stroke);
+    }
+    const QString logoPath = QDir(documentsDir()).filePath(QStringLiteral("logotipo.png"));
+    const QString signaturePath = QDir(documentsDir()).filePath(QStringLiteral("assinatura.png"));
+    ASSERT_TRUE(logo.save(logoPath));
+    ASSERT_TRUE(signature.save(signaturePath));
+    EmpresasCompanion company;
+    company.razaoSocial = QStringLiteral("Oficina Aurora Serviços Elétricos Ltda");
+    company.nomeFantasia = OptText(QStringLiteral("Aurora Elétrica"));
+    company.documento = OptText(QStringLiteral("11222333000181"));
+    company.logotipoPath = OptText(logoPath);
+    company.assinaturaPath = OptText(signaturePath);
+    awaitFuture(database().run([company](Connection &c) { c.insert<Empresa>(company); }));
+    ConfiguracoesDocumentosCompanion preferences;
+    preferences.textoPadrao = OptText(QStringLiteral(
+        "Orçamento sujeito a confirmação de disponibilidade. Valores válidos até a data de validade."));
+    insertPreferences(preferences);
+
+    const qint64 id = saveQuote(insertFullClient(), 0, [](QuoteDraft &d) {
+        const QStringList descriptions = {QStringLiteral("Ponto de tomada 20 A"),
+            QStringLiteral("Instalação de quadro de distribuição com 12 disjuntores, barramento de cobre e "
+                           "identificação de todos os circuitos"),
+            QStringLiteral("Cabo flexível 2,5 mm² (metro)"), QStringLiteral("Luminária LED de embutir 24 W"),
+            QStringLiteral("Interruptor paralelo"), QStringLiteral("Eletroduto corrugado 25 mm (metro)"),
+            QStringLiteral("Mão de obra especializada (hora)"), QStringLiteral("Disjuntor DR 40 A"),
+            QStringLiteral("Aterramento com haste de cobre"), QStringLiteral("Laudo técnico com ART")};
+        const qint64 quantities[] = {8000, 1000, 125500, 6000, 2000, 40000, 16000, 1000, 1000, 1000};
+        const qint64 prices[] = {4590, 189000, 390, 8990, 2750, 320, 12000, 21990, 35000, 150000};
+        for (int i = 0; i < 10; ++i)
+            d.items.append({descriptions[i], quantities[i], prices[i]});
+        d.discountType = QStringLiteral("percentual");
+        d.discountValue = 550;
+        d.surchargeType = QStringLiteral("valor");
+        d.surchargeValue = 2500;
+        d.paymentMethod = QStringLiteral("PIX ou cartão de crédito");
+        d.paymentTerms = QStringLiteral("50% na aprovação e 50% na entrega");
+        d.notes = QStringLiteral("Material incluso. Garantia de 90 dias sobre a mão de obra.\n"
+                                 "Execução em até 5 dias úteis após a aprovação.");
+    });
+    for (const char *model : {"classico", "moderno", "minimalista"}) {
+        SCOPED_TRACE(model);
+        exec(QStringLiteral("UPDATE configuracoes_documentos SET modelo_orcamento = ?"), {QString::fromLatin1(model)});
+        ReadPdf read(generate(id));
+        // Ten items and every optional block take the table and totals to the foot of page 1.
+        ASSERT_EQ(read.pageCount(), 2);
+        const QString text = read.allText();
+        for (const QString &expected : {QStringLiteral("Laudo técnico com ART"), QStringLiteral("125,500"),
+                 QStringLiteral("- 5,50%"), QStringLiteral("R$ 25,00"), QStringLiteral("Condição: 50% na aprovação"),
+                 QStringLiteral("Execução em até 5 dias úteis"), QStringLiteral("Valores válidos até a data"),
+                 QStringLiteral("Página 1 de 2"), QStringLiteral("Página 2 de 2")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+        EXPECT_EQ(occurrences(text, QStringLiteral("Aurora Elétrica")), 3) << "two headers and the signature";
+        EXPECT_TRUE(read.text(0).contains(QStringLiteral("TOTAL"))) << "the totals stay with the table";
+    }
 }
