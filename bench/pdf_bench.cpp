@@ -18,7 +18,6 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-
 #include <map>
 #include <memory>
 
@@ -43,7 +42,8 @@ double peakMemoryKb()
 class Fixture
 {
 public:
-    Fixture() : m_database(QDir(m_dir.path()).filePath(QStringLiteral("velmora.sqlite")))
+    Fixture()
+        : m_database(QDir(m_dir.path()).filePath(QStringLiteral("velmora.sqlite")))
     {
         QImage logo(600, 300, QImage::Format_ARGB32);
         logo.fill(QColor(13, 71, 161));
@@ -59,13 +59,15 @@ public:
         company.logotipoPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("logotipo.png")));
         company.assinaturaPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("assinatura.png")));
         ConfiguracoesDocumentosCompanion preferences;
-        preferences.textoPadrao = OptText(QStringLiteral("Orçamento sujeito a confirmação de disponibilidade."));
+        preferences.textoPadrao
+            = OptText(QStringLiteral("Orçamento sujeito a confirmação de disponibilidade."));
         m_clientId = awaitFuture(m_database.run([company, preferences](Connection &c) {
             c.insert<Empresa>(company);
             c.insert<ConfiguracoesDocumento>(preferences);
-            c.execute(QStringLiteral("INSERT INTO clientes (nome, documento, telefone, endereco, cidade, uf, cep) "
-                                     "VALUES ('Beatriz Nogueira', '12345678909', '81999998888', "
-                                     "'Rua das Flores, 120', 'Recife', 'PE', '50000000')"));
+            c.execute(
+                QStringLiteral("INSERT INTO clientes (nome, documento, telefone, endereco, cidade, uf, cep) "
+                               "VALUES ('Beatriz Nogueira', '12345678909', '81999998888', "
+                               "'Rua das Flores, 120', 'Recife', 'PE', '50000000')"));
             return qint64(c.db().getLastInsertRowid());
         }));
     }
@@ -89,8 +91,9 @@ public:
         draft.notes = QStringLiteral("Material incluso. Garantia de 90 dias sobre a mão de obra.");
         for (int i = 1; i <= items; ++i) {
             const QString description = i % 5 == 0
-                ? QStringLiteral("Item %1: instalação de quadro de distribuição com disjuntores, barramento e "
-                                 "identificação de todos os circuitos")
+                ? QStringLiteral(
+                    "Item %1: instalação de quadro de distribuição com disjuntores, barramento e "
+                    "identificação de todos os circuitos")
                       .arg(i)
                 : QStringLiteral("Item %1: ponto de tomada 20 A").arg(i);
             draft.items.append({description, 1000 + 250 * (i % 4), 4590 + 137 * i});

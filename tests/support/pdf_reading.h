@@ -11,10 +11,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 // A PDF file loaded with Qt PDF.
 class ReadPdf
@@ -34,9 +32,10 @@ public:
         if (!dump.isEmpty()) {
             static int counter = 0;
             const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-            const QString name = QStringLiteral("%1/%2-%3.pdf")
-                                     .arg(dump, test ? QString::fromLatin1(test->name()) : QStringLiteral("pdf"))
-                                     .arg(++counter);
+            const QString name
+                = QStringLiteral("%1/%2-%3.pdf")
+                      .arg(dump, test ? QString::fromLatin1(test->name()) : QStringLiteral("pdf"))
+                      .arg(++counter);
             QFile::copy(path, name);
         }
     }
@@ -84,7 +83,10 @@ public:
         return paper;
     }
 
-    QString metaData(QPdfDocument::MetaDataField field) const { return m_document.metaData(field).toString(); }
+    QString metaData(QPdfDocument::MetaDataField field) const
+    {
+        return m_document.metaData(field).toString();
+    }
 
 private:
     QTemporaryDir m_dir;

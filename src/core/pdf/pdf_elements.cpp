@@ -9,7 +9,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -77,7 +76,9 @@ PdfTextStyle PdfTextStyle::withMaxLines(int value) const
 // ---------------------------------------------------------------------------------------------
 // PdfText
 
-PdfText::PdfText(const QString &text, const PdfTextStyle &style) : m_text(text), m_style(style)
+PdfText::PdfText(const QString &text, const PdfTextStyle &style)
+    : m_text(text)
+    , m_style(style)
 {
     m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
@@ -174,7 +175,8 @@ void PdfText::paint(QPainter &painter, const QRectF &rect) const
     else if (slack > 0 && (m_style.alignment & Qt::AlignBottom))
         y += slack;
     for (const QString &line : layout.lines) {
-        const qreal x = rect.left() + alignedX(m_style.alignment, rect.width(), metrics.horizontalAdvance(line));
+        const qreal x
+            = rect.left() + alignedX(m_style.alignment, rect.width(), metrics.horizontalAdvance(line));
         painter.drawText(QPointF(x, y + layout.ascent), line);
         y += layout.lineHeight;
     }
@@ -201,7 +203,10 @@ PdfElement::Split PdfText::split(QPaintDevice *device, qreal width, qreal availa
 // ---------------------------------------------------------------------------------------------
 // PdfRow
 
-PdfRow::PdfRow(qreal spacing, VerticalAlignment alignment) : m_spacing(spacing), m_alignment(alignment) { }
+PdfRow::PdfRow(qreal spacing, VerticalAlignment alignment)
+    : m_spacing(spacing)
+    , m_alignment(alignment)
+{ }
 
 PdfRow &PdfRow::add(PdfElementPtr element, PdfSpan span)
 {
@@ -281,7 +286,9 @@ void PdfRow::paint(QPainter &painter, const QRectF &rect) const
 // ---------------------------------------------------------------------------------------------
 // PdfColumn
 
-PdfColumn::PdfColumn(qreal spacing) : m_spacing(spacing) { }
+PdfColumn::PdfColumn(qreal spacing)
+    : m_spacing(spacing)
+{ }
 
 PdfColumn &PdfColumn::add(PdfElementPtr element, HorizontalAlignment alignment, qreal fixedWidth)
 {
@@ -325,7 +332,8 @@ qreal PdfColumn::naturalWidth(QPaintDevice *device) const
     qreal widest = 0;
     for (const Item &item : m_items) {
         if (item.element)
-            widest = std::max(widest, item.fixedWidth >= 0 ? item.fixedWidth : item.element->naturalWidth(device));
+            widest = std::max(
+                widest, item.fixedWidth >= 0 ? item.fixedWidth : item.element->naturalWidth(device));
     }
     return widest;
 }
@@ -347,7 +355,8 @@ void PdfColumn::paint(QPainter &painter, const QRectF &rect) const
 {
     QPaintDevice *device = painter.device();
     const qreal needed = height(device, rect.width());
-    const auto flexible = std::count_if(m_items.begin(), m_items.end(), [](const Item &i) { return !i.element; });
+    const auto flexible
+        = std::count_if(m_items.begin(), m_items.end(), [](const Item &i) { return !i.element; });
     const qreal extra = flexible > 0 ? std::max<qreal>(rect.height() - needed, 0) / qreal(flexible) : 0;
     qreal y = rect.top();
     bool first = true;
@@ -413,7 +422,7 @@ PdfElement::Split PdfColumn::split(QPaintDevice *device, qreal width, qreal avai
             return {};
         // What the next page starts with never opens on a gap.
         while (!rest->m_items.empty() && rest->m_items.front().element
-               && rest->m_items.front().element->collapsesAtPageTop())
+            && rest->m_items.front().element->collapsesAtPageTop())
             rest->m_items.erase(rest->m_items.begin());
         return {head, rest};
     }
@@ -436,7 +445,8 @@ qreal PdfSized::naturalWidth(QPaintDevice *device) const
 
 qreal PdfSized::height(QPaintDevice *device, qreal width) const
 {
-    return m_height >= 0 ? m_height : m_child->height(device, m_width >= 0 ? std::min(m_width, width) : width);
+    return m_height >= 0 ? m_height
+                         : m_child->height(device, m_width >= 0 ? std::min(m_width, width) : width);
 }
 
 void PdfSized::paint(QPainter &painter, const QRectF &rect) const
@@ -449,7 +459,10 @@ void PdfSized::paint(QPainter &painter, const QRectF &rect) const
 // ---------------------------------------------------------------------------------------------
 // PdfBox
 
-PdfBox::PdfBox(PdfElementPtr child, const PdfBoxStyle &style) : m_child(std::move(child)), m_style(style) { }
+PdfBox::PdfBox(PdfElementPtr child, const PdfBoxStyle &style)
+    : m_child(std::move(child))
+    , m_style(style)
+{ }
 
 qreal PdfBox::naturalWidth(QPaintDevice *device) const
 {
@@ -524,9 +537,11 @@ void PdfRule::paint(QPainter &painter, const QRectF &rect) const
 {
     // A filled rectangle rather than a stroked line: exact thickness, no caps past the ends.
     if (m_orientation == Qt::Horizontal)
-        painter.fillRect(QRectF(rect.left(), rect.center().y() - m_thickness / 2, rect.width(), m_thickness), m_color);
+        painter.fillRect(
+            QRectF(rect.left(), rect.center().y() - m_thickness / 2, rect.width(), m_thickness), m_color);
     else
-        painter.fillRect(QRectF(rect.center().x() - m_thickness / 2, rect.top(), m_thickness, rect.height()), m_color);
+        painter.fillRect(
+            QRectF(rect.center().x() - m_thickness / 2, rect.top(), m_thickness, rect.height()), m_color);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -590,15 +605,18 @@ std::optional<QImage> PdfImage::loadFile(const QString &path)
     const QByteArray bytes = file.readAll();
     QImage image = QImage::fromData(bytes);
     if (image.isNull())
-        throw AppError(
-            QStringLiteral("A imagem %1 não pôde ser aberta (use PNG, JPEG ou WEBP).").arg(QFileInfo(path).fileName()));
+        throw AppError(QStringLiteral("A imagem %1 não pôde ser aberta (use PNG, JPEG ou WEBP).")
+                           .arg(QFileInfo(path).fileName()));
     return image;
 }
 
 // ---------------------------------------------------------------------------------------------
 // PdfOpacity, PdfLayered, PdfRotated
 
-PdfOpacity::PdfOpacity(PdfElementPtr child, qreal opacity) : m_child(std::move(child)), m_opacity(opacity) { }
+PdfOpacity::PdfOpacity(PdfElementPtr child, qreal opacity)
+    : m_child(std::move(child))
+    , m_opacity(opacity)
+{ }
 
 qreal PdfOpacity::naturalWidth(QPaintDevice *device) const
 {
@@ -641,7 +659,10 @@ void PdfLayered::paint(QPainter &painter, const QRectF &rect) const
     m_foreground->paint(painter, rect);
 }
 
-PdfRotated::PdfRotated(PdfElementPtr child, Turn turn) : m_child(std::move(child)), m_turn(turn) { }
+PdfRotated::PdfRotated(PdfElementPtr child, Turn turn)
+    : m_child(std::move(child))
+    , m_turn(turn)
+{ }
 
 qreal PdfRotated::naturalWidth(QPaintDevice *device) const
 {
@@ -782,7 +803,8 @@ qreal PdfTable::_rowHeight(
     qreal tallest = 0;
     for (size_t c = 0; c < cells.size(); ++c) {
         if (cells[c])
-            tallest = std::max(tallest, cells[c]->height(device, std::max<qreal>(widths[c] - 2 * m_data->padding, 0)));
+            tallest = std::max(
+                tallest, cells[c]->height(device, std::max<qreal>(widths[c] - 2 * m_data->padding, 0)));
     }
     return tallest + 2 * m_data->padding;
 }

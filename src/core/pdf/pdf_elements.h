@@ -11,7 +11,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -186,7 +185,9 @@ private:
 class PdfGap : public PdfElement
 {
 public:
-    explicit PdfGap(qreal height) : m_height(height) { }
+    explicit PdfGap(qreal height)
+        : m_height(height)
+    { }
     qreal naturalWidth(QPaintDevice *) const override { return 0; }
     qreal height(QPaintDevice *, qreal) const override { return m_height; }
     void paint(QPainter &, const QRectF &) const override { }
@@ -221,7 +222,7 @@ struct PdfBoxStyle
     QColor borderColor = Qt::black;
     Qt::Edges borders = Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge;
     qreal radius = 0; // rounded corners (fill, and the border when it runs all around)
-    QColor fill;      // invalid: no fill
+    QColor fill; // invalid: no fill
 };
 
 // A child inside padding, optionally framed, shaded and rounded. A box painted taller than its
@@ -355,8 +356,8 @@ private:
     qreal _rowHeight(QPaintDevice *device, const std::vector<PdfElementPtr> &cells,
         const std::vector<qreal> &widths) const;
     qreal _headerHeight(QPaintDevice *device, const std::vector<qreal> &widths) const;
-    void _paintRow(QPainter &painter, const std::vector<PdfElementPtr> &cells, const std::vector<qreal> &widths,
-        const QRectF &rowRect, const QColor &fill) const;
+    void _paintRow(QPainter &painter, const std::vector<PdfElementPtr> &cells,
+        const std::vector<qreal> &widths, const QRectF &rowRect, const QColor &fill) const;
 
     std::shared_ptr<Data> m_data;
     size_t m_first = 0;
@@ -369,7 +370,8 @@ class Pdf
 public:
     static std::shared_ptr<PdfText> text(const QString &text, const PdfTextStyle &style = {});
     static std::shared_ptr<PdfGap> gap(qreal height);
-    static std::shared_ptr<PdfRule> rule(qreal thickness = 1, const QColor &color = Qt::black, qreal band = 16);
+    static std::shared_ptr<PdfRule> rule(
+        qreal thickness = 1, const QColor &color = Qt::black, qreal band = 16);
     static std::shared_ptr<PdfBox> box(PdfElementPtr child, const PdfBoxStyle &style);
     static std::shared_ptr<PdfRow> row(qreal spacing = 0, PdfRow::VerticalAlignment alignment = PdfRow::Top);
     static std::shared_ptr<PdfColumn> column(qreal spacing = 0);

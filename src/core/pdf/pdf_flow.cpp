@@ -7,7 +7,6 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-
 #include <deque>
 
 namespace {
@@ -16,7 +15,10 @@ constexpr qreal kTolerance = 0.01;
 
 } // namespace
 
-PdfFlow::PdfFlow(const QPageSize &pageSize, const QMarginsF &margins) : m_pageSize(pageSize), m_margins(margins) { }
+PdfFlow::PdfFlow(const QPageSize &pageSize, const QMarginsF &margins)
+    : m_pageSize(pageSize)
+    , m_margins(margins)
+{ }
 
 void PdfFlow::add(PdfElementPtr element)
 {
@@ -37,7 +39,8 @@ QSizeF PdfFlow::pageSize() const
 QSizeF PdfFlow::contentSize() const
 {
     const QSizeF page = pageSize();
-    return {page.width() - m_margins.left() - m_margins.right(), page.height() - m_margins.top() - m_margins.bottom()};
+    return {page.width() - m_margins.left() - m_margins.right(),
+        page.height() - m_margins.top() - m_margins.bottom()};
 }
 
 QString PdfFlow::pageLabel(int page, int pageCount)
@@ -52,7 +55,8 @@ PdfFlow::Decoration PdfFlow::pageNumbers(const PdfTextStyle &style)
     };
 }
 
-std::vector<PdfFlow::Page> PdfFlow::_paginate(QPaintDevice *device, qreal headerHeight, qreal footerHeight) const
+std::vector<PdfFlow::Page> PdfFlow::_paginate(
+    QPaintDevice *device, qreal headerHeight, qreal footerHeight) const
 {
     const qreal width = contentSize().width();
     const qreal top = m_margins.top() + headerHeight;
@@ -138,7 +142,8 @@ QByteArray PdfFlow::render() const
                 m_header(index + 1, count)
                     ->paint(painter, QRectF(m_margins.left(), m_margins.top(), width, headerHeight));
             if (m_footer)
-                m_footer(index + 1, count)->paint(painter, QRectF(m_margins.left(), body.bottom(), width, footerHeight));
+                m_footer(index + 1, count)
+                    ->paint(painter, QRectF(m_margins.left(), body.bottom(), width, footerHeight));
             painter.save();
             // Whatever is taller than the page stops at the margin instead of running over the footer.
             painter.setClipRect(body.adjusted(-m_margins.left(), 0, m_margins.right(), 0));

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QMarginsF>
 #include <QPageSize>
-
 #include <functional>
 #include <vector>
 

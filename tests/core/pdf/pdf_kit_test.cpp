@@ -11,7 +11,6 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,7 +19,8 @@ namespace {
 class MeasuringDevice
 {
 public:
-    MeasuringDevice() : m_writer(&m_buffer)
+    MeasuringDevice()
+        : m_writer(&m_buffer)
     {
         PdfFonts::load();
         m_writer.setResolution(72);
@@ -34,9 +34,9 @@ private:
     QPdfWriter m_writer;
 };
 
-const QString kLongText = QStringLiteral(
-    "Instalação completa do sistema de iluminação da sala comercial, com troca de reatores, "
-    "revisão dos disjuntores e teste de carga em todos os circuitos do andar.");
+const QString kLongText
+    = QStringLiteral("Instalação completa do sistema de iluminação da sala comercial, com troca de reatores, "
+                     "revisão dos disjuntores e teste de carga em todos os circuitos do andar.");
 
 PdfFlow::Decoration footerWithPageNumbers()
 {
@@ -78,7 +78,8 @@ TEST(PdfKitTest, TextWrapsWithinItsWidthAndElidesAtItsLineLimit)
         EXPECT_LE(metrics.horizontalAdvance(line), 150.01) << line.toStdString();
     EXPECT_EQ(lines.join(QLatin1Char(' ')), kLongText) << "wrapping loses or repeats no word";
     EXPECT_DOUBLE_EQ(wrapped.height(&device, 150), lines.size() * metrics.lineSpacing());
-    EXPECT_EQ(wrapped.lines(&device, wrapped.naturalWidth(&device)).size(), 1) << "natural width holds one line";
+    EXPECT_EQ(wrapped.lines(&device, wrapped.naturalWidth(&device)).size(), 1)
+        << "natural width holds one line";
 
     const PdfText limited(kLongText, PdfTextStyle().withMaxLines(2));
     const QStringList two = limited.lines(&device, 150);
@@ -141,7 +142,8 @@ TEST(PdfKitTest, AlignmentPlacesTextAtTheLeftCentreAndRightOfItsBox)
     const int lineHeight = 2 * 24;
     const QRect left = darkBounds(page, QRect(0, 100, page.width(), lineHeight - 4));
     const QRect centre = darkBounds(page, QRect(0, 100 + lineHeight, page.width(), lineHeight - 4));
-    const QRect right = darkBounds(page, QRect(page.width() / 2, 100 + 2 * lineHeight, page.width() / 2, lineHeight - 4));
+    const QRect right
+        = darkBounds(page, QRect(page.width() / 2, 100 + 2 * lineHeight, page.width() / 2, lineHeight - 4));
     EXPECT_NEAR(left.left(), 100, 4);
     EXPECT_NEAR(centre.center().x(), page.width() / 2, 4);
     EXPECT_NEAR(right.right(), page.width() - 100, 4);
@@ -153,11 +155,13 @@ TEST(PdfKitTest, TablesSplitBetweenRowsWithTheHeaderOnEveryPage)
     flow.setFooter(footerWithPageNumbers());
     flow.add(Pdf::text(QStringLiteral("Antes da tabela")));
     auto table = std::make_shared<PdfTable>(std::vector<PdfSpan>{PdfSpan::fill(), PdfSpan::content()});
-    table->setHeader({Pdf::text(QStringLiteral("Coluna A")), Pdf::text(QStringLiteral("Coluna B"))}, Qt::gray);
+    table->setHeader(
+        {Pdf::text(QStringLiteral("Coluna A")), Pdf::text(QStringLiteral("Coluna B"))}, Qt::gray);
     for (int i = 1; i <= 90; ++i) {
         // Every seventh row wraps over three lines: rows of different heights.
         const QString name = QStringLiteral("Linha %1").arg(i, 3, 10, QLatin1Char('0'));
-        const QString text = i % 7 == 0 ? name + QLatin1Char(' ') + kLongText + QStringLiteral(" Fim%1.").arg(i) : name;
+        const QString text
+            = i % 7 == 0 ? name + QLatin1Char(' ') + kLongText + QStringLiteral(" Fim%1.").arg(i) : name;
         table->addRow({Pdf::text(text), Pdf::text(QStringLiteral("V%1").arg(i, 3, 10, QLatin1Char('0')))});
     }
     flow.add(table);
@@ -183,7 +187,8 @@ TEST(PdfKitTest, TablesSplitBetweenRowsWithTheHeaderOnEveryPage)
                 ++pagesWithName;
                 EXPECT_TRUE(text.contains(value)) << name.toStdString();
                 if (i % 7 == 0) {
-                    EXPECT_TRUE(read.compactText(page).contains(QStringLiteral("Fim%1.").arg(i))) << name.toStdString();
+                    EXPECT_TRUE(read.compactText(page).contains(QStringLiteral("Fim%1.").arg(i)))
+                        << name.toStdString();
                 }
             }
         }
@@ -252,11 +257,13 @@ TEST(PdfKitTest, PromissoryStyleBlocksThreePerPageWithARotatedStrip)
         body->addFlexibleSpace();
         body->add(Pdf::text(QStringLiteral("Assinatura %1").arg(i)));
         auto strip = std::make_shared<PdfRotated>(
-            Pdf::text(QStringLiteral("BRASIL"), PdfTextStyle().withSize(8).withBold().withAlignment(Qt::AlignHCenter)),
+            Pdf::text(QStringLiteral("BRASIL"),
+                PdfTextStyle().withSize(8).withBold().withAlignment(Qt::AlignHCenter)),
             PdfRotated::Clockwise);
         auto inside = Pdf::row(0, PdfRow::Stretch);
         inside->add(strip, PdfSpan::fixed(28));
-        inside->add(std::make_shared<PdfRule>(0.6, QColor(97, 97, 97), 0.6, Qt::Vertical), PdfSpan::fixed(0.6));
+        inside->add(
+            std::make_shared<PdfRule>(0.6, QColor(97, 97, 97), 0.6, Qt::Vertical), PdfSpan::fixed(0.6));
         PdfBoxStyle padded;
         padded.padding = QMarginsF(12, 12, 12, 12);
         inside->add(Pdf::box(body, padded), PdfSpan::fill());
@@ -281,8 +288,8 @@ TEST(PdfKitTest, PromissoryStyleBlocksThreePerPageWithARotatedStrip)
     ASSERT_FALSE(strip.isNull());
     EXPECT_GT(strip.height(), 3 * strip.width()) << "BRASIL runs down the strip";
     EXPECT_NEAR(strip.center().y(), 2 * (22 + blockHeight / 2), 4) << "centred along the block";
-    const QRect lastBlock = darkBounds(page, QRect(2 * 80, int(2 * (22 + 2 * (blockHeight + gap))), 2 * 300,
-                                                 int(2 * blockHeight) - 4));
+    const QRect lastBlock = darkBounds(
+        page, QRect(2 * 80, int(2 * (22 + 2 * (blockHeight + gap))), 2 * 300, int(2 * blockHeight) - 4));
     EXPECT_NEAR(lastBlock.bottom(), 2 * (22 + 3 * blockHeight + 2 * gap - 12), 8);
 }
 

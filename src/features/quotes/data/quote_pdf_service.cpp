@@ -60,7 +60,9 @@ PdfElementPtr totalsLine(const QString &label, const QString &value, const PdfTe
 
 } // namespace
 
-QuotePdfService::QuotePdfService(AppDatabase &database) : m_database(database) { }
+QuotePdfService::QuotePdfService(AppDatabase &database)
+    : m_database(database)
+{ }
 
 QuotePdfService::Content QuotePdfService::_read(Connection &connection, qint64 id)
 {
@@ -69,10 +71,11 @@ QuotePdfService::Content QuotePdfService::_read(Connection &connection, qint64 i
         throw StateException(QStringLiteral("Orçamento não encontrado."));
     Content content;
     content.quote = std::move(quotes.front());
-    content.items = connection.select<OrcamentoIten>(
-        QStringLiteral("orcamento_id = ? AND excluido_em IS NULL"), {id}, QStringLiteral("ordem ASC, id ASC"));
-    auto companies
-        = connection.select<Empresa>(QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
+    content.items
+        = connection.select<OrcamentoIten>(QStringLiteral("orcamento_id = ? AND excluido_em IS NULL"), {id},
+            QStringLiteral("ordem ASC, id ASC"));
+    auto companies = connection.select<Empresa>(
+        QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
     if (!companies.empty())
         content.company = std::move(companies.front());
     auto preferences = connection.select<ConfiguracoesDocumento>(
@@ -164,11 +167,13 @@ QByteArray QuotePdfService::render(const Content &content)
 
     // Number and dates.
     auto dates = Pdf::column();
-    dates->add(Pdf::text(QStringLiteral("Emissão: ") + Formats::date(quote.dataEmissao), normal), PdfColumn::Right);
     dates->add(
-        Pdf::text(QStringLiteral("Validade: ") + Formats::date(quote.dataValidade), normal), PdfColumn::Right);
+        Pdf::text(QStringLiteral("Emissão: ") + Formats::date(quote.dataEmissao), normal), PdfColumn::Right);
+    dates->add(Pdf::text(QStringLiteral("Validade: ") + Formats::date(quote.dataValidade), normal),
+        PdfColumn::Right);
     auto title = Pdf::row(12, PdfRow::Center);
-    title->add(Pdf::text(QStringLiteral("ORÇAMENTO Nº %1").arg(quote.numero), bold.withSize(20)), PdfSpan::fill());
+    title->add(
+        Pdf::text(QStringLiteral("ORÇAMENTO Nº %1").arg(quote.numero), bold.withSize(20)), PdfSpan::fill());
     title->add(dates, PdfSpan::content());
     flow.add(title);
     flow.add(Pdf::gap(20));
@@ -211,15 +216,17 @@ QByteArray QuotePdfService::render(const Content &content)
 
     // Totals: the discount and surcharge lines show the setting, not the amount.
     auto totals = Pdf::column();
-    totals->add(totalsLine(QStringLiteral("Subtotal"), Formats::money(quote.subtotalCentavos), normal, normal));
+    totals->add(
+        totalsLine(QStringLiteral("Subtotal"), Formats::money(quote.subtotalCentavos), normal, normal));
     if (quote.descontoValor >= 1)
         totals->add(totalsLine(QStringLiteral("Desconto"),
             QStringLiteral("- ") + settingText(quote.descontoValor, quote.descontoTipo), normal, normal));
     if (quote.acrescimoValor > 0)
-        totals->add(totalsLine(
-            QStringLiteral("Acréscimo"), settingText(quote.acrescimoValor, quote.acrescimoTipo), normal, normal));
+        totals->add(totalsLine(QStringLiteral("Acréscimo"),
+            settingText(quote.acrescimoValor, quote.acrescimoTipo), normal, normal));
     totals->add(Pdf::rule());
-    totals->add(totalsLine(QStringLiteral("TOTAL"), Formats::money(quote.totalCentavos), bold, bold.withSize(14)));
+    totals->add(
+        totalsLine(QStringLiteral("TOTAL"), Formats::money(quote.totalCentavos), bold, bold.withSize(14)));
     auto totalsPlacement = Pdf::column();
     totalsPlacement->add(totals, PdfColumn::Right, 230);
     flow.add(totalsPlacement);
@@ -256,7 +263,8 @@ QByteArray QuotePdfService::render(const Content &content)
         line.borderWidth = 1;
         line.borders = Qt::TopEdge;
         line.padding = QMarginsF(0, 4, 0, 0);
-        group->add(Pdf::box(Pdf::text(issuer, normal.withAlignment(Qt::AlignHCenter)), line), PdfColumn::Center, 220);
+        group->add(Pdf::box(Pdf::text(issuer, normal.withAlignment(Qt::AlignHCenter)), line),
+            PdfColumn::Center, 220);
         auto placement = Pdf::column();
         placement->add(group, PdfColumn::Right, 220);
         flow.add(placement);

@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QCoroTask>
-
 #include <optional>
 #include <vector>
 

@@ -9,13 +9,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <gtest/gtest.h>
 
 namespace {
 
-const QColor kRed(220, 20, 20);     // the test logo
-const QColor kGreen(20, 160, 40);   // the test signature
+const QColor kRed(220, 20, 20); // the test logo
+const QColor kGreen(20, 160, 40); // the test signature
 const QColor kClassico(0x0D, 0x47, 0xA1);
 const QColor kModerno(0x00, 0x79, 0x6B);
 const QColor kMinimalista(0x42, 0x42, 0x42);
@@ -110,19 +109,22 @@ TEST_F(QuotePdfServiceTest, WithoutPreferencesEverythingIsShownInTheClassicModel
     EXPECT_EQ(read.metaData(QPdfDocument::MetaDataField::Creator), QString());
 
     const QString text = read.text(0);
-    for (const QString &expected : {QStringLiteral("Aurora Elétrica"), QStringLiteral("CPF/CNPJ: 11222333000181"),
-             QStringLiteral("ORÇAMENTO Nº 1"), QStringLiteral("Emissão: 14/03/2025"),
-             QStringLiteral("Validade: 21/03/2025"), QStringLiteral("CLIENTE"), QStringLiteral("Beatriz Nogueira"),
-             QStringLiteral("CPF/CNPJ: 12345678909"), QStringLiteral("Contato: 81999998888"),
-             *stored.clienteEndereco, QStringLiteral("Descrição"), QStringLiteral("Qtd."),
-             QStringLiteral("Valor unit."), QStringLiteral("Total"), QStringLiteral("Serviço 002"),
-             QStringLiteral("1,500"), QStringLiteral("R$ 100,01"), QStringLiteral("R$ 150,02"),
-             QStringLiteral("Subtotal"), QStringLiteral("R$ 300,04"), QStringLiteral("TOTAL"),
-             QStringLiteral("PAGAMENTO"), QStringLiteral("Forma: PIX"), QStringLiteral("Condição: 50% na aprovação"),
-             QStringLiteral("OBSERVAÇÕES"), QStringLiteral("Material incluso."), QStringLiteral("Página 1 de 1")}) {
+    for (const QString &expected :
+        {QStringLiteral("Aurora Elétrica"), QStringLiteral("CPF/CNPJ: 11222333000181"),
+            QStringLiteral("ORÇAMENTO Nº 1"), QStringLiteral("Emissão: 14/03/2025"),
+            QStringLiteral("Validade: 21/03/2025"), QStringLiteral("CLIENTE"),
+            QStringLiteral("Beatriz Nogueira"), QStringLiteral("CPF/CNPJ: 12345678909"),
+            QStringLiteral("Contato: 81999998888"), *stored.clienteEndereco, QStringLiteral("Descrição"),
+            QStringLiteral("Qtd."), QStringLiteral("Valor unit."), QStringLiteral("Total"),
+            QStringLiteral("Serviço 002"), QStringLiteral("1,500"), QStringLiteral("R$ 100,01"),
+            QStringLiteral("R$ 150,02"), QStringLiteral("Subtotal"), QStringLiteral("R$ 300,04"),
+            QStringLiteral("TOTAL"), QStringLiteral("PAGAMENTO"), QStringLiteral("Forma: PIX"),
+            QStringLiteral("Condição: 50% na aprovação"), QStringLiteral("OBSERVAÇÕES"),
+            QStringLiteral("Material incluso."), QStringLiteral("Página 1 de 1")}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     }
-    EXPECT_FALSE(text.contains(QStringLiteral("Oficina Aurora"))) << "the trade name wins over the legal name";
+    EXPECT_FALSE(text.contains(QStringLiteral("Oficina Aurora")))
+        << "the trade name wins over the legal name";
     EXPECT_EQ(occurrences(text, QStringLiteral("Aurora Elétrica")), 2) << "header and signature line";
 
     const QImage page = read.render(0);
@@ -146,18 +148,20 @@ TEST_F(QuotePdfServiceTest, PreferenceFlagsHideTheirLines)
     };
     const QString address = *rows<Orcamento>(QStringLiteral("id = ?"), {id}).at(0).clienteEndereco;
     const std::vector<Case> cases = {
-        {"mostrar_documento", {QStringLiteral("CPF/CNPJ")}, {QStringLiteral("Contato: "), address}, true, true},
-        {"mostrar_telefone", {QStringLiteral("Contato: ")}, {QStringLiteral("CPF/CNPJ: 12345678909"), address}, true,
+        {"mostrar_documento", {QStringLiteral("CPF/CNPJ")}, {QStringLiteral("Contato: "), address}, true,
             true},
-        {"mostrar_endereco", {address}, {QStringLiteral("Contato: "), QStringLiteral("CPF/CNPJ: 11222333000181")},
-            true, true},
+        {"mostrar_telefone", {QStringLiteral("Contato: ")},
+            {QStringLiteral("CPF/CNPJ: 12345678909"), address}, true, true},
+        {"mostrar_endereco", {address},
+            {QStringLiteral("Contato: "), QStringLiteral("CPF/CNPJ: 11222333000181")}, true, true},
         {"mostrar_logomarca", {}, {QStringLiteral("Contato: ")}, false, true},
         {"mostrar_assinatura", {}, {QStringLiteral("Contato: ")}, true, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.column);
-        exec(QStringLiteral("UPDATE configuracoes_documentos SET mostrar_logomarca = 1, mostrar_assinatura = 1, "
-                            "mostrar_documento = 1, mostrar_telefone = 1, mostrar_endereco = 1"));
+        exec(QStringLiteral(
+            "UPDATE configuracoes_documentos SET mostrar_logomarca = 1, mostrar_assinatura = 1, "
+            "mostrar_documento = 1, mostrar_telefone = 1, mostrar_endereco = 1"));
         exec(QStringLiteral("UPDATE configuracoes_documentos SET %1 = 0").arg(QLatin1String(c.column)));
         ReadPdf read(generate(id));
         const QString text = read.text(0);
@@ -186,16 +190,21 @@ TEST_F(QuotePdfServiceTest, DiscountAndSurchargeLinesShowTheSettingNotTheAmount)
     };
     const std::vector<Case> cases = {
         {"percentual", 550, "valor", 0, QStringLiteral("Desconto - 5,50%"), {}},
-        {"valor", 1250, "percentual", 1000, QStringLiteral("Desconto - R$ 12,50"), QStringLiteral("Acréscimo 10,00%")},
+        {"valor", 1250, "percentual", 1000, QStringLiteral("Desconto - R$ 12,50"),
+            QStringLiteral("Acréscimo 10,00%")},
         {"valor", 0, "valor", 300, {}, QStringLiteral("Acréscimo R$ 3,00")},
         {"percentual", -100, "valor", -5, {}, {}},
-        {"valor", 1, "percentual", 1, QStringLiteral("Desconto - R$ 0,01"), QStringLiteral("Acréscimo 0,01%")},
+        {"valor", 1, "percentual", 1, QStringLiteral("Desconto - R$ 0,01"),
+            QStringLiteral("Acréscimo 0,01%")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.discountKind << c.discount << " " << c.surchargeKind << c.surcharge);
-        exec(QStringLiteral("UPDATE orcamentos SET desconto_tipo = ?, desconto_valor = ?, acrescimo_tipo = ?, "
-                            "acrescimo_valor = ? WHERE id = ?"),
-            {QString::fromLatin1(c.discountKind), c.discount, QString::fromLatin1(c.surchargeKind), c.surcharge, id});
+        SCOPED_TRACE(
+            testing::Message() << c.discountKind << c.discount << " " << c.surchargeKind << c.surcharge);
+        exec(
+            QStringLiteral("UPDATE orcamentos SET desconto_tipo = ?, desconto_valor = ?, acrescimo_tipo = ?, "
+                           "acrescimo_valor = ? WHERE id = ?"),
+            {QString::fromLatin1(c.discountKind), c.discount, QString::fromLatin1(c.surchargeKind),
+                c.surcharge, id});
         ReadPdf read(generate(id));
         // Label and value of a line are read as one line of text.
         QString text = read.text(0);
@@ -216,9 +225,8 @@ TEST_F(QuotePdfServiceTest, LongQuoteContinuesOverPagesWithTheHeaderOnEach)
 {
     insertCompany(false);
     const int items = 50;
-    const qint64 id = saveQuote(insertFullClient(), items, [](QuoteDraft &d) {
-        d.notes = QStringLiteral("Observação final.");
-    });
+    const qint64 id = saveQuote(
+        insertFullClient(), items, [](QuoteDraft &d) { d.notes = QStringLiteral("Observação final."); });
     ReadPdf read(generate(id));
     ASSERT_EQ(read.pageCount(), 3);
     QString all;
@@ -263,7 +271,8 @@ TEST_F(QuotePdfServiceTest, TheModelColoursTheTableHeaderBand)
     for (const Case &c : {Case{"classico", kClassico, true}, Case{"moderno", kModerno, true},
              Case{"minimalista", kMinimalista, false}, Case{"desconhecido", kClassico, true}}) {
         SCOPED_TRACE(c.model);
-        exec(QStringLiteral("UPDATE configuracoes_documentos SET modelo_orcamento = ?"), {QString::fromLatin1(c.model)});
+        exec(QStringLiteral("UPDATE configuracoes_documentos SET modelo_orcamento = ?"),
+            {QString::fromLatin1(c.model)});
         const QImage page = ReadPdf(generate(id)).render(0);
         // A band across the content width is thousands of pixels; the issuer name alone is not.
         EXPECT_EQ(countPixels(page, c.band, 4) > 4000, c.filled);
@@ -371,15 +380,17 @@ TEST_F(QuotePdfServiceTest, RealisticQuoteKeepsEveryPartInEveryModel)
     });
     for (const char *model : {"classico", "moderno", "minimalista"}) {
         SCOPED_TRACE(model);
-        exec(QStringLiteral("UPDATE configuracoes_documentos SET modelo_orcamento = ?"), {QString::fromLatin1(model)});
+        exec(QStringLiteral("UPDATE configuracoes_documentos SET modelo_orcamento = ?"),
+            {QString::fromLatin1(model)});
         ReadPdf read(generate(id));
         // Ten items and every optional block take the table and totals to the foot of page 1.
         ASSERT_EQ(read.pageCount(), 2);
         const QString text = read.allText();
-        for (const QString &expected : {QStringLiteral("Laudo técnico com ART"), QStringLiteral("125,500"),
-                 QStringLiteral("- 5,50%"), QStringLiteral("R$ 25,00"), QStringLiteral("Condição: 50% na aprovação"),
-                 QStringLiteral("Execução em até 5 dias úteis"), QStringLiteral("Valores válidos até a data"),
-                 QStringLiteral("Página 1 de 2"), QStringLiteral("Página 2 de 2")})
+        for (const QString &expected :
+            {QStringLiteral("Laudo técnico com ART"), QStringLiteral("125,500"), QStringLiteral("- 5,50%"),
+                QStringLiteral("R$ 25,00"), QStringLiteral("Condição: 50% na aprovação"),
+                QStringLiteral("Execução em até 5 dias úteis"), QStringLiteral("Valores válidos até a data"),
+                QStringLiteral("Página 1 de 2"), QStringLiteral("Página 2 de 2")})
             EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
         EXPECT_EQ(occurrences(text, QStringLiteral("Aurora Elétrica")), 3) << "two headers and the signature";
         EXPECT_TRUE(read.text(0).contains(QStringLiteral("TOTAL"))) << "the totals stay with the table";
