@@ -1,0 +1,151 @@
+// Benchmarks of the quote PDF: QuotePdfService::generate for quotes of 1, 50 and 500 items, from the
+// database read to the finished bytes, with a company logo and signature and every optional block.
+//
+// Besides the time, each run reports the pages produced, the PDF size and the process's peak resident
+// memory so far (VmHWM, Linux only; runs go from small to large, so each figure is the peak up to and
+// including that size).
+
+#include "core/database/app_database.h"
+#include "core/database/connection.h"
+#include "features/quotes/data/quote_pdf_service.h"
+#include "features/quotes/data/quotes_repository.h"
+#include "support/async_wait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+// Peak resident set size in kB, or -1 where /proc is not available.
+double peakMemoryKb()
+{
+#ifdef Q_OS_LINUX
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').first().toDouble();
+        }
+    }
+#endif
+    return -1;
+}
+
+// One database with a company (logo and signature), preferences and one quote per size.
+class Fixture
+{
+public:
+    Fixture()
+        : m_database(QDir(m_dir.path()).filePath(QStringLiteral("velmora.sqlite")))
+    {
+        QImage logo(600, 300, QImage::Format_ARGB32);
+        logo.fill(QColor(13, 71, 161));
+        logo.save(QDir(m_dir.path()).filePath(QStringLiteral("logotipo.png")));
+        QImage signature(800, 250, QImage::Format_ARGB32);
+        signature.fill(Qt::transparent);
+        signature.save(QDir(m_dir.path()).filePath(QStringLiteral("assinatura.png")));
+
+        EmpresasCompanion company;
+        company.razaoSocial = QStringLiteral("Oficina Aurora Serviços Elétricos Ltda");
+        company.nomeFantasia = OptText(QStringLiteral("Aurora Elétrica"));
+        company.documento = OptText(QStringLiteral("11222333000181"));
+        company.logotipoPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("logotipo.png")));
+        company.assinaturaPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("assinatura.png")));
+        ConfiguracoesDocumentosCompanion preferences;
+        preferences.textoPadrao
+            = OptText(QStringLiteral("Orçamento sujeito a confirmação de disponibilidade."));
+        m_clientId = awaitFuture(m_database.run([company, preferences](Connection &c) {
+            c.insert<Empresa>(company);
+            c.insert<ConfiguracoesDocumento>(preferences);
+            c.execute(
+                QStringLiteral("INSERT INTO clientes (nome, documento, telefone, endereco, cidade, uf, cep) "
+                               "VALUES ('Beatriz Nogueira', '12345678909', '81999998888', "
+                               "'Rua das Flores, 120', 'Recife', 'PE', '50000000')"));
+            return qint64(c.db().getLastInsertRowid());
+        }));
+    }
+
+    qint64 quoteWith(int items)
+    {
+        auto found = m_quotes.find(items);
+        if (found != m_quotes.end())
+            return found->second;
+        QuoteDraft draft;
+        draft.clientId = m_clientId;
+        draft.issueDate = QDateTime(QDate(2025, 3, 14), QTime(10, 0));
+        draft.validUntil = draft.issueDate.addDays(15);
+        draft.status = QStringLiteral("rascunho");
+        draft.discountType = QStringLiteral("percentual");
+        draft.discountValue = 550;
+        draft.surchargeType = QStringLiteral("valor");
+        draft.surchargeValue = 2500;
+        draft.paymentMethod = QStringLiteral("PIX");
+        draft.paymentTerms = QStringLiteral("50% na aprovação e 50% na entrega");
+        draft.notes = QStringLiteral("Material incluso. Garantia de 90 dias sobre a mão de obra.");
+        for (int i = 1; i <= items; ++i) {
+            const QString description = i % 5 == 0
+                ? QStringLiteral(
+                    "Item %1: instalação de quadro de distribuição com disjuntores, barramento e "
+                    "identificação de todos os circuitos")
+                      .arg(i)
+                : QStringLiteral("Item %1: ponto de tomada 20 A").arg(i);
+            draft.items.append({description, 1000 + 250 * (i % 4), 4590 + 137 * i});
+        }
+        QuotesRepository repository(m_database);
+        const qint64 id = awaitFuture(repository.save(draft));
+        m_quotes[items] = id;
+        return id;
+    }
+
+    QuotePdfService &service() { return m_service; }
+
+private:
+    QTemporaryDir m_dir;
+    AppDatabase m_database;
+    QuotePdfService m_service{m_database};
+    qint64 m_clientId = 0;
+    std::map<int, qint64> m_quotes;
+};
+
+Fixture &fixture()
+{
+    static Fixture instance;
+    return instance;
+}
+
+void QuoteGenerate(benchmark::State &state)
+{
+    const qint64 id = fixture().quoteWith(int(state.range(0)));
+    QByteArray pdf;
+    for (auto _ : state) {
+        pdf = awaitTask(fixture().service().generate(id));
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["pdf_kB"] = double(pdf.size()) / 1024.0;
+    state.counters["peak_rss_kB"] = peakMemoryKb();
+}
+BENCHMARK(QuoteGenerate)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Fonts and the PDF writer need a GUI application; no display is needed.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

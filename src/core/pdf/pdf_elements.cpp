@@ -1,0 +1,944 @@
+#include "core/pdf/pdf_elements.h"
+
+#include "core/errors.h"
+#include "core/pdf/pdf_fonts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// Heights are sums of font metrics; allow for rounding when comparing them with what is left.
+constexpr qreal kTolerance = 0.01;
+
+// Where an item of `itemWidth` starts inside [0, width) for an alignment.
+qreal alignedX(Qt::Alignment alignment, qreal width, qreal itemWidth)
+{
+    if (alignment & Qt::AlignRight)
+        return width - itemWidth;
+    if (alignment & Qt::AlignHCenter)
+        return (width - itemWidth) / 2;
+    return 0;
+}
+
+} // namespace
+
+PdfElement::Split PdfElement::split(QPaintDevice *, qreal, qreal, bool) const
+{
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfTextStyle
+
+PdfTextStyle PdfTextStyle::withSize(qreal points) const
+{
+    PdfTextStyle s = *this;
+    s.size = points;
+    return s;
+}
+
+PdfTextStyle PdfTextStyle::withBold(bool value) const
+{
+    PdfTextStyle s = *this;
+    s.bold = value;
+    return s;
+}
+
+PdfTextStyle PdfTextStyle::withColor(const QColor &value) const
+{
+    PdfTextStyle s = *this;
+    s.color = value;
+    return s;
+}
+
+PdfTextStyle PdfTextStyle::withAlignment(Qt::Alignment value) const
+{
+    PdfTextStyle s = *this;
+    s.alignment = value;
+    return s;
+}
+
+PdfTextStyle PdfTextStyle::withMaxLines(int value) const
+{
+    PdfTextStyle s = *this;
+    s.maxLines = value;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfText
+
+PdfText::PdfText(const QString &text, const PdfTextStyle &style)
+    : m_text(text)
+    , m_style(style)
+{
+    m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+qreal PdfText::naturalWidth(QPaintDevice *device) const
+{
+    const QFontMetricsF metrics(PdfFonts::font(m_style.size, m_style.bold), device);
+    qreal widest = 0;
+    for (const QString &paragraph : m_text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(paragraph));
+    // A hair more than measured, so that the natural width never wraps the text it was taken from.
+    return std::ceil(widest * 100 + 1) / 100;
+}
+
+const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
+{
+    if (m_cache.width == width)
+        return m_cache;
+    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
+    const QFontMetricsF metrics(font, device);
+    Layout layout;
+    layout.width = width;
+    layout.lineHeight = metrics.lineSpacing();
+    layout.ascent = metrics.ascent();
+
+    if (!m_style.wrap) {
+        const QString oneLine = QString(m_text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        layout.lines << metrics.elidedText(oneLine, Qt::ElideRight, width);
+        layout.starts.push_back(0);
+        m_cache = layout;
+        return m_cache;
+    }
+
+    QString prepared = m_text;
+    prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout textLayout(prepared, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    textLayout.setTextOption(option);
+    textLayout.setCacheEnabled(false);
+    textLayout.beginLayout();
+    for (;;) {
+        QTextLine line = textLayout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        const qsizetype start = line.textStart();
+        QString text = m_text.mid(start, line.textLength());
+        while (!text.isEmpty() && (text.back().isSpace()))
+            text.chop(1);
+        if (m_style.maxLines > 0 && qsizetype(layout.lines.size()) == m_style.maxLines - 1
+            && start + line.textLength() < prepared.size()) {
+            // The last line allowed takes the rest of the text, cut with an ellipsis.
+            QString rest = m_text.mid(start).simplified();
+            layout.lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            layout.starts.push_back(start);
+            break;
+        }
+        layout.lines << text;
+        layout.starts.push_back(start);
+    }
+    textLayout.endLayout();
+    if (layout.lines.isEmpty()) {
+        layout.lines << QString();
+        layout.starts.push_back(0);
+    }
+    m_cache = layout;
+    return m_cache;
+}
+
+QStringList PdfText::lines(QPaintDevice *device, qreal width) const
+{
+    return _layout(device, width).lines;
+}
+
+qreal PdfText::height(QPaintDevice *device, qreal width) const
+{
+    const Layout &layout = _layout(device, width);
+    return layout.lineHeight * layout.lines.size();
+}
+
+void PdfText::paint(QPainter &painter, const QRectF &rect) const
+{
+    const Layout &layout = _layout(painter.device(), rect.width());
+    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
+    const QFontMetricsF metrics(font, painter.device());
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(m_style.color);
+    qreal y = rect.top();
+    const qreal slack = rect.height() - layout.lineHeight * layout.lines.size();
+    if (slack > 0 && (m_style.alignment & Qt::AlignVCenter))
+        y += slack / 2;
+    else if (slack > 0 && (m_style.alignment & Qt::AlignBottom))
+        y += slack;
+    for (const QString &line : layout.lines) {
+        const qreal x
+            = rect.left() + alignedX(m_style.alignment, rect.width(), metrics.horizontalAdvance(line));
+        painter.drawText(QPointF(x, y + layout.ascent), line);
+        y += layout.lineHeight;
+    }
+    painter.restore();
+}
+
+PdfElement::Split PdfText::split(QPaintDevice *device, qreal width, qreal available, bool atLeastOne) const
+{
+    if (m_style.maxLines > 0 || !m_style.wrap)
+        return {};
+    const Layout &layout = _layout(device, width);
+    qsizetype fitting = qsizetype(std::floor((available + kTolerance) / layout.lineHeight));
+    if (fitting <= 0 && atLeastOne)
+        fitting = 1;
+    if (fitting <= 0 || fitting >= layout.lines.size())
+        return {};
+    const qsizetype cut = layout.starts[size_t(fitting)];
+    QString head = m_text.left(cut);
+    while (!head.isEmpty() && head.back().isSpace())
+        head.chop(1);
+    return {std::make_shared<PdfText>(head, m_style), std::make_shared<PdfText>(m_text.mid(cut), m_style)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfRow
+
+PdfRow::PdfRow(qreal spacing, VerticalAlignment alignment)
+    : m_spacing(spacing)
+    , m_alignment(alignment)
+{ }
+
+PdfRow &PdfRow::add(PdfElementPtr element, PdfSpan span)
+{
+    m_items.push_back({std::move(element), span});
+    return *this;
+}
+
+std::vector<qreal> PdfRow::widths(QPaintDevice *device, qreal width) const
+{
+    std::vector<qreal> result(m_items.size(), 0);
+    if (m_items.empty())
+        return result;
+    qreal left = width - m_spacing * qreal(m_items.size() - 1);
+    qreal contentTotal = 0;
+    qreal fillWeights = 0;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items[i];
+        if (item.span.kind == PdfSpan::Fixed) {
+            result[i] = item.span.value;
+            left -= item.span.value;
+        } else if (item.span.kind == PdfSpan::Content) {
+            result[i] = item.element->naturalWidth(device);
+            contentTotal += result[i];
+        } else {
+            fillWeights += item.span.value;
+        }
+    }
+    left = std::max<qreal>(left, 0);
+    // Items sized by their content shrink together (and wrap) when they do not fit.
+    const qreal contentScale = contentTotal > left && contentTotal > 0 ? left / contentTotal : 1;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].span.kind == PdfSpan::Content)
+            result[i] *= contentScale;
+    }
+    const qreal rest = std::max<qreal>(left - contentTotal * contentScale, 0);
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].span.kind == PdfSpan::Fill)
+            result[i] = fillWeights > 0 ? rest * m_items[i].span.value / fillWeights : 0;
+    }
+    return result;
+}
+
+qreal PdfRow::naturalWidth(QPaintDevice *device) const
+{
+    qreal total = m_items.empty() ? 0 : m_spacing * qreal(m_items.size() - 1);
+    for (const Item &item : m_items)
+        total += item.span.kind == PdfSpan::Fixed ? item.span.value : item.element->naturalWidth(device);
+    return total;
+}
+
+qreal PdfRow::height(QPaintDevice *device, qreal width) const
+{
+    const std::vector<qreal> w = widths(device, width);
+    qreal tallest = 0;
+    for (size_t i = 0; i < m_items.size(); ++i)
+        tallest = std::max(tallest, m_items[i].element->height(device, w[i]));
+    return tallest;
+}
+
+void PdfRow::paint(QPainter &painter, const QRectF &rect) const
+{
+    const std::vector<qreal> w = widths(painter.device(), rect.width());
+    qreal x = rect.left();
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const PdfElement &element = *m_items[i].element;
+        const qreal h = m_alignment == Stretch ? rect.height() : element.height(painter.device(), w[i]);
+        qreal y = rect.top();
+        if (m_alignment == Center)
+            y += (rect.height() - h) / 2;
+        else if (m_alignment == Bottom)
+            y += rect.height() - h;
+        element.paint(painter, QRectF(x, y, w[i], h));
+        x += w[i] + m_spacing;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfColumn
+
+PdfColumn::PdfColumn(qreal spacing)
+    : m_spacing(spacing)
+{ }
+
+PdfColumn &PdfColumn::add(PdfElementPtr element, HorizontalAlignment alignment, qreal fixedWidth)
+{
+    m_items.push_back({std::move(element), alignment, fixedWidth});
+    return *this;
+}
+
+PdfColumn &PdfColumn::addGap(qreal height)
+{
+    return add(std::make_shared<PdfGap>(height));
+}
+
+PdfColumn &PdfColumn::addFlexibleSpace()
+{
+    m_items.push_back({nullptr, Stretch, -1});
+    return *this;
+}
+
+PdfColumn &PdfColumn::setKeepFirstWithNext(bool keep)
+{
+    m_keepFirstWithNext = keep;
+    return *this;
+}
+
+qreal PdfColumn::_itemWidth(QPaintDevice *device, const Item &item, qreal width) const
+{
+    if (item.fixedWidth >= 0)
+        return std::min(item.fixedWidth, width);
+    if (!item.element || item.alignment == Stretch)
+        return width;
+    return std::min(item.element->naturalWidth(device), width);
+}
+
+qreal PdfColumn::_itemHeight(QPaintDevice *device, const Item &item, qreal width) const
+{
+    return item.element ? item.element->height(device, _itemWidth(device, item, width)) : 0;
+}
+
+qreal PdfColumn::naturalWidth(QPaintDevice *device) const
+{
+    qreal widest = 0;
+    for (const Item &item : m_items) {
+        if (item.element)
+            widest = std::max(
+                widest, item.fixedWidth >= 0 ? item.fixedWidth : item.element->naturalWidth(device));
+    }
+    return widest;
+}
+
+qreal PdfColumn::height(QPaintDevice *device, qreal width) const
+{
+    qreal total = 0;
+    int counted = 0;
+    for (const Item &item : m_items) {
+        if (!item.element)
+            continue;
+        total += _itemHeight(device, item, width);
+        ++counted;
+    }
+    return total + m_spacing * std::max(0, counted - 1);
+}
+
+void PdfColumn::paint(QPainter &painter, const QRectF &rect) const
+{
+    QPaintDevice *device = painter.device();
+    const qreal needed = height(device, rect.width());
+    const auto flexible
+        = std::count_if(m_items.begin(), m_items.end(), [](const Item &i) { return !i.element; });
+    const qreal extra = flexible > 0 ? std::max<qreal>(rect.height() - needed, 0) / qreal(flexible) : 0;
+    qreal y = rect.top();
+    bool first = true;
+    for (const Item &item : m_items) {
+        if (!item.element) {
+            y += extra;
+            continue;
+        }
+        if (!first)
+            y += m_spacing;
+        first = false;
+        const qreal w = _itemWidth(device, item, rect.width());
+        const qreal h = item.element->height(device, w);
+        qreal x = rect.left();
+        if (item.alignment == Right)
+            x += rect.width() - w;
+        else if (item.alignment == Center)
+            x += (rect.width() - w) / 2;
+        item.element->paint(painter, QRectF(x, y, w, h));
+        y += h;
+    }
+}
+
+PdfElement::Split PdfColumn::split(QPaintDevice *device, qreal width, qreal available, bool atLeastOne) const
+{
+    qreal used = 0;
+    bool first = true;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Item &item = m_items[i];
+        if (!item.element)
+            continue;
+        const qreal spacing = first ? 0 : m_spacing;
+        const qreal h = _itemHeight(device, item, width);
+        if (used + spacing + h <= available + kTolerance) {
+            used += spacing + h;
+            first = false;
+            continue;
+        }
+        // Item i does not fit whole: cut it, or cut the column before it.
+        const qreal itemWidth = _itemWidth(device, item, width);
+        const bool nothingYet = i == 0 || used == 0;
+        const Split cut
+            = item.element->split(device, itemWidth, available - used - spacing, atLeastOne && nothingYet);
+        auto head = std::make_shared<PdfColumn>(m_spacing);
+        auto rest = std::make_shared<PdfColumn>(m_spacing);
+        for (size_t j = 0; j < i; ++j)
+            head->m_items.push_back(m_items[j]);
+        if (cut.head) {
+            head->m_items.push_back({cut.head, item.alignment, item.fixedWidth});
+            rest->m_items.push_back({cut.rest, item.alignment, item.fixedWidth});
+        } else {
+            rest->m_items.push_back(item);
+        }
+        for (size_t j = i + 1; j < m_items.size(); ++j)
+            rest->m_items.push_back(m_items[j]);
+
+        const auto headElements = std::count_if(head->m_items.begin(), head->m_items.end(),
+            [](const Item &it) { return it.element && !it.element->collapsesAtPageTop(); });
+        const bool onlyTitle = m_keepFirstWithNext && !cut.head && i == 1;
+        // Nothing that fits (the page then takes the column whole, or moves it on), or a title that
+        // would stay alone at the end of the page.
+        if (headElements == 0 || (onlyTitle && !atLeastOne))
+            return {};
+        // What the next page starts with never opens on a gap.
+        while (!rest->m_items.empty() && rest->m_items.front().element
+            && rest->m_items.front().element->collapsesAtPageTop())
+            rest->m_items.erase(rest->m_items.begin());
+        return {head, rest};
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfSized
+
+PdfSized::PdfSized(PdfElementPtr child, qreal width, qreal height)
+    : m_child(std::move(child))
+    , m_width(width)
+    , m_height(height)
+{ }
+
+qreal PdfSized::naturalWidth(QPaintDevice *device) const
+{
+    return m_width >= 0 ? m_width : m_child->naturalWidth(device);
+}
+
+qreal PdfSized::height(QPaintDevice *device, qreal width) const
+{
+    return m_height >= 0 ? m_height
+                         : m_child->height(device, m_width >= 0 ? std::min(m_width, width) : width);
+}
+
+void PdfSized::paint(QPainter &painter, const QRectF &rect) const
+{
+    const qreal w = m_width >= 0 ? std::min(m_width, rect.width()) : rect.width();
+    const qreal h = m_height >= 0 ? m_height : rect.height();
+    m_child->paint(painter, QRectF(rect.left(), rect.top(), w, h));
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfBox
+
+PdfBox::PdfBox(PdfElementPtr child, const PdfBoxStyle &style)
+    : m_child(std::move(child))
+    , m_style(style)
+{ }
+
+qreal PdfBox::naturalWidth(QPaintDevice *device) const
+{
+    return m_child->naturalWidth(device) + m_style.padding.left() + m_style.padding.right();
+}
+
+qreal PdfBox::height(QPaintDevice *device, qreal width) const
+{
+    const qreal inner = std::max<qreal>(width - m_style.padding.left() - m_style.padding.right(), 0);
+    return m_child->height(device, inner) + m_style.padding.top() + m_style.padding.bottom();
+}
+
+void PdfBox::paint(QPainter &painter, const QRectF &rect) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal bw = m_style.borderWidth;
+    const bool allEdges = m_style.borders == (Qt::TopEdge | Qt::LeftEdge | Qt::RightEdge | Qt::BottomEdge);
+    if (m_style.fill.isValid()) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_style.fill);
+        painter.drawRoundedRect(rect, m_style.radius, m_style.radius);
+    }
+    if (bw > 0) {
+        QPen pen(m_style.borderColor, bw);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        // The line lies inside the box, so that boxes side by side do not overlap.
+        const QRectF line = rect.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
+        if (allEdges) {
+            painter.drawRoundedRect(line, std::max<qreal>(m_style.radius - bw / 2, 0),
+                std::max<qreal>(m_style.radius - bw / 2, 0));
+        } else {
+            if (m_style.borders & Qt::TopEdge)
+                painter.drawLine(QPointF(rect.left(), line.top()), QPointF(rect.right(), line.top()));
+            if (m_style.borders & Qt::BottomEdge)
+                painter.drawLine(QPointF(rect.left(), line.bottom()), QPointF(rect.right(), line.bottom()));
+            if (m_style.borders & Qt::LeftEdge)
+                painter.drawLine(QPointF(line.left(), rect.top()), QPointF(line.left(), rect.bottom()));
+            if (m_style.borders & Qt::RightEdge)
+                painter.drawLine(QPointF(line.right(), rect.top()), QPointF(line.right(), rect.bottom()));
+        }
+    }
+    painter.restore();
+    // The child gets the whole inside: a column spreads its flexible space, a row stretches, a text
+    // places itself by its own vertical alignment.
+    m_child->paint(painter, rect.marginsRemoved(m_style.padding));
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfRule
+
+PdfRule::PdfRule(qreal thickness, const QColor &color, qreal band, Qt::Orientation orientation)
+    : m_thickness(thickness)
+    , m_color(color)
+    , m_band(band)
+    , m_orientation(orientation)
+{ }
+
+qreal PdfRule::naturalWidth(QPaintDevice *) const
+{
+    return m_orientation == Qt::Vertical ? m_band : 0;
+}
+
+qreal PdfRule::height(QPaintDevice *, qreal) const
+{
+    return m_orientation == Qt::Horizontal ? m_band : 0;
+}
+
+void PdfRule::paint(QPainter &painter, const QRectF &rect) const
+{
+    // A filled rectangle rather than a stroked line: exact thickness, no caps past the ends.
+    if (m_orientation == Qt::Horizontal)
+        painter.fillRect(
+            QRectF(rect.left(), rect.center().y() - m_thickness / 2, rect.width(), m_thickness), m_color);
+    else
+        painter.fillRect(
+            QRectF(rect.center().x() - m_thickness / 2, rect.top(), m_thickness, rect.height()), m_color);
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfImage
+
+PdfImage::PdfImage(const QImage &image, const QSizeF &box, Qt::Alignment alignment)
+    : m_image(image)
+    , m_box(box)
+    , m_alignment(alignment)
+{
+    // A photo straight from a camera would make every page megabytes: keep about 300 dpi of the
+    // size it is drawn at.
+    const QSizeF drawn = fittedSize(image.size(), box);
+    const QSize enough = (drawn * (300.0 / 72.0)).toSize();
+    if (!image.isNull() && (image.width() > enough.width() * 1.2 || image.height() > enough.height() * 1.2))
+        m_image = image.scaled(enough, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+QSizeF PdfImage::fittedSize(const QSize &imageSize, const QSizeF &box)
+{
+    if (imageSize.isEmpty() || box.isEmpty())
+        return {0, 0};
+    return QSizeF(imageSize).scaled(box, Qt::KeepAspectRatio);
+}
+
+qreal PdfImage::naturalWidth(QPaintDevice *) const
+{
+    return m_box.width();
+}
+
+qreal PdfImage::height(QPaintDevice *, qreal) const
+{
+    return m_box.height();
+}
+
+void PdfImage::paint(QPainter &painter, const QRectF &rect) const
+{
+    if (m_image.isNull())
+        return;
+    const QSizeF box(std::min(m_box.width(), rect.width()), std::min(m_box.height(), rect.height()));
+    const QSizeF drawn = fittedSize(m_image.size(), box);
+    const qreal x = rect.left() + alignedX(m_alignment, rect.width(), drawn.width());
+    qreal y = rect.top();
+    if (m_alignment & Qt::AlignBottom)
+        y += rect.height() - drawn.height();
+    else if (!(m_alignment & Qt::AlignTop))
+        y += (rect.height() - drawn.height()) / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(x, y), drawn), m_image);
+    painter.restore();
+}
+
+std::optional<QImage> PdfImage::loadFile(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Não foi possível ler a imagem %1.").arg(QFileInfo(path).fileName()));
+    const QByteArray bytes = file.readAll();
+    QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        throw AppError(QStringLiteral("A imagem %1 não pôde ser aberta (use PNG, JPEG ou WEBP).")
+                           .arg(QFileInfo(path).fileName()));
+    return image;
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfOpacity, PdfLayered, PdfRotated
+
+PdfOpacity::PdfOpacity(PdfElementPtr child, qreal opacity)
+    : m_child(std::move(child))
+    , m_opacity(opacity)
+{ }
+
+qreal PdfOpacity::naturalWidth(QPaintDevice *device) const
+{
+    return m_child->naturalWidth(device);
+}
+
+qreal PdfOpacity::height(QPaintDevice *device, qreal width) const
+{
+    return m_child->height(device, width);
+}
+
+void PdfOpacity::paint(QPainter &painter, const QRectF &rect) const
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * m_opacity);
+    m_child->paint(painter, rect);
+    painter.restore();
+}
+
+PdfLayered::PdfLayered(PdfElementPtr foreground, PdfElementPtr background)
+    : m_foreground(std::move(foreground))
+    , m_background(std::move(background))
+{ }
+
+qreal PdfLayered::naturalWidth(QPaintDevice *device) const
+{
+    return m_foreground->naturalWidth(device);
+}
+
+qreal PdfLayered::height(QPaintDevice *device, qreal width) const
+{
+    return m_foreground->height(device, width);
+}
+
+void PdfLayered::paint(QPainter &painter, const QRectF &rect) const
+{
+    const qreal w = m_background->naturalWidth(painter.device());
+    const qreal h = m_background->height(painter.device(), w);
+    m_background->paint(painter, QRectF(rect.center().x() - w / 2, rect.center().y() - h / 2, w, h));
+    m_foreground->paint(painter, rect);
+}
+
+PdfRotated::PdfRotated(PdfElementPtr child, Turn turn)
+    : m_child(std::move(child))
+    , m_turn(turn)
+{ }
+
+qreal PdfRotated::naturalWidth(QPaintDevice *device) const
+{
+    return m_child->height(device, m_child->naturalWidth(device));
+}
+
+qreal PdfRotated::height(QPaintDevice *device, qreal) const
+{
+    return m_child->naturalWidth(device);
+}
+
+void PdfRotated::paint(QPainter &painter, const QRectF &rect) const
+{
+    // Turned, the child's width runs along the rect's height.
+    const qreal length = rect.height();
+    const qreal across = m_child->height(painter.device(), length);
+    painter.save();
+    painter.translate(rect.center());
+    painter.rotate(m_turn == Clockwise ? 90 : -90);
+    m_child->paint(painter, QRectF(-length / 2, -across / 2, length, across));
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfTable
+
+struct PdfTable::Data
+{
+    std::vector<PdfSpan> columns;
+    qreal padding = 7;
+    qreal lineWidth = 1;
+    QColor lineColor;
+    std::vector<PdfElementPtr> header;
+    QColor headerFill;
+    std::vector<std::vector<PdfElementPtr>> rows;
+    // Column widths for the last width asked (every part of a split table asks the same).
+    qreal widthsFor = -1;
+    std::vector<qreal> widths;
+};
+
+PdfTable::PdfTable(std::vector<PdfSpan> columns, qreal cellPadding, qreal lineWidth, const QColor &lineColor)
+    : m_data(std::make_shared<Data>())
+{
+    m_data->columns = std::move(columns);
+    m_data->padding = cellPadding;
+    m_data->lineWidth = lineWidth;
+    m_data->lineColor = lineColor;
+}
+
+PdfTable::PdfTable(std::shared_ptr<Data> data, size_t first, size_t last)
+    : m_data(std::move(data))
+    , m_first(first)
+    , m_last(last)
+{ }
+
+PdfTable &PdfTable::setHeader(std::vector<PdfElementPtr> cells, const QColor &fill)
+{
+    cells.resize(m_data->columns.size());
+    m_data->header = std::move(cells);
+    m_data->headerFill = fill;
+    return *this;
+}
+
+PdfTable &PdfTable::addRow(std::vector<PdfElementPtr> cells)
+{
+    cells.resize(m_data->columns.size());
+    m_data->rows.push_back(std::move(cells));
+    m_last = m_data->rows.size();
+    return *this;
+}
+
+std::vector<qreal> PdfTable::columnWidths(QPaintDevice *device, qreal width) const
+{
+    Data &d = *m_data;
+    if (d.widthsFor == width)
+        return d.widths;
+    const size_t n = d.columns.size();
+    const qreal inner = width - d.lineWidth; // lines sit on the cell edges, half inside the table
+    std::vector<qreal> natural(n, 0);
+    auto measure = [&](const std::vector<PdfElementPtr> &cells) {
+        for (size_t c = 0; c < n; ++c) {
+            if (cells[c] && d.columns[c].kind == PdfSpan::Content)
+                natural[c] = std::max(natural[c], cells[c]->naturalWidth(device) + 2 * d.padding);
+        }
+    };
+    if (!d.header.empty())
+        measure(d.header);
+    for (const auto &row : d.rows)
+        measure(row);
+
+    std::vector<qreal> widths(n, 0);
+    qreal left = inner;
+    qreal contentTotal = 0;
+    qreal fillWeights = 0;
+    for (size_t c = 0; c < n; ++c) {
+        if (d.columns[c].kind == PdfSpan::Fixed) {
+            widths[c] = d.columns[c].value;
+            left -= widths[c];
+        } else if (d.columns[c].kind == PdfSpan::Content) {
+            widths[c] = natural[c];
+            contentTotal += natural[c];
+        } else {
+            fillWeights += d.columns[c].value;
+        }
+    }
+    // Columns that fill keep at least a third of the room; content columns wrap beyond that.
+    const qreal fillFloor = fillWeights > 0 ? left / 3 : 0;
+    const qreal forContent = std::max<qreal>(left - fillFloor, 0);
+    const qreal scale = contentTotal > forContent && contentTotal > 0 ? forContent / contentTotal : 1;
+    qreal rest = left;
+    for (size_t c = 0; c < n; ++c) {
+        if (d.columns[c].kind == PdfSpan::Content) {
+            widths[c] *= scale;
+            rest -= widths[c];
+        }
+    }
+    rest = std::max<qreal>(rest, 0);
+    if (fillWeights > 0) {
+        for (size_t c = 0; c < n; ++c) {
+            if (d.columns[c].kind == PdfSpan::Fill)
+                widths[c] = rest * d.columns[c].value / fillWeights;
+        }
+    } else if (contentTotal > 0 && rest > 0) {
+        // No column fills: the content columns share what is left, so the table spans the width.
+        for (size_t c = 0; c < n; ++c) {
+            if (d.columns[c].kind == PdfSpan::Content)
+                widths[c] += rest * widths[c] / (contentTotal * scale);
+        }
+    }
+    d.widthsFor = width;
+    d.widths = widths;
+    return widths;
+}
+
+qreal PdfTable::_rowHeight(
+    QPaintDevice *device, const std::vector<PdfElementPtr> &cells, const std::vector<qreal> &widths) const
+{
+    qreal tallest = 0;
+    for (size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c])
+            tallest = std::max(
+                tallest, cells[c]->height(device, std::max<qreal>(widths[c] - 2 * m_data->padding, 0)));
+    }
+    return tallest + 2 * m_data->padding;
+}
+
+qreal PdfTable::_headerHeight(QPaintDevice *device, const std::vector<qreal> &widths) const
+{
+    return m_data->header.empty() ? 0 : _rowHeight(device, m_data->header, widths);
+}
+
+qreal PdfTable::naturalWidth(QPaintDevice *device) const
+{
+    qreal total = m_data->lineWidth;
+    for (qreal w : columnWidths(device, 1e6))
+        total += w;
+    return std::min<qreal>(total, 1e6);
+}
+
+qreal PdfTable::height(QPaintDevice *device, qreal width) const
+{
+    const std::vector<qreal> widths = columnWidths(device, width);
+    qreal total = m_data->lineWidth + _headerHeight(device, widths);
+    for (size_t r = m_first; r < m_last; ++r)
+        total += _rowHeight(device, m_data->rows[r], widths);
+    return total;
+}
+
+void PdfTable::_paintRow(QPainter &painter, const std::vector<PdfElementPtr> &cells,
+    const std::vector<qreal> &widths, const QRectF &rowRect, const QColor &fill) const
+{
+    const Data &d = *m_data;
+    if (fill.isValid())
+        painter.fillRect(rowRect, fill);
+    qreal x = rowRect.left();
+    QPen pen(d.lineColor, d.lineWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    for (size_t c = 0; c < cells.size(); ++c) {
+        const QRectF cell(x, rowRect.top(), widths[c], rowRect.height());
+        if (cells[c]) {
+            const QRectF inner = cell.adjusted(d.padding, d.padding, -d.padding, -d.padding);
+            const qreal h = cells[c]->height(painter.device(), inner.width());
+            cells[c]->paint(painter, QRectF(inner.left(), inner.top(), inner.width(), h));
+        }
+        if (d.lineWidth > 0) {
+            painter.save();
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(cell);
+            painter.restore();
+        }
+        x += widths[c];
+    }
+}
+
+void PdfTable::paint(QPainter &painter, const QRectF &rect) const
+{
+    QPaintDevice *device = painter.device();
+    const std::vector<qreal> widths = columnWidths(device, rect.width());
+    const qreal half = m_data->lineWidth / 2;
+    qreal y = rect.top() + half;
+    const qreal left = rect.left() + half;
+    qreal tableWidth = 0;
+    for (qreal w : widths)
+        tableWidth += w;
+    if (!m_data->header.empty()) {
+        const qreal h = _headerHeight(device, widths);
+        _paintRow(painter, m_data->header, widths, QRectF(left, y, tableWidth, h), m_data->headerFill);
+        y += h;
+    }
+    for (size_t r = m_first; r < m_last; ++r) {
+        const qreal h = _rowHeight(device, m_data->rows[r], widths);
+        _paintRow(painter, m_data->rows[r], widths, QRectF(left, y, tableWidth, h), QColor());
+        y += h;
+    }
+}
+
+PdfElement::Split PdfTable::split(QPaintDevice *device, qreal width, qreal available, bool atLeastOne) const
+{
+    const std::vector<qreal> widths = columnWidths(device, width);
+    qreal used = m_data->lineWidth + _headerHeight(device, widths);
+    size_t end = m_first;
+    while (end < m_last) {
+        const qreal h = _rowHeight(device, m_data->rows[end], widths);
+        if (used + h > available + kTolerance)
+            break;
+        used += h;
+        ++end;
+    }
+    if (end == m_first && atLeastOne)
+        end = m_first + 1;
+    if (end == m_first || end >= m_last)
+        return {};
+    return {std::shared_ptr<PdfTable>(new PdfTable(m_data, m_first, end)),
+        std::shared_ptr<PdfTable>(new PdfTable(m_data, end, m_last))};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pdf
+
+std::shared_ptr<PdfText> Pdf::text(const QString &text, const PdfTextStyle &style)
+{
+    return std::make_shared<PdfText>(text, style);
+}
+
+std::shared_ptr<PdfGap> Pdf::gap(qreal height)
+{
+    return std::make_shared<PdfGap>(height);
+}
+
+std::shared_ptr<PdfRule> Pdf::rule(qreal thickness, const QColor &color, qreal band)
+{
+    return std::make_shared<PdfRule>(thickness, color, band);
+}
+
+std::shared_ptr<PdfBox> Pdf::box(PdfElementPtr child, const PdfBoxStyle &style)
+{
+    return std::make_shared<PdfBox>(std::move(child), style);
+}
+
+std::shared_ptr<PdfRow> Pdf::row(qreal spacing, PdfRow::VerticalAlignment alignment)
+{
+    return std::make_shared<PdfRow>(spacing, alignment);
+}
+
+std::shared_ptr<PdfColumn> Pdf::column(qreal spacing)
+{
+    return std::make_shared<PdfColumn>(spacing);
+}
+
+std::shared_ptr<PdfImage> Pdf::image(const QImage &image, const QSizeF &box, Qt::Alignment alignment)
+{
+    return std::make_shared<PdfImage>(image, box, alignment);
+}
+
+std::shared_ptr<PdfSized> Pdf::sized(PdfElementPtr child, qreal width, qreal height)
+{
+    return std::make_shared<PdfSized>(std::move(child), width, height);
+}
