@@ -8,6 +8,7 @@
 #include "features/settings/data/system_settings_repository.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
+#include "features/quotes/data/quote_pdf_service.h"
 #include "features/quotes/data/quotes_repository.h"
 #include "features/receipts/data/receipts_repository.h"
 
@@ -187,6 +188,13 @@ SystemSettingsRepository &ServiceRegistry::systemSettingsRepositoryProvider()
         m_systemSettingsRepository =
             std::make_unique<SystemSettingsRepository>(appDatabaseProvider(), thermalPrinterChannel());
     return *m_systemSettingsRepository;
+}
+
+QuotePdfService &ServiceRegistry::quotePdfServiceProvider()
+{
+    if (!m_quotePdfService)
+        m_quotePdfService = std::make_unique<QuotePdfService>(appDatabaseProvider());
+    return *m_quotePdfService;
 }
 
 // ---- clients ----

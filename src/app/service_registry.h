@@ -13,6 +13,7 @@
 
 class AppDatabase;
 class ClientsRepository;
+class QuotePdfService;
 class CompanySettingsRepository;
 class SystemSettingsRepository;
 class ThermalPrinterChannel;
@@ -81,6 +82,7 @@ public:
     QFuture<CompanySettings> companySettingsProvider();
     void invalidateCompanySettings();
     SystemSettingsRepository &systemSettingsRepositoryProvider();
+    QuotePdfService &quotePdfServiceProvider();
     // The thermal printer channel of this computer (serial ports and network printers).
     ThermalPrinterChannel &thermalPrinterChannel();
 
@@ -152,6 +154,7 @@ private:
     std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
     std::unique_ptr<ThermalPrinterChannel> m_thermalPrinterChannel;
     std::unique_ptr<SystemSettingsRepository> m_systemSettingsRepository;
+    std::unique_ptr<QuotePdfService> m_quotePdfService;
 
     QString m_clientsSearch;
     QVariant m_clientsActive = true;
