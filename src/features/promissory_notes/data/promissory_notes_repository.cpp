@@ -98,7 +98,8 @@ QFuture<std::vector<NotaPromissoriaParcela>> PromissoryNotesRepository::installm
     });
 }
 
-std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &search, const QString &status)
+BoundQuery PromissoryNotesRepository::listQuery(
+    const QString &search, const QString &status, const QDateTime &now)
 {
     QStringList conditions{QStringLiteral("n.excluido_em IS NULL")};
     QVariantList params;
@@ -114,8 +115,8 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
             "n.status = 'pendente' AND EXISTS (SELECT 1 FROM nota_promissoria_parcelas filtro "
             "WHERE filtro.nota_promissoria_id = n.id AND filtro.status = 'pendente' "
             "AND filtro.excluido_em IS NULL AND filtro.vencimento BETWEEN ? AND ?)");
-        const qint64 now = m_now().toSecsSinceEpoch();
-        params << now << now + 604800;
+        const qint64 nowSeconds = now.toSecsSinceEpoch();
+        params << nowSeconds << nowSeconds + 604800;
     } else if (status != QLatin1String("todos")) {
         conditions << QStringLiteral("n.status = ?");
         params << status;
@@ -127,6 +128,14 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
               "WHERE p.nota_promissoria_id=n.id AND p.status='pendente' AND p.excluido_em IS NULL) "
               "proximo_vencimento FROM notas_promissorias n JOIN clientes c ON c.id=n.cliente_id WHERE ")
         + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY n.numero DESC");
+    return {sql, params};
+}
+
+std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &search, const QString &status)
+{
+    const BoundQuery query = listQuery(search, status, m_now());
+    const QString &sql = query.sql;
+    const QVariantList &params = query.params;
     return m_database.watch<std::vector<PromissoryNoteListItem>>(sql, params,
         {QStringLiteral("notas_promissorias"), QStringLiteral("nota_promissoria_parcelas"),
             QStringLiteral("clientes")},

@@ -74,7 +74,7 @@ QFuture<std::optional<Recibo>> ReceiptsRepository::find(qint64 id)
     });
 }
 
-std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search, const QString &filter)
+BoundQuery ReceiptsRepository::listQuery(const QString &search, const QString &filter, const QDateTime &now)
 {
     QStringList conditions{QStringLiteral("r.excluido_em IS NULL")};
     QVariantList params;
@@ -88,7 +88,7 @@ std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search,
     }
     if (filter == QLatin1String("mes") || filter == QLatin1String("recebido_mes")) {
         conditions << QStringLiteral("r.data_emissao >= ?");
-        params << RepositorySupport::startOfMonth(m_now()).toSecsSinceEpoch();
+        params << RepositorySupport::startOfMonth(now).toSecsSinceEpoch();
         if (filter == QLatin1String("recebido_mes"))
             conditions << QStringLiteral("r.status = 'emitido'");
     } else if (filter != QLatin1String("todos")) {
@@ -99,6 +99,14 @@ std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search,
                                        "r.valor_centavos,r.descricao,r.data_emissao,r.status "
                                        "FROM recibos r JOIN clientes c ON c.id=r.cliente_id WHERE ")
         + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY r.numero DESC");
+    return {sql, params};
+}
+
+std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search, const QString &filter)
+{
+    const BoundQuery query = listQuery(search, filter, m_now());
+    const QString &sql = query.sql;
+    const QVariantList &params = query.params;
     return m_database.watch<std::vector<ReceiptListItem>>(sql, params,
         {QStringLiteral("recibos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
             std::vector<ReceiptListItem> items;
