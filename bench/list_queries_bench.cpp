@@ -10,7 +10,8 @@
 //   raw   the same statement and bound values, taken from the repository's listQuery(...),
 //         prepared and stepped through SQLite's C API on a second, read-only connection to the
 //         same file, reading the same columns into plain structs (std::string, int64).
-// Counters: rows (rows delivered), raw_ms (mean raw time), ratio (ours / raw over the run).
+// Counters: rows (rows delivered), raw_ms (mean raw time), ratio (ours / raw over the run), and
+// cpu_ratio, the same ratio of process CPU time, steadier when the machine is busy.
 //
 // Equal (SQL, parameters) share one live query that keeps its result, so after each delivery
 // the watch is destroyed and the event loop turned until the query has stopped (outside the
@@ -42,6 +43,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,15 +76,32 @@ const char *const kStates[] = {"SP", "SP", "SP", "RJ", "RJ", "MG", "MG", "PR", "
 const char *const kQuoteStatuses[] = {"rascunho", "enviado", "enviado", "aprovado", "aprovado", "aprovado",
     "recusado", "pendente", "cancelado", "rascunho"};
 
-std::string _clientName(int id)
+// A well-mixed hash, so that names, cities, statuses and clients do not line up with each other
+// (a plain modulus would make, say, no client of Minas Gerais a Silva).
+quint32 _mix(quint32 x, quint32 salt)
 {
-    return std::string(kFirstNames[(id * 7) % std::size(kFirstNames)]) + " "
-        + kLastNames[(id * 13) % std::size(kLastNames)] + " " + std::to_string(id);
+    x ^= salt * 0x9e3779b9u;
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
 }
 
-int _clientOf(int document)
+template <typename T, std::size_t N> const T &_pick(const T (&values)[N], int id, quint32 salt)
 {
-    return int((qint64(document) * 7919) % kClients) + 1;
+    return values[_mix(quint32(id), salt) % N];
+}
+
+std::string _clientName(int id)
+{
+    return std::string(_pick(kFirstNames, id, 1)) + " " + _pick(kLastNames, id, 2) + " " + std::to_string(id);
+}
+
+int _clientOf(int document, quint32 salt)
+{
+    return int(_mix(quint32(document), salt) % kClients) + 1;
 }
 
 // Writes the fixture straight through SQLite in one transaction. Dates spread over the last two
@@ -110,8 +129,9 @@ void _buildFixture(const QString &path, qint64 now)
             client.bind(4, "11" + std::to_string(900'000'000 + i));
         client.bind(5, "cliente" + std::to_string(i) + "@exemplo.com.br");
         client.bind(6, std::to_string(i % 900 + 1));
-        client.bind(7, kCities[i % std::size(kCities)]);
-        client.bind(8, kStates[i % std::size(kStates)]);
+        const quint32 place = _mix(quint32(i), 3) % std::size(kCities);
+        client.bind(7, kCities[place]);
+        client.bind(8, kStates[place]);
         client.bind(9, i % 10 == 0 ? 0 : 1);
         client.bind(10, static_cast<int64_t>(created));
         client.bind(11, static_cast<int64_t>(created));
@@ -130,13 +150,13 @@ void _buildFixture(const QString &path, qint64 now)
         "subtotal_centavos, total_centavos, ordem) VALUES (?, ?, 2000, 12550, 25100, 25100, ?)");
     for (int i = 1; i <= kQuotes; ++i) {
         const qint64 issued = now - qint64(kQuotes - i) * 600;
-        const int clientId = _clientOf(i);
+        const int clientId = _clientOf(i, 4);
         quote.bind(1, i);
         quote.bind(2, clientId);
         quote.bind(3, _clientName(clientId));
         quote.bind(4, static_cast<int64_t>(issued));
         quote.bind(5, static_cast<int64_t>(issued + 15 * kDay));
-        quote.bind(6, kQuoteStatuses[i % std::size(kQuoteStatuses)]);
+        quote.bind(6, _pick(kQuoteStatuses, i, 7));
         quote.bind(7, 25100 * kItemsPerQuote);
         quote.bind(8, 25100 * kItemsPerQuote);
         quote.bind(9, static_cast<int64_t>(issued));
@@ -159,14 +179,14 @@ void _buildFixture(const QString &path, qint64 now)
         "criado_em, alterado_em) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     for (int i = 1; i <= kReceipts; ++i) {
         const qint64 issued = now - qint64(kReceipts - i) * 600;
-        const int clientId = _clientOf(i * 3);
+        const int clientId = _clientOf(i, 5);
         receipt.bind(1, i);
         receipt.bind(2, clientId);
         receipt.bind(3, _clientName(clientId));
         receipt.bind(4, 10'000 + i);
         receipt.bind(5, "Pagamento referente ao serviço " + std::to_string(i));
         receipt.bind(6, static_cast<int64_t>(issued));
-        receipt.bind(7, i % 12 == 0 ? "cancelado" : "emitido");
+        receipt.bind(7, _mix(quint32(i), 8) % 12 == 0 ? "cancelado" : "emitido");
         receipt.bind(8, static_cast<int64_t>(issued));
         receipt.bind(9, static_cast<int64_t>(issued));
         receipt.exec();
@@ -183,10 +203,10 @@ void _buildFixture(const QString &path, qint64 now)
         "VALUES (?, ?, ?, ?)");
     for (int i = 1; i <= kNotes; ++i) {
         const qint64 issued = now - qint64(kNotes - i) * 3000;
-        const int count = i % 12 + 1;
+        const int count = int(_mix(quint32(i), 9) % 12) + 1;
         const qint64 firstDue = issued + 30 * kDay;
         const qint64 lastDue = firstDue + qint64(count - 1) * 30 * kDay;
-        const int clientId = _clientOf(i * 5);
+        const int clientId = _clientOf(i, 6);
         const char *status
             = i % 20 == 0 ? "cancelada" : (lastDue < now && i % 3 != 0 ? "quitada" : "pendente");
         note.bind(1, i);
@@ -511,14 +531,26 @@ struct Case
 
 using Clock = std::chrono::steady_clock;
 
+// CPU time of the whole process (this thread and the database worker): less disturbed than the
+// wall clock when other work shares the machine.
+double _processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
 void _runCase(benchmark::State &state, const Case &measured)
 {
     Session &session = Session::instance();
     double ourSeconds = 0;
     double rawSeconds = 0;
+    double ourCpu = 0;
+    double rawCpu = 0;
     std::size_t rows = 0;
     std::size_t rawRows = 0;
     for (auto _ : state) {
+        const double cpuStart = _processCpuSeconds();
         const auto start = Clock::now();
         std::unique_ptr<LiveQueryWatch> watch = measured.watch();
         bool delivered = false;
@@ -526,6 +558,7 @@ void _runCase(benchmark::State &state, const Case &measured)
         while (!delivered)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const auto end = Clock::now();
+        ourCpu += _processCpuSeconds() - cpuStart;
         if (watch->hasError()) {
             state.SkipWithError(watch->errorMessage().toStdString().c_str());
             break;
@@ -536,9 +569,11 @@ void _runCase(benchmark::State &state, const Case &measured)
         while (session.database->activeLiveQueryCount() > 0)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
+        const double rawCpuStart = _processCpuSeconds();
         const auto rawStart = Clock::now();
         auto rawResult = measured.raw();
         const auto rawEnd = Clock::now();
+        rawCpu += _processCpuSeconds() - rawCpuStart;
         rawRows = rawResult.first;
         rawResult.second.reset();
 
@@ -553,6 +588,7 @@ void _runCase(benchmark::State &state, const Case &measured)
     state.counters["raw_ms"]
         = rawSeconds * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["ratio"] = rawSeconds > 0 ? ourSeconds / rawSeconds : 0;
+    state.counters["cpu_ratio"] = rawCpu > 0 ? ourCpu / rawCpu : 0;
 }
 
 template <typename F> std::function<std::pair<std::size_t, std::shared_ptr<void>>()> _raw(F read)
