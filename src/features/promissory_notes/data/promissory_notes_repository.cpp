@@ -141,14 +141,17 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
             QStringLiteral("clientes")},
         [sql, params](Connection &connection) {
             std::vector<PromissoryNoteListItem> items;
-            connection.query(sql, params, [&](SQLite::Statement &row) {
+            enum { Id, Number, ClientName, Total, InstallmentCount, NextDue };
+            const std::array columns{"id", "numero", "cliente_nome", "valor_total_centavos",
+                "quantidade_parcelas", "proximo_vencimento"};
+            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 PromissoryNoteListItem item;
-                item.id = row.getColumn("id").getInt64();
-                item.number = row.getColumn("numero").getInt64();
-                item.clientName = QString::fromStdString(row.getColumn("cliente_nome").getString());
-                item.totalCents = row.getColumn("valor_total_centavos").getInt64();
-                item.installmentCount = row.getColumn("quantidade_parcelas").getInt64();
-                const SQLite::Column next = row.getColumn("proximo_vencimento");
+                item.id = row.getColumn(at[Id]).getInt64();
+                item.number = row.getColumn(at[Number]).getInt64();
+                item.clientName = SqlValues::text(row.getColumn(at[ClientName]));
+                item.totalCents = row.getColumn(at[Total]).getInt64();
+                item.installmentCount = row.getColumn(at[InstallmentCount]).getInt64();
+                const SQLite::Column next = row.getColumn(at[NextDue]);
                 if (!next.isNull())
                     item.nextDueDate = SqlValues::fromUnixSeconds(next.getInt64());
                 items.push_back(std::move(item));

@@ -132,15 +132,18 @@ std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(const QString &search, c
     return m_database.watch<std::vector<QuoteListItem>>(sql, params,
         {QStringLiteral("orcamentos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
             std::vector<QuoteListItem> items;
-            connection.query(sql, params, [&](SQLite::Statement &row) {
+            enum { Id, Number, ClientName, IssueDate, ValidUntil, Status, Total };
+            const std::array columns{
+                "id", "numero", "cliente_nome", "data_emissao", "data_validade", "status", "total_centavos"};
+            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 QuoteListItem item;
-                item.id = row.getColumn("id").getInt64();
-                item.number = row.getColumn("numero").getInt64();
-                item.clientName = QString::fromStdString(row.getColumn("cliente_nome").getString());
-                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn("data_emissao").getInt64());
-                item.validUntil = SqlValues::fromUnixSeconds(row.getColumn("data_validade").getInt64());
-                item.status = QString::fromStdString(row.getColumn("status").getString());
-                item.totalCents = row.getColumn("total_centavos").getInt64();
+                item.id = row.getColumn(at[Id]).getInt64();
+                item.number = row.getColumn(at[Number]).getInt64();
+                item.clientName = SqlValues::text(row.getColumn(at[ClientName]));
+                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn(at[IssueDate]).getInt64());
+                item.validUntil = SqlValues::fromUnixSeconds(row.getColumn(at[ValidUntil]).getInt64());
+                item.status = SqlValues::text(row.getColumn(at[Status]));
+                item.totalCents = row.getColumn(at[Total]).getInt64();
                 items.push_back(std::move(item));
             });
             return items;

@@ -110,14 +110,17 @@ std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search,
     return m_database.watch<std::vector<ReceiptListItem>>(sql, params,
         {QStringLiteral("recibos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
             std::vector<ReceiptListItem> items;
-            connection.query(sql, params, [&](SQLite::Statement &row) {
+            enum { Id, Number, Amount, ClientName, Description, IssueDate };
+            const std::array columns{
+                "id", "numero", "valor_centavos", "cliente_nome", "descricao", "data_emissao"};
+            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 ReceiptListItem item;
-                item.id = row.getColumn("id").getInt64();
-                item.number = row.getColumn("numero").getInt64();
-                item.amountCents = row.getColumn("valor_centavos").getInt64();
-                item.clientName = QString::fromStdString(row.getColumn("cliente_nome").getString());
-                item.description = QString::fromStdString(row.getColumn("descricao").getString());
-                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn("data_emissao").getInt64());
+                item.id = row.getColumn(at[Id]).getInt64();
+                item.number = row.getColumn(at[Number]).getInt64();
+                item.amountCents = row.getColumn(at[Amount]).getInt64();
+                item.clientName = SqlValues::text(row.getColumn(at[ClientName]));
+                item.description = SqlValues::text(row.getColumn(at[Description]));
+                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn(at[IssueDate]).getInt64());
                 items.push_back(std::move(item));
             });
             return items;
