@@ -11,3 +11,7 @@ velmora_add_test(app_root_smoke_test
   SOURCES app/root_application_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(dashboard_controller_test
+  SOURCES features/dashboard/dashboard_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
