@@ -26,7 +26,8 @@ Rectangle {
     implicitHeight: content.implicitHeight + 24
     radius: theme.cardRadius
     color: theme.cardColor
-    border.color: theme.cardBorderColor
+    // The light theme draws cards by elevation alone; a hairline keeps them apart from the window.
+    border.color: theme.cardBorderColor.a > 0 ? theme.cardBorderColor : theme.outlineVariant
     border.width: Math.max(1, theme.cardBorderWidth)
 
     MouseArea {
@@ -60,18 +61,25 @@ Rectangle {
         }
 
         ColumnLayout {
+            // Only the room the avatar and the menu leave: a long name never pushes the row wider.
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
 
-            RowLayout {
+            // The name, as wide as it is or as the room beside the badge allows, then elided.
+            Item {
+                id: titleRow
+
                 Layout.fillWidth: true
-                spacing: 8
+                implicitHeight: Math.max(nameLabel.implicitHeight, badgeBox.height)
 
                 Label {
+                    id: nameLabel
+
                     objectName: "clientName"
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(Math.ceil(implicitWidth), titleRow.width - badgeBox.width - 8))
                     text: card.nome
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -80,8 +88,12 @@ Rectangle {
                 }
 
                 Rectangle {
-                    Layout.preferredWidth: badge.implicitWidth + 16
-                    Layout.preferredHeight: badge.implicitHeight + 4
+                    id: badgeBox
+
+                    x: nameLabel.width + 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: badge.implicitWidth + 16
+                    height: badge.implicitHeight + 4
                     radius: height / 2
                     color: card.ativo ? "#DCF5E3" : "#E6E6E6"
 
@@ -94,10 +106,6 @@ Rectangle {
                         font.bold: true
                         color: card.ativo ? "#1B5E20" : "#424242"
                     }
-                }
-
-                Item {
-                    Layout.fillWidth: true
                 }
             }
 

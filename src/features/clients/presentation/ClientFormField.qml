@@ -48,7 +48,11 @@ ColumnLayout {
         verticalAlignment: TextInput.AlignVCenter
         selectByMouse: true
         Accessible.name: field.label
-        Component.onCompleted: text = field.text
+        // A long name opens showing its beginning.
+        Component.onCompleted: {
+            text = field.text;
+            cursorPosition = 0;
+        }
         onTextEdited: {
             field.edited(text);
             if (text !== field.text) text = field.text;

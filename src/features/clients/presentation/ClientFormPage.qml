@@ -213,8 +213,20 @@ Page {
                     }
 
                     ComboBox {
+                        id: ufBox
+
                         objectName: "ufField"
                         Layout.fillWidth: true
+                        Layout.preferredHeight: 48
+                        flat: true
+
+                        background: Rectangle {
+                            radius: page.theme.inputRadius
+                            color: page.theme.inputFill
+                            border.width: Math.max(1, page.theme.inputBorderWidth)
+                            border.color: ufBox.activeFocus ? page.theme.inputFocusedBorderColor
+                                                            : page.theme.inputBorderColor
+                        }
                         model: controller.ufOptions
                         currentIndex: controller.ufIndex
                         displayText: controller.uf

@@ -79,7 +79,7 @@ Page {
             implicitHeight: filters.implicitHeight + 32
             radius: page.theme.cardRadius
             color: page.theme.cardColor
-            border.color: page.theme.cardBorderColor
+            border.color: page.theme.cardBorderColor.a > 0 ? page.theme.cardBorderColor : page.theme.outlineVariant
             border.width: Math.max(1, page.theme.cardBorderWidth)
 
             ColumnLayout {
@@ -127,8 +127,13 @@ Page {
 
                 // The selectors scroll sideways when the window is narrow.
                 Flickable {
+                    id: selectorStrip
+
+                    readonly property bool overflows: contentWidth > width
+
                     Layout.fillWidth: true
-                    Layout.preferredHeight: selectors.implicitHeight
+                    // Room for the scroll bar, which stays visible as a cue when the row is cut.
+                    Layout.preferredHeight: selectors.implicitHeight + (overflows ? 12 : 0)
                     contentWidth: selectors.implicitWidth
                     contentHeight: selectors.implicitHeight
                     flickableDirection: Flickable.HorizontalFlick
@@ -136,7 +141,7 @@ Page {
                     clip: true
 
                     ScrollBar.horizontal: ScrollBar {
-                        policy: ScrollBar.AsNeeded
+                        policy: selectorStrip.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                     }
 
                     RowLayout {
