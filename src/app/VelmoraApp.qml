@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Window
 import Velmora
 
 ApplicationWindow {
@@ -9,8 +10,9 @@ ApplicationWindow {
     readonly property bool darkMode: ServiceRegistry.themeModeProvider.dark
     readonly property ThemePalette theme: darkMode ? AppTheme.dark : AppTheme.light
 
-    width: 1280
-    height: 800
+    // About 1280 x 800, never larger than the screen.
+    width: Math.min(1280, Screen.desktopAvailableWidth)
+    height: Math.min(800, Screen.desktopAvailableHeight)
     minimumWidth: 360
     minimumHeight: 560
     visible: true

@@ -101,7 +101,7 @@ TEST_F(DashboardControllerTest, WritesTheSummaryAsCardsAndAlerts)
     ASSERT_EQ(m_controller->recentClients().size(), 1);
     const QVariantMap recent = m_controller->recentClients().front().toMap();
     EXPECT_EQ(recent.value("initial").toString(), QStringLiteral("A"));
-    EXPECT_EQ(recent.value("contact").toString(), QStringLiteral("11999998888"));
+    EXPECT_EQ(recent.value("contact").toString(), QStringLiteral("(11) 99999-8888"));
     EXPECT_EQ(recent.value("date").toString(), QDateTime::currentDateTime().toString("dd/MM"));
 }
 

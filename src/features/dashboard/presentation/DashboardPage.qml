@@ -17,6 +17,11 @@ Page {
     readonly property color cardColor: page.darkMode ? page.theme.cardColor : "#FFFFFF"
     readonly property color cardBorder: page.darkMode ? page.theme.cardBorderColor : "#E1E8F0"
 
+    // Tints stay readable on the dark background: very dark ones are lifted.
+    function iconTint(tint: string): color {
+        return controller.readableTint(tint, page.darkMode);
+    }
+
     // Opens a screen of the module by its name, if this build has it.
     function open(screen: string) {
         if (screen.length > 0 && controller.screenAvailable(screen))
@@ -83,6 +88,14 @@ Page {
                 tip: page.darkMode ? "Usar tema claro" : "Usar tema escuro"
                 onClicked: ServiceRegistry.themeModeProvider.toggle()
             }
+            IconButton {
+                visible: page.wide
+                objectName: "aboutButton"
+                iconName: "info"
+                tip: "Sobre"
+                onClicked: aboutDialog.open()
+                Layout.preferredWidth: implicitWidth
+            }
             Repeater {
                 model: page.wide ? [
                     { icon: "settings", tip: "Configurações", screen: "SystemSettingsPage" },
@@ -100,14 +113,6 @@ Page {
                     enabled: controller.screenAvailable(modelData.screen)
                     onClicked: page.open(modelData.screen)
                 }
-            }
-            IconButton {
-                visible: page.wide
-                objectName: "aboutButton"
-                iconName: "info"
-                tip: "Sobre"
-                onClicked: aboutDialog.open()
-                Layout.preferredWidth: implicitWidth
             }
             IconButton {
                 visible: !page.wide
@@ -364,10 +369,12 @@ Page {
                 }
 
                 GridLayout {
-                    anchors.fill: parent
-                    anchors.margins: 16
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.margins: 14
                     columns: actions.narrow ? 1 : 3
-                    columnSpacing: 12
+                    columnSpacing: 10
                     rowSpacing: 8
 
                     Rectangle {
@@ -381,15 +388,15 @@ Page {
                             text: action.modelData.icon
                             font.family: "Material Icons"
                             font.pixelSize: 24
-                            color: page.darkMode ? Qt.lighter(action.modelData.tint, 1.8) : action.modelData.tint
+                            color: page.iconTint(action.modelData.tint)
                         }
                     }
                     Label {
                         Layout.fillWidth: true
                         text: action.modelData.label
                         font.bold: true
-                        font.pixelSize: 15
-                        wrapMode: Text.Wrap
+                        font.pixelSize: 14
+                        wrapMode: Text.WordWrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
                     }
@@ -439,7 +446,9 @@ Page {
                 }
 
                 GridLayout {
-                    anchors.fill: parent
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     anchors.margins: 14
                     columns: summary.narrow ? 1 : 2
                     columnSpacing: 14
@@ -457,7 +466,7 @@ Page {
                             text: summaryCard.modelData.icon
                             font.family: "Material Icons"
                             font.pixelSize: 22
-                            color: page.darkMode ? Qt.lighter(summaryCard.modelData.tint, 1.8) : summaryCard.modelData.tint
+                            color: page.iconTint(summaryCard.modelData.tint)
                         }
                     }
                     Label {

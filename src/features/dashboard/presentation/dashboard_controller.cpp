@@ -2,6 +2,7 @@
 
 #include "app/service_registry.h"
 #include "core/format/formats.h"
+#include "core/input/brazilian_masks.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>
@@ -106,10 +107,26 @@ QVariantList DashboardController::recentClients() const
         const QString name = client.name;
         out << QVariantMap{{QStringLiteral("initial"), name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper()},
                            {QStringLiteral("name"), name},
-                           {QStringLiteral("contact"), client.contact.value_or(QString())},
+                           {QStringLiteral("contact"), _displayContact(client.contact.value_or(QString()))},
                            {QStringLiteral("date"), client.createdAt.toString(QStringLiteral("dd/MM"))}};
     }
     return out;
+}
+
+QColor DashboardController::readableTint(const QColor &tint, bool dark) const
+{
+    if (!dark)
+        return tint;
+    const QColor hsl = tint.toHsl();
+    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), std::max<float>(hsl.lightnessF(), 0.72f));
+}
+
+QString DashboardController::_displayContact(const QString &contact)
+{
+    // Telephones are stored as digits; an e-mail is shown as it is.
+    if (!contact.isEmpty() && BrazilianMasks::digitsOnly(contact) == contact)
+        return BrazilianMasks::phone(contact);
+    return contact;
 }
 
 QVariantList DashboardController::alerts() const

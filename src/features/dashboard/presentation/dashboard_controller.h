@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
@@ -61,6 +62,10 @@ public:
 
     // Screens that exist in this build; entries leading elsewhere are shown disabled.
     static bool isScreenAvailable(const QString &screen);
+    // A tint readable on the theme's background: on dark, very dark tints are lifted.
+    Q_INVOKABLE QColor readableTint(const QColor &tint, bool dark) const;
+    // A stored contact as shown: telephones masked, e-mails unchanged.
+    static QString _displayContact(const QString &contact);
     Q_INVOKABLE bool screenAvailable(const QString &screen) const { return isScreenAvailable(screen); }
 
 signals:
