@@ -8,6 +8,9 @@ set(VELMORA_QML_FILES
   features/dashboard/presentation/DashboardPage.qml
   core/widgets/SnackBar.qml
   core/widgets/StateMessage.qml
+  core/widgets/SectionCard.qml
+  core/widgets/PdfDocumentPreviewPage.qml
+  core/widgets/ReceiptPdfPreviewPage.qml
 )
 foreach(qml_file IN LISTS VELMORA_QML_FILES)
   get_filename_component(qml_name ${qml_file} NAME)
@@ -36,6 +39,10 @@ qt_add_qml_module(velmora_app
     core/theme/material_scheme.h
     core/theme/theme_mode_notifier.cpp
     core/theme/theme_mode_notifier.h
+    core/widgets/pdf_page_item.cpp
+    core/widgets/pdf_page_item.h
+    core/widgets/pdf_preview_controller.cpp
+    core/widgets/pdf_preview_controller.h
   QML_FILES ${VELMORA_QML_FILES}
 )
 
@@ -61,9 +68,10 @@ target_include_directories(velmora_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(velmora_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app
   ${CMAKE_CURRENT_SOURCE_DIR}/core/theme
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/widgets
   ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation)
 target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
-  Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Concurrent QCoro6::Core QCoro6::Qml)
+  Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 target_compile_definitions(velmora_app PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}"
   VELMORA_BUILD_NUMBER="${VELMORA_BUILD_NUMBER}")
