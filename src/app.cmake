@@ -8,6 +8,10 @@ set(VELMORA_QML_FILES
   features/dashboard/presentation/DashboardPage.qml
   core/widgets/SnackBar.qml
   core/widgets/StateMessage.qml
+  features/clients/presentation/ClientCard.qml
+  features/clients/presentation/ClientFormField.qml
+  features/clients/presentation/ClientFormPage.qml
+  features/clients/presentation/ClientsPage.qml
   core/widgets/SectionCard.qml
   core/widgets/PdfDocumentPreviewPage.qml
   core/widgets/ReceiptPdfPreviewPage.qml
@@ -39,6 +43,10 @@ qt_add_qml_module(velmora_app
     core/theme/material_scheme.h
     core/theme/theme_mode_notifier.cpp
     core/theme/theme_mode_notifier.h
+    features/clients/presentation/client_form_controller.cpp
+    features/clients/presentation/client_form_controller.h
+    features/clients/presentation/clients_page_controller.cpp
+    features/clients/presentation/clients_page_controller.h
     core/widgets/pdf_page_item.cpp
     core/widgets/pdf_page_item.h
     core/widgets/pdf_preview_controller.cpp
@@ -69,7 +77,8 @@ target_include_directories(velmora_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app
   ${CMAKE_CURRENT_SOURCE_DIR}/core/theme
   ${CMAKE_CURRENT_SOURCE_DIR}/core/widgets
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation)
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/clients/presentation)
 target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 target_compile_definitions(velmora_app PRIVATE

@@ -11,6 +11,20 @@ velmora_add_test(app_root_smoke_test
   SOURCES app/root_application_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(dashboard_controller_test
+  SOURCES features/dashboard/dashboard_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(clients_controllers_test
+  SOURCES
+    features/clients/client_form_controller_test.cpp
+    features/clients/clients_page_controller_test.cpp
+  LIBRARIES velmora_app velmora_test_loopback_http
+  LABELS unit)
+velmora_add_test(clients_pages_smoke_test
+  SOURCES app/clients_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)
 # The document preview screens: their controller, then both pages in the application window.
 velmora_add_test(pdf_preview_controller_test
   SOURCES core/widgets/pdf_preview_controller_test.cpp

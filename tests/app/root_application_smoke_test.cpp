@@ -84,6 +84,15 @@ protected:
 
     int countNamed(const QString &name) const { return itemsNamed(name).size(); }
 
+    // Instances of a page type (a page's content item may carry the page's objectName too).
+    int countPages(const char *type) const
+    {
+        int count = 0;
+        for (QQuickItem *item : itemsNamed(QString::fromLatin1(type)))
+            count += QByteArray(item->metaObject()->className()).startsWith(type) ? 1 : 0;
+        return count;
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<AppDatabase> m_database;
     std::unique_ptr<ServiceRegistry> m_registry;
@@ -102,7 +111,7 @@ TEST_F(RootApplicationTest, ShowsTheSplashThenTheHomeScreenOnce)
     ASSERT_TRUE(spinUntil([&] { return currentPage() == QStringLiteral("DashboardPage"); }, 400));
     ASSERT_TRUE(spinUntil([&] { return countNamed(QStringLiteral("_StartupSplash")) == 0; }, 200));
     spinUntil([] { return false; }, 200); // well past another 1600 ms
-    EXPECT_EQ(countNamed(QStringLiteral("DashboardPage")), 1);
+    EXPECT_EQ(countPages("DashboardPage"), 1);
     EXPECT_EQ(navigator()->property("depth").toInt(), 1);
 }
 
@@ -136,5 +145,5 @@ TEST_F(RootApplicationTest, ASplashRemovedEarlyNeverOpensTheHomeScreen)
     ASSERT_FALSE(result.isError()) << result.toString().toStdString();
     spinUntil([] { return false; }, 220);
     EXPECT_EQ(currentPage(), QStringLiteral("outra"));
-    EXPECT_EQ(countNamed(QStringLiteral("DashboardPage")), 0);
+    EXPECT_EQ(countPages("DashboardPage"), 0);
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,22 @@ public:
         auto statement = prepare(sql, params);
         while (_step(*statement))
             onRow(*statement);
+    }
+
+    // Custom select read by column name: `onRow(statement, at)` gets in `at` the positions of
+    // `columns` in the result, looked up once for the statement. (SQLiteCpp's getColumn(name)
+    // builds a std::string and searches a map on every call, which on long lists costs as much
+    // as reading the values.)
+    template <std::size_t N, typename F>
+    void query(const QString &sql, const QVariantList &params, const std::array<const char *, N> &columns,
+               F &&onRow)
+    {
+        auto statement = prepare(sql, params);
+        std::array<int, N> at{};
+        for (std::size_t i = 0; i < N; ++i)
+            at[i] = statement->getColumnIndex(columns[i]);
+        while (_step(*statement))
+            onRow(*statement, at);
     }
 
     std::unique_ptr<SQLite::Statement> prepare(const QString &sql, const QVariantList &params = {});

@@ -33,6 +33,13 @@ QDateTime fromUnixSeconds(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
 }
 
+QString text(const SQLite::Column &column)
+{
+    // The text pointer first, then its length, as SQLite requires.
+    const char *bytes = column.getText();
+    return QString::fromUtf8(bytes, column.getBytes());
+}
+
 } // namespace SqlValues
 
 namespace {

@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace SQLite {
+class Column;
 class Statement;
 }
 
@@ -249,4 +250,6 @@ QVariant toSql(const std::optional<T> &value)
 
 // Unix seconds read back as the instant in local time.
 QDateTime fromUnixSeconds(qint64 seconds);
+// A text column decoded from UTF-8 straight into a QString; NULL reads as an empty text.
+QString text(const SQLite::Column &column);
 } // namespace SqlValues

@@ -73,7 +73,7 @@ QFuture<qint64> ClientsRepository::save(const ClientProfile &profile)
     });
 }
 
-std::unique_ptr<LiveQueryWatch> ClientsRepository::watch(const QString &search, std::optional<bool> active,
+BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<bool> active,
     const std::optional<QString> &city, const std::optional<QString> &state)
 {
     QStringList conditions{QStringLiteral("excluido_em IS NULL")};
@@ -101,15 +101,23 @@ std::unique_ptr<LiveQueryWatch> ClientsRepository::watch(const QString &search, 
         for (int i = 0; i < matches.size(); ++i)
             params << pattern;
     }
-    const QString where = conditions.join(QStringLiteral(" AND "));
-    const QString orderBy = QStringLiteral("nome ASC");
     const TableInfo &table = TableTraits<Cliente>::info();
-    // The key of the live query: the statement that the reader runs.
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-                            .arg(table.selectList, QString::fromLatin1(table.name), where, orderBy);
+    return {
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY nome ASC")
+            .arg(table.selectList, QString::fromLatin1(table.name), conditions.join(QStringLiteral(" AND "))),
+        params};
+}
+
+std::unique_ptr<LiveQueryWatch> ClientsRepository::watch(const QString &search, std::optional<bool> active,
+    const std::optional<QString> &city, const std::optional<QString> &state)
+{
+    BoundQuery query = listQuery(search, active, city, state);
     return m_database.watch<std::vector<Cliente>>(
-        sql, params, {QStringLiteral("clientes")}, [where, params, orderBy](Connection &connection) {
-            return connection.select<Cliente>(where, params, orderBy);
+        query.sql, query.params, {QStringLiteral("clientes")}, [query](Connection &connection) {
+            std::vector<Cliente> rows;
+            connection.query(query.sql, query.params,
+                [&](SQLite::Statement &row) { rows.push_back(TableTraits<Cliente>::read(row)); });
+            return rows;
         });
 }
 

@@ -30,6 +30,11 @@ public:
         const std::optional<QString> &city = std::nullopt,
         const std::optional<QString> &state = std::nullopt);
 
+    // The statement that watch runs for these filters; its rows read as Cliente.
+    static BoundQuery listQuery(const QString &search, std::optional<bool> active,
+        const std::optional<QString> &city = std::nullopt,
+        const std::optional<QString> &state = std::nullopt);
+
     // Sets ativo and alterado_em only; no audit row. An unknown id changes nothing.
     QFuture<void> setActive(qint64 id, bool active);
 

@@ -2,12 +2,22 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <optional>
 
 // The present local time as a repository sees it. Repositories take one so that the boundaries
 // of their date filters ("vencido", "mes", the next seven days) can be tested at a fixed instant.
 using NowFunction = std::function<QDateTime()>;
+
+// A statement and the values bound to its placeholders, in order: what a live list runs. The
+// repositories build them with static functions, so tools and benchmarks can run the very same
+// statement elsewhere.
+struct BoundQuery
+{
+    QString sql;
+    QVariantList params;
+};
 
 // How repositories turn what the user typed into stored values, and search text into patterns.
 class RepositorySupport

@@ -24,12 +24,27 @@ DashboardRepository::DashboardRepository(AppDatabase &database, NowFunction now)
     , m_now(RepositorySupport::clockOrSystem(std::move(now)))
 { }
 
-std::unique_ptr<LiveQueryWatch> DashboardRepository::watchSummary()
+QVariantList DashboardRepository::summaryParams(const QDateTime &now)
 {
-    const QDateTime now = m_now();
     const qint64 nowSeconds = now.toSecsSinceEpoch();
     const qint64 monthStart = RepositorySupport::startOfMonth(now).toSecsSinceEpoch();
-    const QVariantList params{nowSeconds, monthStart, monthStart, nowSeconds, nowSeconds + 604800};
+    return {nowSeconds, monthStart, monthStart, nowSeconds, nowSeconds + 604800};
+}
+
+BoundQuery DashboardRepository::recentClientsQuery()
+{
+    // Newest first; the id breaks ties between clients created in the same second.
+    const TableInfo &table = TableTraits<Cliente>::info();
+    return {QStringLiteral(
+                "SELECT %1 FROM %2 WHERE excluido_em IS NULL ORDER BY criado_em DESC, id DESC LIMIT %3")
+                .arg(table.selectList, QString::fromLatin1(table.name))
+                .arg(recentClientCount),
+        {}};
+}
+
+std::unique_ptr<LiveQueryWatch> DashboardRepository::watchSummary()
+{
+    const QVariantList params = summaryParams(m_now());
     return m_database.watch<DashboardSummary>(summarySql, params,
         {QStringLiteral("clientes"), QStringLiteral("orcamentos"), QStringLiteral("recibos"),
             QStringLiteral("nota_promissoria_parcelas"), QStringLiteral("notas_promissorias")},
@@ -44,21 +59,20 @@ std::unique_ptr<LiveQueryWatch> DashboardRepository::watchSummary()
                 summary.receivedMonth = row.getColumn("received_month").getInt64();
                 summary.upcomingInstallments = row.getColumn("upcoming_installments").getInt64();
             });
-            // Newest first; the id breaks ties between clients created in the same second.
-            const auto clients = connection.select<Cliente>(QStringLiteral("excluido_em IS NULL"), {},
-                QStringLiteral("criado_em DESC, id DESC LIMIT %1").arg(recentClientCount));
-            for (const Cliente &client : clients) {
-                RecentClient recent;
-                recent.name = client.nome;
+            const BoundQuery recent = recentClientsQuery();
+            connection.query(recent.sql, recent.params, [&](SQLite::Statement &row) {
+                const Cliente client = TableTraits<Cliente>::read(row);
+                RecentClient item;
+                item.name = client.nome;
                 for (const OptText &contact : {client.whatsapp, client.telefone, client.email}) {
                     if (contact) {
-                        recent.contact = contact;
+                        item.contact = contact;
                         break;
                     }
                 }
-                recent.createdAt = client.criadoEm;
-                summary.recentClients.push_back(std::move(recent));
-            }
+                item.createdAt = client.criadoEm;
+                summary.recentClients.push_back(std::move(item));
+            });
             return summary;
         });
 }

@@ -19,6 +19,10 @@ public:
     std::unique_ptr<LiveQueryWatch> watchSummary();
 
     static const QString summarySql;
+    // The values bound to summarySql with `now` as the present moment.
+    static QVariantList summaryParams(const QDateTime &now);
+    // The newest clients that are not deleted, read as Cliente, newest first.
+    static BoundQuery recentClientsQuery();
     static constexpr int recentClientCount = 5;
 
 private:

@@ -12,14 +12,14 @@ Page {
     required property ThemePalette theme
     required property bool darkMode
     readonly property real windowWidth: ApplicationWindow.window ? ApplicationWindow.window.width : width
-    readonly property bool wide: DashboardController.wideTopBar(windowWidth)
+    readonly property bool wide: controller.wideTopBar(windowWidth)
     readonly property color mutedText: page.darkMode ? "#A9B4C6" : "#5B6678"
     readonly property color cardColor: page.darkMode ? page.theme.cardColor : "#FFFFFF"
     readonly property color cardBorder: page.darkMode ? page.theme.cardBorderColor : "#E1E8F0"
 
     // Opens a screen of the module by its name, if this build has it.
     function open(screen: string) {
-        if (screen.length > 0 && DashboardController.screenAvailable(screen))
+        if (screen.length > 0 && controller.screenAvailable(screen))
             StackView.view.push(Qt.resolvedUrl(screen + ".qml"));
     }
 
@@ -67,14 +67,14 @@ Page {
                 visible: !page.wide
                 iconName: "request_quote"
                 tip: "Orçamentos"
-                enabled: DashboardController.screenAvailable("QuotesPage")
+                enabled: controller.screenAvailable("QuotesPage")
                 onClicked: page.open("QuotesPage")
             }
             IconButton {
                 visible: !page.wide
                 iconName: "receipt_long"
                 tip: "Recibos"
-                enabled: DashboardController.screenAvailable("ReceiptsPage")
+                enabled: controller.screenAvailable("ReceiptsPage")
                 onClicked: page.open("ReceiptsPage")
             }
             IconButton {
@@ -97,7 +97,7 @@ Page {
 
                     iconName: modelData.icon
                     tip: modelData.tip
-                    enabled: DashboardController.screenAvailable(modelData.screen)
+                    enabled: controller.screenAvailable(modelData.screen)
                     onClicked: page.open(modelData.screen)
                 }
             }
@@ -132,7 +132,7 @@ Page {
                         delegate: MenuItem {
                             required property var modelData
 
-                            enabled: DashboardController.screenAvailable(modelData.screen)
+                            enabled: controller.screenAvailable(modelData.screen)
                             onTriggered: page.open(modelData.screen)
                             contentItem: RowLayout {
                                 spacing: 12
@@ -165,7 +165,7 @@ Page {
         readonly property real available: Math.min(width, 1320)
         readonly property real sideMargin: width >= 900 ? 32 : 16
         readonly property real contentWidthInner: Math.min(width - 2 * sideMargin, 1320)
-        readonly property string arrangement: DashboardController.arrangementFor(contentWidthInner)
+        readonly property string arrangement: controller.arrangementFor(contentWidthInner)
 
         objectName: "dashboardBody"
         anchors.fill: parent
@@ -234,7 +234,6 @@ Page {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Tentar novamente"
                         flat: true
-                        Material.roundedScale: Material.SmallScale
                         onClicked: controller.refresh()
                     }
                 }
@@ -348,7 +347,7 @@ Page {
                 id: action
 
                 required property var modelData
-                readonly property bool available: DashboardController.screenAvailable(modelData.screen)
+                readonly property bool available: controller.screenAvailable(modelData.screen)
 
                 objectName: "quickAction_" + modelData.screen
                 Layout.fillWidth: true
@@ -507,7 +506,7 @@ Page {
                 Button {
                     text: "Ver todos"
                     flat: true
-                    enabled: DashboardController.screenAvailable("ClientsPage")
+                    enabled: controller.screenAvailable("ClientsPage")
                     onClicked: page.open("ClientsPage")
                 }
             }

@@ -13,7 +13,7 @@ QVariantMap card(const QString &key, const QString &label, const QString &value,
 {
     return {{QStringLiteral("key"), key},       {QStringLiteral("label"), label},
             {QStringLiteral("value"), value},   {QStringLiteral("tint"), QString::fromLatin1(tint)},
-            {QStringLiteral("icon"), icon},     {QStringLiteral("enabled"), DashboardController::screenAvailable(screen)}};
+            {QStringLiteral("icon"), icon},     {QStringLiteral("enabled"), DashboardController::isScreenAvailable(screen)}};
 }
 
 QString platformName()
@@ -123,7 +123,7 @@ QVariantList DashboardController::alerts() const
                            {QStringLiteral("icon"), QStringLiteral("warning")},
                            {QStringLiteral("tint"), QStringLiteral("#B53A3A")},
                            {QStringLiteral("text"), QString::number(s->expiredQuotes()) + QStringLiteral(" orçamento(s) vencido(s)")},
-                           {QStringLiteral("enabled"), screenAvailable(QStringLiteral("QuotesPage"))}};
+                           {QStringLiteral("enabled"), isScreenAvailable(QStringLiteral("QuotesPage"))}};
     }
     if (s->upcomingInstallments() > 0) {
         out << QVariantMap{{QStringLiteral("key"), QStringLiteral("parcelas")},
@@ -131,7 +131,7 @@ QVariantList DashboardController::alerts() const
                            {QStringLiteral("tint"), QStringLiteral("#E28A12")},
                            {QStringLiteral("text"),
                             QString::number(s->upcomingInstallments()) + QStringLiteral(" parcela(s) vencem em 7 dias")},
-                           {QStringLiteral("enabled"), screenAvailable(QStringLiteral("PromissoryNotesPage"))}};
+                           {QStringLiteral("enabled"), isScreenAvailable(QStringLiteral("PromissoryNotesPage"))}};
     }
     if (out.isEmpty()) {
         out << QVariantMap{{QStringLiteral("key"), QStringLiteral("em_dia")},
@@ -152,7 +152,7 @@ QString DashboardController::versionText() const
     return QStringLiteral("Versão ") + version + QStringLiteral(" • ") + platformName();
 }
 
-QString DashboardController::arrangementFor(qreal availableWidth)
+QString DashboardController::arrangementAt(qreal availableWidth)
 {
     if (availableWidth >= 1100)
         return QStringLiteral("twoColumns");
@@ -161,7 +161,7 @@ QString DashboardController::arrangementFor(qreal availableWidth)
     return QStringLiteral("oneColumnNarrow");
 }
 
-bool DashboardController::screenAvailable(const QString &screen)
+bool DashboardController::isScreenAvailable(const QString &screen)
 {
     return screen == QStringLiteral("ClientsPage");
 }

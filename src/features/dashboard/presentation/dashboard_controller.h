@@ -47,9 +47,11 @@ public:
     // "Bom dia!" before 12:00, "Boa tarde!" until 17:59, "Boa noite!" from 18:00.
     static QString greetingAt(const QTime &time);
     // "twoColumns" from 1100, "oneColumnWide" from 900, "oneColumnNarrow" below.
-    Q_INVOKABLE static QString arrangementFor(qreal availableWidth);
+    static QString arrangementAt(qreal availableWidth);
+    Q_INVOKABLE QString arrangementFor(qreal availableWidth) const { return arrangementAt(availableWidth); }
     // The full row of top-bar actions from 720 wide.
-    Q_INVOKABLE static bool wideTopBar(qreal windowWidth) { return windowWidth >= 720; }
+    static bool isWideTopBar(qreal windowWidth) { return windowWidth >= 720; }
+    Q_INVOKABLE bool wideTopBar(qreal windowWidth) const { return isWideTopBar(windowWidth); }
 
     // Writes the filters a summary card or an alert stands for; returns the screen to open.
     Q_INVOKABLE QString openCard(const QString &key);
@@ -58,7 +60,8 @@ public:
     Q_INVOKABLE void refresh();
 
     // Screens that exist in this build; entries leading elsewhere are shown disabled.
-    static bool screenAvailable(const QString &screen);
+    static bool isScreenAvailable(const QString &screen);
+    Q_INVOKABLE bool screenAvailable(const QString &screen) const { return isScreenAvailable(screen); }
 
 signals:
     void dateChanged();

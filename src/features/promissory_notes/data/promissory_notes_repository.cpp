@@ -98,7 +98,8 @@ QFuture<std::vector<NotaPromissoriaParcela>> PromissoryNotesRepository::installm
     });
 }
 
-std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &search, const QString &status)
+BoundQuery PromissoryNotesRepository::listQuery(
+    const QString &search, const QString &status, const QDateTime &now)
 {
     QStringList conditions{QStringLiteral("n.excluido_em IS NULL")};
     QVariantList params;
@@ -114,8 +115,8 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
             "n.status = 'pendente' AND EXISTS (SELECT 1 FROM nota_promissoria_parcelas filtro "
             "WHERE filtro.nota_promissoria_id = n.id AND filtro.status = 'pendente' "
             "AND filtro.excluido_em IS NULL AND filtro.vencimento BETWEEN ? AND ?)");
-        const qint64 now = m_now().toSecsSinceEpoch();
-        params << now << now + 604800;
+        const qint64 nowSeconds = now.toSecsSinceEpoch();
+        params << nowSeconds << nowSeconds + 604800;
     } else if (status != QLatin1String("todos")) {
         conditions << QStringLiteral("n.status = ?");
         params << status;
@@ -127,19 +128,30 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
               "WHERE p.nota_promissoria_id=n.id AND p.status='pendente' AND p.excluido_em IS NULL) "
               "proximo_vencimento FROM notas_promissorias n JOIN clientes c ON c.id=n.cliente_id WHERE ")
         + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY n.numero DESC");
+    return {sql, params};
+}
+
+std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &search, const QString &status)
+{
+    const BoundQuery query = listQuery(search, status, m_now());
+    const QString &sql = query.sql;
+    const QVariantList &params = query.params;
     return m_database.watch<std::vector<PromissoryNoteListItem>>(sql, params,
         {QStringLiteral("notas_promissorias"), QStringLiteral("nota_promissoria_parcelas"),
             QStringLiteral("clientes")},
         [sql, params](Connection &connection) {
             std::vector<PromissoryNoteListItem> items;
-            connection.query(sql, params, [&](SQLite::Statement &row) {
+            enum { Id, Number, ClientName, Total, InstallmentCount, NextDue };
+            const std::array columns{"id", "numero", "cliente_nome", "valor_total_centavos",
+                "quantidade_parcelas", "proximo_vencimento"};
+            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 PromissoryNoteListItem item;
-                item.id = row.getColumn("id").getInt64();
-                item.number = row.getColumn("numero").getInt64();
-                item.clientName = QString::fromStdString(row.getColumn("cliente_nome").getString());
-                item.totalCents = row.getColumn("valor_total_centavos").getInt64();
-                item.installmentCount = row.getColumn("quantidade_parcelas").getInt64();
-                const SQLite::Column next = row.getColumn("proximo_vencimento");
+                item.id = row.getColumn(at[Id]).getInt64();
+                item.number = row.getColumn(at[Number]).getInt64();
+                item.clientName = SqlValues::text(row.getColumn(at[ClientName]));
+                item.totalCents = row.getColumn(at[Total]).getInt64();
+                item.installmentCount = row.getColumn(at[InstallmentCount]).getInt64();
+                const SQLite::Column next = row.getColumn(at[NextDue]);
                 if (!next.isNull())
                     item.nextDueDate = SqlValues::fromUnixSeconds(next.getInt64());
                 items.push_back(std::move(item));

@@ -39,6 +39,9 @@ public:
     // current name or any digits of the number. The seven-day window is fixed when called.
     std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &status);
 
+    // The statement that watch runs for these filters, with `now` as the present moment.
+    static BoundQuery listQuery(const QString &search, const QString &status, const QDateTime &now);
+
     static inline const QString numberKind = QStringLiteral("PROMISSORIA");
     // The payee when there is no company profile at all.
     static inline const QString defaultPayee = QStringLiteral("Velmora");

@@ -96,7 +96,7 @@ QFuture<std::optional<QuotesRepository::QuoteWithItems>> QuotesRepository::find(
     });
 }
 
-std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(const QString &search, const QString &status)
+BoundQuery QuotesRepository::listQuery(const QString &search, const QString &status, const QDateTime &now)
 {
     QStringList conditions{QStringLiteral("o.excluido_em IS NULL")};
     QVariantList params;
@@ -111,7 +111,7 @@ std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(const QString &search, c
         conditions << QStringLiteral("o.status IN ('rascunho', 'enviado', 'pendente')");
     } else if (status == QLatin1String("vencido")) {
         conditions << QStringLiteral("o.data_validade < ? AND o.status NOT IN ('aprovado', 'recusado')");
-        params << m_now().toSecsSinceEpoch();
+        params << now.toSecsSinceEpoch();
     } else if (status != QLatin1String("todos")) {
         conditions << QStringLiteral("o.status = ?");
         params << status;
@@ -121,18 +121,29 @@ std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(const QString &search, c
                          "o.data_emissao, o.data_validade, o.status, o.total_centavos "
                          "FROM orcamentos o JOIN clientes c ON c.id = o.cliente_id WHERE ")
         + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY o.numero DESC");
+    return {sql, params};
+}
+
+std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(const QString &search, const QString &status)
+{
+    const BoundQuery query = listQuery(search, status, m_now());
+    const QString &sql = query.sql;
+    const QVariantList &params = query.params;
     return m_database.watch<std::vector<QuoteListItem>>(sql, params,
         {QStringLiteral("orcamentos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
             std::vector<QuoteListItem> items;
-            connection.query(sql, params, [&](SQLite::Statement &row) {
+            enum { Id, Number, ClientName, IssueDate, ValidUntil, Status, Total };
+            const std::array columns{
+                "id", "numero", "cliente_nome", "data_emissao", "data_validade", "status", "total_centavos"};
+            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 QuoteListItem item;
-                item.id = row.getColumn("id").getInt64();
-                item.number = row.getColumn("numero").getInt64();
-                item.clientName = QString::fromStdString(row.getColumn("cliente_nome").getString());
-                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn("data_emissao").getInt64());
-                item.validUntil = SqlValues::fromUnixSeconds(row.getColumn("data_validade").getInt64());
-                item.status = QString::fromStdString(row.getColumn("status").getString());
-                item.totalCents = row.getColumn("total_centavos").getInt64();
+                item.id = row.getColumn(at[Id]).getInt64();
+                item.number = row.getColumn(at[Number]).getInt64();
+                item.clientName = SqlValues::text(row.getColumn(at[ClientName]));
+                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn(at[IssueDate]).getInt64());
+                item.validUntil = SqlValues::fromUnixSeconds(row.getColumn(at[ValidUntil]).getInt64());
+                item.status = SqlValues::text(row.getColumn(at[Status]));
+                item.totalCents = row.getColumn(at[Total]).getInt64();
                 items.push_back(std::move(item));
             });
             return items;

@@ -37,6 +37,9 @@ public:
     // search matches the stored client name or any digits of the number.
     std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &status);
 
+    // The statement that watch runs for these filters, with `now` as the present moment.
+    static BoundQuery listQuery(const QString &search, const QString &status, const QDateTime &now);
+
     static inline const QString numberKind = QStringLiteral("ORCAMENTO");
 
 private:

@@ -74,7 +74,7 @@ QFuture<std::optional<Recibo>> ReceiptsRepository::find(qint64 id)
     });
 }
 
-std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search, const QString &filter)
+BoundQuery ReceiptsRepository::listQuery(const QString &search, const QString &filter, const QDateTime &now)
 {
     QStringList conditions{QStringLiteral("r.excluido_em IS NULL")};
     QVariantList params;
@@ -88,7 +88,7 @@ std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search,
     }
     if (filter == QLatin1String("mes") || filter == QLatin1String("recebido_mes")) {
         conditions << QStringLiteral("r.data_emissao >= ?");
-        params << RepositorySupport::startOfMonth(m_now()).toSecsSinceEpoch();
+        params << RepositorySupport::startOfMonth(now).toSecsSinceEpoch();
         if (filter == QLatin1String("recebido_mes"))
             conditions << QStringLiteral("r.status = 'emitido'");
     } else if (filter != QLatin1String("todos")) {
@@ -99,17 +99,28 @@ std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search,
                                        "r.valor_centavos,r.descricao,r.data_emissao,r.status "
                                        "FROM recibos r JOIN clientes c ON c.id=r.cliente_id WHERE ")
         + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY r.numero DESC");
+    return {sql, params};
+}
+
+std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search, const QString &filter)
+{
+    const BoundQuery query = listQuery(search, filter, m_now());
+    const QString &sql = query.sql;
+    const QVariantList &params = query.params;
     return m_database.watch<std::vector<ReceiptListItem>>(sql, params,
         {QStringLiteral("recibos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
             std::vector<ReceiptListItem> items;
-            connection.query(sql, params, [&](SQLite::Statement &row) {
+            enum { Id, Number, Amount, ClientName, Description, IssueDate };
+            const std::array columns{
+                "id", "numero", "valor_centavos", "cliente_nome", "descricao", "data_emissao"};
+            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 ReceiptListItem item;
-                item.id = row.getColumn("id").getInt64();
-                item.number = row.getColumn("numero").getInt64();
-                item.amountCents = row.getColumn("valor_centavos").getInt64();
-                item.clientName = QString::fromStdString(row.getColumn("cliente_nome").getString());
-                item.description = QString::fromStdString(row.getColumn("descricao").getString());
-                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn("data_emissao").getInt64());
+                item.id = row.getColumn(at[Id]).getInt64();
+                item.number = row.getColumn(at[Number]).getInt64();
+                item.amountCents = row.getColumn(at[Amount]).getInt64();
+                item.clientName = SqlValues::text(row.getColumn(at[ClientName]));
+                item.description = SqlValues::text(row.getColumn(at[Description]));
+                item.issueDate = SqlValues::fromUnixSeconds(row.getColumn(at[IssueDate]).getInt64());
                 items.push_back(std::move(item));
             });
             return items;

@@ -33,6 +33,9 @@ public:
     // search matches the stored client name, any digits of the number, or the description.
     std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &filter);
 
+    // The statement that watch runs for these filters, with `now` as the present moment.
+    static BoundQuery listQuery(const QString &search, const QString &filter, const QDateTime &now);
+
     static inline const QString numberKind = QStringLiteral("RECIBO");
 
 private:

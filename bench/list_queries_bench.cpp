@@ -1,0 +1,725 @@
+// The live lists and the home summary over a large file: 100 000 clients, 100 000 quotes with
+// 5 items each, 100 000 receipts and 20 000 promissory notes with 1 to 12 instalments each.
+//
+// Every benchmark measures one list query (one filter key, with or without a search text) twice
+// per iteration:
+//   ours  from calling the repository's watch(...) to the first LiveQueryWatch::updated: the job
+//         posted to the database worker, the statement prepared and stepped, the rows read into
+//         the list items, the result posted back to this thread. This is the benchmark's
+//         (manual) time.
+//   raw   the same statement and bound values, taken from the repository's listQuery(...),
+//         prepared and stepped through SQLite's C API on a second, read-only connection to the
+//         same file, reading the same columns into plain structs (std::string, int64).
+// Counters: rows (rows delivered), raw_ms (mean raw time), ratio (ours / raw over the run), and
+// cpu_ratio, the same ratio of process CPU time, steadier when the machine is busy.
+//
+// Equal (SQL, parameters) share one live query that keeps its result, so after each delivery
+// the watch is destroyed and the event loop turned until the query has stopped (outside the
+// timed part); the next watch(...) then starts a fresh query that really runs the statement.
+//
+// Run with --explain to print SQLite's query plan of every statement instead of benchmarking.
+// Medians: --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+
+#include "core/database/app_database.h"
+#include "core/database/database_bootstrap.h"
+#include "core/database/live_query.h"
+#include "core/database/schema.h"
+#include "core/platform/process_setup.h"
+#include "features/clients/data/clients_repository.h"
+#include "features/dashboard/data/dashboard_repository.h"
+#include "features/promissory_notes/data/promissory_notes_repository.h"
+#include "features/quotes/data/quotes_repository.h"
+#include "features/receipts/data/receipts_repository.h"
+#include "support/async_wait.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QTemporaryDir>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kClients = 100'000;
+constexpr int kQuotes = 100'000;
+constexpr int kItemsPerQuote = 5;
+constexpr int kReceipts = 100'000;
+constexpr int kNotes = 20'000;
+constexpr qint64 kDay = 86'400;
+
+const QString kFileName = QStringLiteral("velmora.sqlite");
+// A common surname of the fixture: about one row in twenty of every list matches it.
+const QString kSearch = QStringLiteral("Silva");
+
+const char *const kFirstNames[] = {"Ana", "Bruno", "Carla", "Diego", "Elaine", "Fábio", "Gabriela", "Heitor",
+    "Isabela", "João", "Karina", "Lucas", "Marina", "Nelson", "Otávio", "Patrícia", "Rafael", "Sônia"};
+const char *const kLastNames[] = {"Almeida", "Barbosa", "Cardoso", "Dias", "Esteves", "Ferreira", "Gomes",
+    "Hora", "Lima", "Moraes", "Nogueira", "Oliveira", "Pereira", "Queiroz", "Ribeiro", "Santos", "Teixeira",
+    "Uchoa", "Vieira", "Silva"};
+const char *const kCities[] = {"São Paulo", "Campinas", "Santos", "Rio de Janeiro", "Niterói",
+    "Belo Horizonte", "Uberlândia", "Curitiba", "Recife", "Salvador", "Porto Alegre", "Fortaleza"};
+const char *const kStates[] = {"SP", "SP", "SP", "RJ", "RJ", "MG", "MG", "PR", "PE", "BA", "RS", "CE"};
+const char *const kQuoteStatuses[] = {"rascunho", "enviado", "enviado", "aprovado", "aprovado", "aprovado",
+    "recusado", "pendente", "cancelado", "rascunho"};
+
+// A well-mixed hash, so that names, cities, statuses and clients do not line up with each other
+// (a plain modulus would make, say, no client of Minas Gerais a Silva).
+quint32 _mix(quint32 x, quint32 salt)
+{
+    x ^= salt * 0x9e3779b9u;
+    x ^= x >> 16;
+    x *= 0x7feb352du;
+    x ^= x >> 15;
+    x *= 0x846ca68bu;
+    x ^= x >> 16;
+    return x;
+}
+
+template <typename T, std::size_t N> const T &_pick(const T (&values)[N], int id, quint32 salt)
+{
+    return values[_mix(quint32(id), salt) % N];
+}
+
+std::string _clientName(int id)
+{
+    return std::string(_pick(kFirstNames, id, 1)) + " " + _pick(kLastNames, id, 2) + " " + std::to_string(id);
+}
+
+int _clientOf(int document, quint32 salt)
+{
+    return int(_mix(quint32(document), salt) % kClients) + 1;
+}
+
+// Writes the fixture straight through SQLite in one transaction. Dates spread over the last two
+// years up to `now`, so the month, expiry and seven-day filters select realistic slices.
+void _buildFixture(const QString &path, qint64 now)
+{
+    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    DatabaseSchema::migrate(db);
+    db.exec("PRAGMA synchronous = OFF");
+    SQLite::Transaction transaction(db);
+
+    SQLite::Statement client(db,
+        "INSERT INTO clientes (nome, documento, telefone, whatsapp, email, endereco, numero, bairro, cidade, "
+        "uf, "
+        "cep, ativo, criado_em, alterado_em) VALUES (?, ?, ?, ?, ?, 'Rua das Flores', ?, 'Centro', ?, ?, "
+        "'01001000', ?, ?, ?)");
+    for (int i = 1; i <= kClients; ++i) {
+        const qint64 created = now - qint64(kClients - i) * 600;
+        client.bind(1, _clientName(i));
+        client.bind(2, std::to_string(10'000'000'000LL + i));
+        client.bind(3, "11" + std::to_string(30'000'000 + i));
+        if (i % 3 == 0)
+            client.bind(4);
+        else
+            client.bind(4, "11" + std::to_string(900'000'000 + i));
+        client.bind(5, "cliente" + std::to_string(i) + "@exemplo.com.br");
+        client.bind(6, std::to_string(i % 900 + 1));
+        const quint32 place = _mix(quint32(i), 3) % std::size(kCities);
+        client.bind(7, kCities[place]);
+        client.bind(8, kStates[place]);
+        client.bind(9, i % 10 == 0 ? 0 : 1);
+        client.bind(10, static_cast<int64_t>(created));
+        client.bind(11, static_cast<int64_t>(created));
+        client.exec();
+        client.reset();
+    }
+
+    SQLite::Statement quote(db,
+        "INSERT INTO orcamentos (numero, cliente_id, cliente_nome, cliente_contato, data_emissao, "
+        "data_validade, "
+        "status, subtotal_centavos, total_centavos, criado_em, alterado_em) "
+        "VALUES (?, ?, ?, '11999990000', ?, ?, ?, ?, ?, ?, ?)");
+    SQLite::Statement item(db,
+        "INSERT INTO orcamento_itens (orcamento_id, descricao, quantidade_milesimos, "
+        "valor_unitario_centavos, "
+        "subtotal_centavos, total_centavos, ordem) VALUES (?, ?, 2000, 12550, 25100, 25100, ?)");
+    for (int i = 1; i <= kQuotes; ++i) {
+        const qint64 issued = now - qint64(kQuotes - i) * 600;
+        const int clientId = _clientOf(i, 4);
+        quote.bind(1, i);
+        quote.bind(2, clientId);
+        quote.bind(3, _clientName(clientId));
+        quote.bind(4, static_cast<int64_t>(issued));
+        quote.bind(5, static_cast<int64_t>(issued + 15 * kDay));
+        quote.bind(6, _pick(kQuoteStatuses, i, 7));
+        quote.bind(7, 25100 * kItemsPerQuote);
+        quote.bind(8, 25100 * kItemsPerQuote);
+        quote.bind(9, static_cast<int64_t>(issued));
+        quote.bind(10, static_cast<int64_t>(issued));
+        quote.exec();
+        quote.reset();
+        const int64_t quoteId = db.getLastInsertRowid();
+        for (int order = 0; order < kItemsPerQuote; ++order) {
+            item.bind(1, quoteId);
+            item.bind(2, "Serviço de manutenção " + std::to_string(order + 1));
+            item.bind(3, order);
+            item.exec();
+            item.reset();
+        }
+    }
+
+    SQLite::Statement receipt(db,
+        "INSERT INTO recibos (numero, cliente_id, cliente_nome, valor_centavos, descricao, data_emissao, "
+        "status, "
+        "criado_em, alterado_em) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    for (int i = 1; i <= kReceipts; ++i) {
+        const qint64 issued = now - qint64(kReceipts - i) * 600;
+        const int clientId = _clientOf(i, 5);
+        receipt.bind(1, i);
+        receipt.bind(2, clientId);
+        receipt.bind(3, _clientName(clientId));
+        receipt.bind(4, 10'000 + i);
+        receipt.bind(5, "Pagamento referente ao serviço " + std::to_string(i));
+        receipt.bind(6, static_cast<int64_t>(issued));
+        receipt.bind(7, _mix(quint32(i), 8) % 12 == 0 ? "cancelado" : "emitido");
+        receipt.bind(8, static_cast<int64_t>(issued));
+        receipt.bind(9, static_cast<int64_t>(issued));
+        receipt.exec();
+        receipt.reset();
+    }
+
+    SQLite::Statement note(db,
+        "INSERT INTO notas_promissorias (numero, cliente_id, emitente, beneficiario, valor_total_centavos, "
+        "quantidade_parcelas, status, criado_em, alterado_em) VALUES (?, ?, ?, 'Velmora Serviços', ?, ?, ?, "
+        "?, ?)");
+    SQLite::Statement installment(db,
+        "INSERT INTO nota_promissoria_parcelas (nota_promissoria_id, numero_parcela, vencimento, "
+        "valor_centavos) "
+        "VALUES (?, ?, ?, ?)");
+    for (int i = 1; i <= kNotes; ++i) {
+        const qint64 issued = now - qint64(kNotes - i) * 3000;
+        const int count = int(_mix(quint32(i), 9) % 12) + 1;
+        const qint64 firstDue = issued + 30 * kDay;
+        const qint64 lastDue = firstDue + qint64(count - 1) * 30 * kDay;
+        const int clientId = _clientOf(i, 6);
+        const char *status
+            = i % 20 == 0 ? "cancelada" : (lastDue < now && i % 3 != 0 ? "quitada" : "pendente");
+        note.bind(1, i);
+        note.bind(2, clientId);
+        note.bind(3, _clientName(clientId));
+        note.bind(4, 60'000 * count);
+        note.bind(5, count);
+        note.bind(6, status);
+        note.bind(7, static_cast<int64_t>(issued));
+        note.bind(8, static_cast<int64_t>(issued));
+        note.exec();
+        note.reset();
+        const int64_t noteId = db.getLastInsertRowid();
+        for (int k = 0; k < count; ++k) {
+            installment.bind(1, noteId);
+            installment.bind(2, k + 1);
+            installment.bind(3, static_cast<int64_t>(firstDue + qint64(k) * 30 * kDay));
+            installment.bind(4, 60'000);
+            installment.exec();
+            installment.reset();
+        }
+    }
+    transaction.commit();
+}
+
+// ---- the raw side: SQLite's C API, plain structs ----
+
+void _check(int code, sqlite3 *db)
+{
+    if (code != SQLITE_OK && code != SQLITE_ROW && code != SQLITE_DONE)
+        throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+// A prepared statement with its values bound; columns are found by name once per statement,
+// as our layer reads the list columns by name.
+class RawStatement
+{
+public:
+    RawStatement(sqlite3 *db, const BoundQuery &query)
+        : m_db(db)
+    {
+        const QByteArray sql = query.sql.toUtf8();
+        _check(sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, nullptr), db);
+        for (int i = 0; i < query.params.size(); ++i) {
+            const QVariant &value = query.params.at(i);
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                _check(sqlite3_bind_int64(m_statement, i + 1, value.toBool() ? 1 : 0), db);
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+                _check(sqlite3_bind_int64(m_statement, i + 1, value.toLongLong()), db);
+                break;
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                _check(sqlite3_bind_text(
+                           m_statement, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT),
+                    db);
+            }
+            }
+        }
+    }
+    ~RawStatement() { sqlite3_finalize(m_statement); }
+    RawStatement(const RawStatement &) = delete;
+    RawStatement &operator=(const RawStatement &) = delete;
+
+    bool step()
+    {
+        const int code = sqlite3_step(m_statement);
+        _check(code, m_db);
+        return code == SQLITE_ROW;
+    }
+
+    int column(const char *name) const
+    {
+        for (int i = 0; i < sqlite3_column_count(m_statement); ++i) {
+            if (std::strcmp(sqlite3_column_name(m_statement, i), name) == 0)
+                return i;
+        }
+        throw std::runtime_error(std::string("no column ") + name);
+    }
+
+    int64_t integer(int column) const { return sqlite3_column_int64(m_statement, column); }
+    bool isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+    std::string text(int column) const
+    {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+        return bytes ? std::string(bytes, std::size_t(sqlite3_column_bytes(m_statement, column)))
+                     : std::string();
+    }
+    std::optional<std::string> optionalText(int column) const
+    {
+        if (isNull(column))
+            return std::nullopt;
+        return text(column);
+    }
+
+    sqlite3_stmt *handle() const { return m_statement; }
+
+private:
+    sqlite3 *m_db;
+    sqlite3_stmt *m_statement = nullptr;
+};
+
+struct RawClient
+{
+    int64_t criadoEm, alteradoEm, id, ativo;
+    std::optional<int64_t> excluidoEm;
+    std::string nome;
+    std::optional<std::string> documento, telefone, whatsapp, email, endereco, numero, bairro, cidade, uf,
+        cep, observacoes;
+};
+
+std::vector<RawClient> _rawClients(sqlite3 *db, const BoundQuery &query)
+{
+    RawStatement statement(db, query);
+    const int criado = statement.column("criado_em"), alterado = statement.column("alterado_em"),
+              excluido = statement.column("excluido_em"), id = statement.column("id"),
+              nome = statement.column("nome"), documento = statement.column("documento"),
+              telefone = statement.column("telefone"), whatsapp = statement.column("whatsapp"),
+              email = statement.column("email"), endereco = statement.column("endereco"),
+              numero = statement.column("numero"), bairro = statement.column("bairro"),
+              cidade = statement.column("cidade"), uf = statement.column("uf"), cep = statement.column("cep"),
+              observacoes = statement.column("observacoes"), ativo = statement.column("ativo");
+    std::vector<RawClient> rows;
+    while (statement.step()) {
+        RawClient row;
+        row.criadoEm = statement.integer(criado);
+        row.alteradoEm = statement.integer(alterado);
+        if (!statement.isNull(excluido))
+            row.excluidoEm = statement.integer(excluido);
+        row.id = statement.integer(id);
+        row.nome = statement.text(nome);
+        row.documento = statement.optionalText(documento);
+        row.telefone = statement.optionalText(telefone);
+        row.whatsapp = statement.optionalText(whatsapp);
+        row.email = statement.optionalText(email);
+        row.endereco = statement.optionalText(endereco);
+        row.numero = statement.optionalText(numero);
+        row.bairro = statement.optionalText(bairro);
+        row.cidade = statement.optionalText(cidade);
+        row.uf = statement.optionalText(uf);
+        row.cep = statement.optionalText(cep);
+        row.observacoes = statement.optionalText(observacoes);
+        row.ativo = statement.integer(ativo);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+struct RawQuote
+{
+    int64_t id, numero, dataEmissao, dataValidade, totalCentavos;
+    std::string clienteNome, status;
+};
+
+std::vector<RawQuote> _rawQuotes(sqlite3 *db, const BoundQuery &query)
+{
+    RawStatement statement(db, query);
+    const int id = statement.column("id"), numero = statement.column("numero"),
+              nome = statement.column("cliente_nome"), emissao = statement.column("data_emissao"),
+              validade = statement.column("data_validade"), status = statement.column("status"),
+              total = statement.column("total_centavos");
+    std::vector<RawQuote> rows;
+    while (statement.step()) {
+        RawQuote row;
+        row.id = statement.integer(id);
+        row.numero = statement.integer(numero);
+        row.clienteNome = statement.text(nome);
+        row.dataEmissao = statement.integer(emissao);
+        row.dataValidade = statement.integer(validade);
+        row.status = statement.text(status);
+        row.totalCentavos = statement.integer(total);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+struct RawReceipt
+{
+    int64_t id, numero, valorCentavos, dataEmissao;
+    std::string clienteNome, descricao;
+};
+
+std::vector<RawReceipt> _rawReceipts(sqlite3 *db, const BoundQuery &query)
+{
+    RawStatement statement(db, query);
+    const int id = statement.column("id"), numero = statement.column("numero"),
+              valor = statement.column("valor_centavos"), nome = statement.column("cliente_nome"),
+              descricao = statement.column("descricao"), emissao = statement.column("data_emissao");
+    std::vector<RawReceipt> rows;
+    while (statement.step()) {
+        RawReceipt row;
+        row.id = statement.integer(id);
+        row.numero = statement.integer(numero);
+        row.valorCentavos = statement.integer(valor);
+        row.clienteNome = statement.text(nome);
+        row.descricao = statement.text(descricao);
+        row.dataEmissao = statement.integer(emissao);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+struct RawNote
+{
+    int64_t id, numero, valorTotalCentavos, quantidadeParcelas;
+    std::string clienteNome;
+    std::optional<int64_t> proximoVencimento;
+};
+
+std::vector<RawNote> _rawNotes(sqlite3 *db, const BoundQuery &query)
+{
+    RawStatement statement(db, query);
+    const int id = statement.column("id"), numero = statement.column("numero"),
+              nome = statement.column("cliente_nome"), total = statement.column("valor_total_centavos"),
+              parcelas = statement.column("quantidade_parcelas"),
+              proximo = statement.column("proximo_vencimento");
+    std::vector<RawNote> rows;
+    while (statement.step()) {
+        RawNote row;
+        row.id = statement.integer(id);
+        row.numero = statement.integer(numero);
+        row.clienteNome = statement.text(nome);
+        row.valorTotalCentavos = statement.integer(total);
+        row.quantidadeParcelas = statement.integer(parcelas);
+        if (!statement.isNull(proximo))
+            row.proximoVencimento = statement.integer(proximo);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+struct RawSummary
+{
+    int64_t counts[7] = {};
+    std::vector<RawClient> recentClients;
+};
+
+RawSummary _rawSummary(sqlite3 *db, const QVariantList &params)
+{
+    RawSummary summary;
+    {
+        RawStatement statement(db, {DashboardRepository::summarySql, params});
+        const char *const names[] = {"active_clients", "pending_quotes", "approved_quotes", "expired_quotes",
+            "receipts_month", "received_month", "upcoming_installments"};
+        int columns[7];
+        for (int i = 0; i < 7; ++i)
+            columns[i] = statement.column(names[i]);
+        while (statement.step()) {
+            for (int i = 0; i < 7; ++i)
+                summary.counts[i] = statement.integer(columns[i]);
+        }
+    }
+    summary.recentClients = _rawClients(db, DashboardRepository::recentClientsQuery());
+    return summary;
+}
+
+// ---- the session: one fixture, one application database, one raw connection ----
+
+class Session
+{
+public:
+    static Session &instance()
+    {
+        static Session session;
+        return session;
+    }
+
+    QDateTime now;
+    std::unique_ptr<AppDatabase> database;
+    std::unique_ptr<ClientsRepository> clients;
+    std::unique_ptr<QuotesRepository> quotes;
+    std::unique_ptr<ReceiptsRepository> receipts;
+    std::unique_ptr<PromissoryNotesRepository> notes;
+    std::unique_ptr<DashboardRepository> dashboard;
+    sqlite3 *raw = nullptr;
+
+private:
+    Session()
+    {
+        if (!m_dir.isValid())
+            throw std::runtime_error("cannot create a temporary directory");
+        now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+        const QString path = QDir(m_dir.path()).filePath(kFileName);
+        _buildFixture(path, now.toSecsSinceEpoch());
+        database = awaitTask(DatabaseBootstrap::open(m_dir.path()));
+        // Every repository sees the same fixed instant, so the raw side binds the same values.
+        const NowFunction clock = [at = now] { return at; };
+        clients = std::make_unique<ClientsRepository>(*database, clock);
+        quotes = std::make_unique<QuotesRepository>(*database, clock);
+        receipts = std::make_unique<ReceiptsRepository>(*database, clock);
+        notes = std::make_unique<PromissoryNotesRepository>(*database, clock);
+        dashboard = std::make_unique<DashboardRepository>(*database, clock);
+        _check(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), raw);
+    }
+    ~Session()
+    {
+        sqlite3_close(raw);
+        dashboard.reset();
+        notes.reset();
+        receipts.reset();
+        quotes.reset();
+        clients.reset();
+        database.reset();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// One measured query: how our layer starts it and counts its rows, and how the raw side runs it.
+struct Case
+{
+    std::string name;
+    std::function<BoundQuery()> query;
+    std::function<std::unique_ptr<LiveQueryWatch>()> watch;
+    std::function<std::size_t(const LiveQueryWatch &)> ourRows;
+    // Runs the raw side once; gives its row count and its rows, which are dropped after the
+    // stop watch, as our layer's result is dropped when its query stops.
+    std::function<std::pair<std::size_t, std::shared_ptr<void>>()> raw;
+};
+
+using Clock = std::chrono::steady_clock;
+
+// CPU time of the whole process (this thread and the database worker): less disturbed than the
+// wall clock when other work shares the machine.
+double _processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void _runCase(benchmark::State &state, const Case &measured)
+{
+    Session &session = Session::instance();
+    double ourSeconds = 0;
+    double rawSeconds = 0;
+    double ourCpu = 0;
+    double rawCpu = 0;
+    std::size_t rows = 0;
+    std::size_t rawRows = 0;
+    for (auto _ : state) {
+        const double cpuStart = _processCpuSeconds();
+        const auto start = Clock::now();
+        std::unique_ptr<LiveQueryWatch> watch = measured.watch();
+        bool delivered = false;
+        QObject::connect(watch.get(), &LiveQueryWatch::updated, [&delivered] { delivered = true; });
+        while (!delivered)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const auto end = Clock::now();
+        ourCpu += _processCpuSeconds() - cpuStart;
+        if (watch->hasError()) {
+            state.SkipWithError(watch->errorMessage().toStdString().c_str());
+            break;
+        }
+        rows = measured.ourRows(*watch);
+        // Leave the query and let it stop, so that the next watch runs the statement again.
+        watch.reset();
+        while (session.database->activeLiveQueryCount() > 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+        const double rawCpuStart = _processCpuSeconds();
+        const auto rawStart = Clock::now();
+        auto rawResult = measured.raw();
+        const auto rawEnd = Clock::now();
+        rawCpu += _processCpuSeconds() - rawCpuStart;
+        rawRows = rawResult.first;
+        rawResult.second.reset();
+
+        const double ours = std::chrono::duration<double>(end - start).count();
+        ourSeconds += ours;
+        rawSeconds += std::chrono::duration<double>(rawEnd - rawStart).count();
+        state.SetIterationTime(ours);
+    }
+    if (rows != rawRows)
+        state.SkipWithError("our layer and the raw statement gave different row counts");
+    state.counters["rows"] = double(rows);
+    state.counters["raw_ms"]
+        = rawSeconds * 1e3 / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["ratio"] = rawSeconds > 0 ? ourSeconds / rawSeconds : 0;
+    state.counters["cpu_ratio"] = rawCpu > 0 ? ourCpu / rawCpu : 0;
+}
+
+template <typename F> std::function<std::pair<std::size_t, std::shared_ptr<void>>()> _raw(F read)
+{
+    return [read] {
+        auto rows = std::make_shared<decltype(read())>(read());
+        return std::pair<std::size_t, std::shared_ptr<void>>(rows->size(), rows);
+    };
+}
+
+std::vector<Case> _cases()
+{
+    Session &s = Session::instance();
+    std::vector<Case> cases;
+    const QString search[] = {QString(), kSearch};
+    const char *const suffix[] = {"", "/search"};
+
+    struct ClientFilter
+    {
+        const char *name;
+        std::optional<bool> active;
+        std::optional<QString> city;
+        std::optional<QString> state;
+    };
+    const ClientFilter clientFilters[]
+        = {{"active", true, std::nullopt, std::nullopt}, {"all", std::nullopt, std::nullopt, std::nullopt},
+            {"city", true, QStringLiteral("Curitiba"), std::nullopt},
+            {"uf", true, std::nullopt, QStringLiteral("MG")}};
+    for (const ClientFilter &filter : clientFilters) {
+        for (int i = 0; i < 2; ++i) {
+            const BoundQuery query
+                = ClientsRepository::listQuery(search[i], filter.active, filter.city, filter.state);
+            cases.push_back({std::string("Clients/") + filter.name + suffix[i], [query] { return query; },
+                [&s, filter, text = search[i]] {
+                    return s.clients->watch(text, filter.active, filter.city, filter.state);
+                },
+                [](const LiveQueryWatch &w) { return w.value<std::vector<Cliente>>().size(); },
+                _raw([&s, query] { return _rawClients(s.raw, query); })});
+        }
+    }
+
+    for (const char *key : {"todos", "pendente", "vencido", "aprovado"}) {
+        for (int i = 0; i < 2; ++i) {
+            const QString filter = QString::fromLatin1(key);
+            const BoundQuery query = QuotesRepository::listQuery(search[i], filter, s.now);
+            cases.push_back({std::string("Quotes/") + key + suffix[i], [query] { return query; },
+                [&s, filter, text = search[i]] { return s.quotes->watch(text, filter); },
+                [](const LiveQueryWatch &w) { return w.value<std::vector<QuoteListItem>>().size(); },
+                _raw([&s, query] { return _rawQuotes(s.raw, query); })});
+        }
+    }
+
+    for (const char *key : {"todos", "mes", "recebido_mes", "cancelado"}) {
+        for (int i = 0; i < 2; ++i) {
+            const QString filter = QString::fromLatin1(key);
+            const BoundQuery query = ReceiptsRepository::listQuery(search[i], filter, s.now);
+            cases.push_back({std::string("Receipts/") + key + suffix[i], [query] { return query; },
+                [&s, filter, text = search[i]] { return s.receipts->watch(text, filter); },
+                [](const LiveQueryWatch &w) { return w.value<std::vector<ReceiptListItem>>().size(); },
+                _raw([&s, query] { return _rawReceipts(s.raw, query); })});
+        }
+    }
+
+    for (const char *key : {"todos", "proximos_7_dias", "pendente"}) {
+        for (int i = 0; i < 2; ++i) {
+            const QString filter = QString::fromLatin1(key);
+            const BoundQuery query = PromissoryNotesRepository::listQuery(search[i], filter, s.now);
+            cases.push_back({std::string("Notes/") + key + suffix[i], [query] { return query; },
+                [&s, filter, text = search[i]] { return s.notes->watch(text, filter); },
+                [](const LiveQueryWatch &w) { return w.value<std::vector<PromissoryNoteListItem>>().size(); },
+                _raw([&s, query] { return _rawNotes(s.raw, query); })});
+        }
+    }
+
+    const QVariantList summaryParams = DashboardRepository::summaryParams(s.now);
+    cases.push_back({"Dashboard/summary",
+        [summaryParams] {
+            return BoundQuery{DashboardRepository::summarySql, summaryParams};
+        },
+        [&s] { return s.dashboard->watchSummary(); },
+        // One row of figures and the recent clients.
+        [](const LiveQueryWatch &w) { return 1 + w.value<DashboardSummary>().recentClients.size(); },
+        [&s, summaryParams] {
+            auto summary = std::make_shared<RawSummary>(_rawSummary(s.raw, summaryParams));
+            return std::pair<std::size_t, std::shared_ptr<void>>(1 + summary->recentClients.size(), summary);
+        }});
+    return cases;
+}
+
+// SQLite's plan of every statement, as EXPLAIN QUERY PLAN prints it.
+void _explain(const std::vector<Case> &cases)
+{
+    sqlite3 *db = Session::instance().raw;
+    for (const Case &measured : cases) {
+        BoundQuery query = measured.query();
+        std::printf("== %s\n%s\n", measured.name.c_str(), query.sql.toUtf8().constData());
+        query.sql.prepend(QStringLiteral("EXPLAIN QUERY PLAN "));
+        RawStatement statement(db, query);
+        while (statement.step()) {
+            const int depth = int(statement.integer(1)); // parent id: enough to indent nested steps
+            std::printf("  %s%s\n", depth ? "  " : "", statement.text(3).c_str());
+        }
+    }
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ProcessSetup::initialise(); // as the application does
+    QCoreApplication app(argc, argv);
+    bool explain = false;
+    for (int i = 1; i < argc; ++i)
+        explain = explain || std::strcmp(argv[i], "--explain") == 0;
+
+    const std::vector<Case> cases = _cases();
+    if (explain) {
+        _explain(cases);
+        return 0;
+    }
+    for (const Case &measured : cases) {
+        benchmark::RegisterBenchmark(
+            measured.name.c_str(), [&measured](benchmark::State &state) { _runCase(state, measured); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime();
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora
+
+// A labelled text field of the client form with its validation message underneath and an
+// optional indicator at its end (an icon, or a spinner while `busy`).
+ColumnLayout {
+    id: field
+
+    property string label
+    property string text
+    property string errorText
+    property string endIconName
+    property bool busy
+    property int inputMethodHints: Qt.ImhNone
+    property int maximumLength: 32767
+    required property ThemePalette theme
+
+    // The user changed the text; the owner stores it (possibly re-masked) and hands it back.
+    signal edited(string text)
+
+    spacing: 4
+
+    onTextChanged: if (input.text !== text) input.text = text
+
+    Label {
+        Layout.fillWidth: true
+        text: field.label
+        font.pixelSize: 13
+        elide: Text.ElideRight
+        color: field.errorText.length > 0 ? field.theme.error : field.theme.onSurfaceVariant
+    }
+
+    TextField {
+        id: input
+
+        objectName: "input"
+        Layout.fillWidth: true
+        Layout.preferredHeight: 48
+        inputMethodHints: field.inputMethodHints
+        maximumLength: field.maximumLength
+        leftPadding: 12
+        rightPadding: field.endIconName.length > 0 ? 44 : 12
+        topPadding: 0
+        bottomPadding: 0
+        verticalAlignment: TextInput.AlignVCenter
+        selectByMouse: true
+        Accessible.name: field.label
+        // A long name opens showing its beginning.
+        Component.onCompleted: {
+            text = field.text;
+            cursorPosition = 0;
+        }
+        onTextEdited: {
+            field.edited(text);
+            if (text !== field.text) text = field.text;
+        }
+
+        background: Rectangle {
+            radius: field.theme.inputRadius
+            color: field.theme.inputFill
+            border.width: input.activeFocus ? Math.max(2, field.theme.inputFocusedBorderWidth)
+                                            : Math.max(1, field.theme.inputBorderWidth)
+            border.color: field.errorText.length > 0 ? field.theme.error
+                        : input.activeFocus ? field.theme.inputFocusedBorderColor : field.theme.inputBorderColor
+        }
+
+        Item {
+            visible: field.endIconName.length > 0
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24
+            height: 24
+
+            BusyIndicator {
+                anchors.fill: parent
+                padding: 0
+                running: field.busy
+                visible: field.busy
+            }
+
+            Label {
+                anchors.centerIn: parent
+                visible: !field.busy
+                text: field.endIconName
+                font.family: "Material Icons"
+                font.pixelSize: 22
+                color: field.theme.onSurfaceVariant
+            }
+        }
+    }
+
+    Label {
+        Layout.fillWidth: true
+        visible: field.errorText.length > 0
+        text: field.errorText
+        wrapMode: Text.Wrap
+        font.pixelSize: 12
+        color: field.theme.error
+    }
+}

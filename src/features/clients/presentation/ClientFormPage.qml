@@ -1,0 +1,330 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora
+
+// Creating or editing one client. Closes itself after a successful save.
+Page {
+    id: page
+
+    // The client to edit (ClientsPageController.clientAt), or an empty map for a new client.
+    property var client: ({})
+    readonly property ThemePalette theme: ApplicationWindow.window?.theme ?? AppTheme.light
+    readonly property bool wide: width >= 640
+
+    objectName: "ClientFormPage"
+
+    background: Rectangle {
+        color: page.theme.windowBackground
+    }
+
+    ClientFormController {
+        id: controller
+
+        client: page.client
+        onMessage: text => page.ApplicationWindow.window.showMessage(text)
+        onSaved: page.StackView.view.pop()
+    }
+
+    header: ToolBar {
+        height: 64
+        Material.theme: Material.Dark
+        Material.foreground: page.theme.topBarForeground
+
+        background: Rectangle {
+            color: page.theme.topBarBackground
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 8
+            spacing: 4
+
+            IconButton {
+                iconName: "arrow_back"
+                tip: "Voltar"
+                onClicked: page.StackView.view.pop()
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: controller.title
+                font.pixelSize: 20
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+
+        anchors.fill: parent
+        contentWidth: availableWidth
+
+        Item {
+            width: scroller.availableWidth
+            implicitHeight: form.implicitHeight + 48
+
+            GridLayout {
+                id: form
+
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 24
+                width: Math.min(parent.width - 32, 760)
+                columns: page.wide ? 2 : 1
+                columnSpacing: 16
+                rowSpacing: 16
+
+                ClientFormField {
+                    objectName: "nomeField"
+                    Layout.columnSpan: form.columns
+                    Layout.fillWidth: true
+                    theme: page.theme
+                    label: "Nome ou razão social *"
+                    text: controller.nome
+                    errorText: controller.nomeError
+                    maximumLength: 150
+                    onEdited: value => controller.nome = value
+                }
+
+                ClientFormField {
+                    objectName: "documentoField"
+                    Layout.columnSpan: form.columns
+                    Layout.fillWidth: true
+                    theme: page.theme
+                    label: "CPF ou CNPJ"
+                    text: controller.documento
+                    errorText: controller.documentoError
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    endIconName: "business"
+                    busy: controller.lookingUpCnpj
+                    onEdited: value => controller.editDocumento(value)
+                }
+
+                ClientFormField {
+                    objectName: "telefoneField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    theme: page.theme
+                    label: "Telefone"
+                    text: controller.telefone
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    onEdited: value => controller.editTelefone(value)
+                }
+
+                ClientFormField {
+                    objectName: "whatsappField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    theme: page.theme
+                    label: "WhatsApp"
+                    text: controller.whatsapp
+                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                    onEdited: value => controller.editWhatsapp(value)
+                }
+
+                ClientFormField {
+                    objectName: "emailField"
+                    Layout.columnSpan: form.columns
+                    Layout.fillWidth: true
+                    theme: page.theme
+                    label: "E-mail"
+                    text: controller.email
+                    errorText: controller.emailError
+                    inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                    onEdited: value => controller.email = value
+                }
+
+                Label {
+                    Layout.columnSpan: form.columns
+                    Layout.fillWidth: true
+                    Layout.topMargin: 8
+                    text: "Endereço"
+                    font.pixelSize: 18
+                    font.bold: true
+                    color: page.theme.primary
+                }
+
+                ClientFormField {
+                    objectName: "cepField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    theme: page.theme
+                    label: "CEP"
+                    text: controller.cep
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    endIconName: "location_searching"
+                    busy: controller.lookingUpCep
+                    onEdited: value => controller.editCep(value)
+                }
+
+                ClientFormField {
+                    objectName: "enderecoField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    theme: page.theme
+                    label: "Endereço"
+                    text: controller.endereco
+                    onEdited: value => controller.endereco = value
+                }
+
+                ClientFormField {
+                    objectName: "numeroField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    theme: page.theme
+                    label: "Número"
+                    text: controller.numero
+                    onEdited: value => controller.numero = value
+                }
+
+                ClientFormField {
+                    objectName: "bairroField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    theme: page.theme
+                    label: "Bairro"
+                    text: controller.bairro
+                    onEdited: value => controller.bairro = value
+                }
+
+                ClientFormField {
+                    objectName: "cidadeField"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    theme: page.theme
+                    label: "Cidade"
+                    text: controller.cidade
+                    onEdited: value => controller.cidade = value
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 100
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 4
+
+                    Label {
+                        text: "UF"
+                        font.pixelSize: 13
+                        color: page.theme.onSurfaceVariant
+                    }
+
+                    ComboBox {
+                        id: ufBox
+
+                        objectName: "ufField"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 48
+                        flat: true
+
+                        background: Rectangle {
+                            radius: page.theme.inputRadius
+                            color: page.theme.inputFill
+                            border.width: Math.max(1, page.theme.inputBorderWidth)
+                            border.color: ufBox.activeFocus ? page.theme.inputFocusedBorderColor
+                                                            : page.theme.inputBorderColor
+                        }
+                        model: controller.ufOptions
+                        currentIndex: controller.ufIndex
+                        displayText: controller.uf
+                        onActivated: index => controller.uf = textAt(index)
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.columnSpan: form.columns
+                    Layout.fillWidth: true
+                    spacing: 4
+
+                    Label {
+                        text: "Observações"
+                        font.pixelSize: 13
+                        color: page.theme.onSurfaceVariant
+                    }
+
+                    TextArea {
+                        id: notes
+
+                        objectName: "observacoesField"
+                        Layout.fillWidth: true
+                        // Four lines high.
+                        Layout.preferredHeight: Math.ceil(fontMetrics.lineSpacing * 4) + topPadding + bottomPadding
+                        wrapMode: TextEdit.Wrap
+                        leftPadding: 12
+                        rightPadding: 12
+                        topPadding: 12
+                        bottomPadding: 12
+                        selectByMouse: true
+                        text: controller.observacoes
+                        onTextChanged: controller.observacoes = text
+
+                        background: Rectangle {
+                            radius: page.theme.inputRadius
+                            color: page.theme.inputFill
+                            border.width: notes.activeFocus ? Math.max(2, page.theme.inputFocusedBorderWidth)
+                                                            : Math.max(1, page.theme.inputBorderWidth)
+                            border.color: notes.activeFocus ? page.theme.inputFocusedBorderColor
+                                                            : page.theme.inputBorderColor
+                        }
+
+                        FontMetrics {
+                            id: fontMetrics
+
+                            font: notes.font
+                        }
+                    }
+                }
+
+                Button {
+                    id: saveButton
+
+                    objectName: "saveButton"
+                    Layout.columnSpan: form.columns
+                    Layout.fillWidth: !page.wide
+                    Layout.alignment: Qt.AlignRight
+                    Layout.topMargin: 8
+                    Layout.preferredHeight: 48
+                    leftPadding: 20
+                    rightPadding: 24
+                    enabled: !controller.saving
+                    onClicked: controller.save()
+
+                    background: Rectangle {
+                        radius: 24
+                        color: page.theme.primary
+                        opacity: saveButton.enabled ? (saveButton.down ? 0.85 : 1) : 0.5
+                    }
+
+                    contentItem: Item {
+                        implicitWidth: saveRow.implicitWidth
+                        implicitHeight: saveRow.implicitHeight
+
+                        Row {
+                            id: saveRow
+
+                            anchors.centerIn: parent
+                            spacing: 8
+
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "save"
+                                font.family: "Material Icons"
+                                font.pixelSize: 20
+                                color: page.theme.onPrimary
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: controller.saveLabel
+                                font.bold: true
+                                color: page.theme.onPrimary
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

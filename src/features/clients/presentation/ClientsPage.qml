@@ -1,0 +1,355 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora
+
+// The client register: search and filters over the live list of client cards.
+Page {
+    id: page
+
+    readonly property ThemePalette theme: ApplicationWindow.window?.theme ?? AppTheme.light
+
+    function openForm(client: var) {
+        page.StackView.view.push(formComponent, { client: client });
+    }
+
+    objectName: "ClientsPage"
+
+    background: Rectangle {
+        color: page.theme.windowBackground
+    }
+
+    ClientsPageController {
+        id: controller
+
+        onMessage: text => page.ApplicationWindow.window.showMessage(text)
+    }
+
+    Component {
+        id: formComponent
+
+        ClientFormPage {}
+    }
+
+    header: ToolBar {
+        height: 64
+        Material.theme: Material.Dark
+        Material.foreground: page.theme.topBarForeground
+
+        background: Rectangle {
+            color: page.theme.topBarBackground
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 8
+            spacing: 4
+
+            IconButton {
+                iconName: "arrow_back"
+                tip: "Voltar"
+                onClicked: page.StackView.view.pop()
+            }
+
+            Label {
+                Layout.fillWidth: true
+                text: "Clientes"
+                font.pixelSize: 20
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: body
+
+        anchors.fill: parent
+        anchors.topMargin: 16
+        spacing: 12
+
+        // Filter panel.
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.maximumWidth: 960
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.alignment: Qt.AlignHCenter
+            implicitHeight: filters.implicitHeight + 32
+            radius: page.theme.cardRadius
+            color: page.theme.cardColor
+            border.color: page.theme.cardBorderColor.a > 0 ? page.theme.cardBorderColor : page.theme.outlineVariant
+            border.width: Math.max(1, page.theme.cardBorderWidth)
+
+            ColumnLayout {
+                id: filters
+
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 12
+
+                TextField {
+                    id: search
+
+                    objectName: "clientsSearch"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 48
+                    text: controller.searchText
+                    placeholderText: "Pesquisar por nome, CPF ou celular"
+                    leftPadding: 44
+                    rightPadding: 12
+                    topPadding: 0
+                    bottomPadding: 0
+                    verticalAlignment: TextInput.AlignVCenter
+                    selectByMouse: true
+                    onTextEdited: controller.searchText = text
+
+                    background: Rectangle {
+                        radius: page.theme.inputRadius
+                        color: page.theme.inputFill
+                        border.width: search.activeFocus ? Math.max(2, page.theme.inputFocusedBorderWidth)
+                                                         : Math.max(1, page.theme.inputBorderWidth)
+                        border.color: search.activeFocus ? page.theme.inputFocusedBorderColor
+                                                         : page.theme.inputBorderColor
+                    }
+
+                    Label {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "search"
+                        font.family: "Material Icons"
+                        font.pixelSize: 22
+                        opacity: 0.7
+                    }
+                }
+
+                // The selectors scroll sideways when the window is narrow.
+                Flickable {
+                    id: selectorStrip
+
+                    readonly property bool overflows: contentWidth > width
+
+                    Layout.fillWidth: true
+                    // Room for the scroll bar, which stays visible as a cue when the row is cut.
+                    Layout.preferredHeight: selectors.implicitHeight + (overflows ? 12 : 0)
+                    contentWidth: selectors.implicitWidth
+                    contentHeight: selectors.implicitHeight
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+
+                    ScrollBar.horizontal: ScrollBar {
+                        policy: selectorStrip.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    }
+
+                    RowLayout {
+                        id: selectors
+
+                        spacing: 12
+
+                        ColumnLayout {
+                            spacing: 2
+
+                            Label {
+                                text: "Situação"
+                                font.pixelSize: 12
+                                opacity: 0.75
+                            }
+                            ComboBox {
+                                objectName: "situationFilter"
+                                Layout.preferredWidth: 140
+                                model: controller.situationOptions
+                                currentIndex: controller.situationIndex
+                                onActivated: index => controller.situationIndex = index
+                            }
+                        }
+
+                        ColumnLayout {
+                            spacing: 2
+
+                            Label {
+                                text: "Cidade"
+                                font.pixelSize: 12
+                                opacity: 0.75
+                            }
+                            ComboBox {
+                                objectName: "cityFilter"
+                                Layout.preferredWidth: 200
+                                model: controller.cityOptions
+                                currentIndex: controller.cityIndex
+                                displayText: controller.cityLabel
+                                onActivated: index => controller.cityIndex = index
+                            }
+                        }
+
+                        ColumnLayout {
+                            spacing: 2
+
+                            Label {
+                                text: "UF"
+                                font.pixelSize: 12
+                                opacity: 0.75
+                            }
+                            ComboBox {
+                                objectName: "stateFilter"
+                                Layout.preferredWidth: 110
+                                model: controller.stateOptions
+                                currentIndex: controller.stateIndex
+                                displayText: controller.stateLabel
+                                onActivated: index => controller.stateIndex = index
+                            }
+                        }
+
+                        Button {
+                            objectName: "clearFilters"
+                            Layout.alignment: Qt.AlignBottom
+                            flat: true
+                            onClicked: controller.clearFilters()
+
+                            contentItem: Row {
+                                spacing: 6
+
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "filter_alt_off"
+                                    font.family: "Material Icons"
+                                    font.pixelSize: 20
+                                    color: page.theme.primary
+                                }
+                                Label {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "Limpar"
+                                    font.bold: true
+                                    color: page.theme.primary
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // The list and its states.
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: list
+
+                objectName: "clientsList"
+                anchors.fill: parent
+                visible: controller.clients.count > 0
+                spacing: 8
+                clip: true
+                model: controller.cards
+                // Pulling the list down past its top runs the query again.
+                onDragEnded: if (verticalOvershoot < -64) controller.refresh()
+
+                ScrollBar.vertical: ScrollBar {}
+
+                delegate: Item {
+                    id: row
+
+                    required property int index
+                    required property int clientId
+                    required property string nome
+                    required property bool ativo
+                    required property string initials
+                    required property string contact
+                    required property string location
+
+                    width: ListView.view.width
+                    height: card.height
+
+                    ClientCard {
+                        id: card
+
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(parent.width - 32, 960)
+                        index: row.index
+                        clientId: row.clientId
+                        nome: row.nome
+                        ativo: row.ativo
+                        initials: row.initials
+                        contact: row.contact
+                        location: row.location
+                        theme: page.theme
+                        onEditRequested: rowIndex => page.openForm(controller.clientAt(rowIndex))
+                        onWhatsAppRequested: number => controller.openWhatsApp(number)
+                        onStatusRequested: (id, active) => controller.setClientActive(id, active)
+                    }
+                }
+
+                // Room for the floating button below the last card.
+                footer: Item {
+                    width: 1
+                    height: 88
+                }
+            }
+
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: visible
+                visible: controller.clients.loading && !controller.clients.hasError && controller.clients.count === 0
+            }
+
+            StateMessage {
+                objectName: "clientsError"
+                anchors.fill: parent
+                visible: controller.clients.hasError
+                iconName: "error_outline"
+                text: "Não foi possível carregar os clientes."
+            }
+
+            StateMessage {
+                objectName: "clientsEmpty"
+                anchors.fill: parent
+                visible: !controller.clients.loading && !controller.clients.hasError && controller.clients.count === 0
+                iconName: "people_outline"
+                text: "Nenhum cliente encontrado."
+            }
+        }
+    }
+
+    Button {
+        id: newClient
+
+        objectName: "newClientButton"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        highlighted: true
+        height: 56
+        leftPadding: 20
+        rightPadding: 24
+        onClicked: page.openForm({})
+
+        background: Rectangle {
+            radius: 16
+            color: newClient.down ? Qt.darker(page.theme.primary, 1.15)
+                 : newClient.hovered ? Qt.lighter(page.theme.primary, 1.1) : page.theme.primary
+        }
+
+        contentItem: Row {
+            spacing: 10
+
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "person_add"
+                font.family: "Material Icons"
+                font.pixelSize: 24
+                color: page.theme.onPrimary
+            }
+            Label {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Novo cliente"
+                font.bold: true
+                font.capitalization: Font.MixedCase
+                color: page.theme.onPrimary
+            }
+        }
+    }
+}

@@ -1,0 +1,392 @@
+#include "client_form_controller.h"
+
+#include "app/service_registry.h"
+#include "core/database/tables.h"
+#include "core/errors.h"
+#include "core/input/brazilian_input_formatters.h"
+#include "core/input/brazilian_masks.h"
+#include "core/network/cnpj_lookup_service.h"
+#include "core/network/postal_code_lookup_service.h"
+#include "features/clients/data/clients_repository.h"
+#include "features/company/domain/brazilian_document_validator.h"
+
+#include <QCoroFuture>
+#include <QRegularExpression>
+
+namespace {
+
+QString text(const QVariantMap &map, const char *key)
+{
+    const QVariant value = map.value(QLatin1String(key));
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString blankToEmpty(const std::optional<QString> &value)
+{
+    return value.value_or(QString());
+}
+
+TextFieldValue edited(const QString &text)
+{
+    return {text, int(text.size()), int(text.size())};
+}
+
+} // namespace
+
+ClientFormController::ClientFormController(QObject *parent)
+    : ClientFormController(ServiceRegistry::instance(), LookupEndpoints::fromEnvironment(), parent)
+{ }
+
+ClientFormController::ClientFormController(
+    ServiceRegistry *registry, const LookupEndpoints &endpoints, QObject *parent)
+    : QObject(parent)
+    , m_registry(registry)
+    , m_endpoints(endpoints)
+{ }
+
+QVariantMap ClientFormController::record(const Cliente &client)
+{
+    return {
+        {QStringLiteral("id"), client.id},
+        {QStringLiteral("nome"), client.nome},
+        {QStringLiteral("documento"), blankToEmpty(client.documento)},
+        {QStringLiteral("telefone"), blankToEmpty(client.telefone)},
+        {QStringLiteral("whatsapp"), blankToEmpty(client.whatsapp)},
+        {QStringLiteral("email"), blankToEmpty(client.email)},
+        {QStringLiteral("cep"), blankToEmpty(client.cep)},
+        {QStringLiteral("endereco"), blankToEmpty(client.endereco)},
+        {QStringLiteral("numero"), blankToEmpty(client.numero)},
+        {QStringLiteral("bairro"), blankToEmpty(client.bairro)},
+        {QStringLiteral("cidade"), blankToEmpty(client.cidade)},
+        {QStringLiteral("uf"), blankToEmpty(client.uf)},
+        {QStringLiteral("observacoes"), blankToEmpty(client.observacoes)},
+        {QStringLiteral("ativo"), client.ativo},
+    };
+}
+
+void ClientFormController::setClient(const QVariantMap &client)
+{
+    if (m_client == client)
+        return;
+    m_client = client;
+    const QVariant id = client.value(QStringLiteral("id"));
+    m_id = id.isValid() && !id.isNull() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
+    m_active = client.value(QStringLiteral("ativo"), true).toBool();
+    _fill(m_nome, text(client, "nome"), &ClientFormController::nomeChanged);
+    _fill(m_documento, BrazilianMasks::document(text(client, "documento")),
+        &ClientFormController::documentoChanged);
+    _fill(
+        m_telefone, BrazilianMasks::phone(text(client, "telefone")), &ClientFormController::telefoneChanged);
+    _fill(
+        m_whatsapp, BrazilianMasks::phone(text(client, "whatsapp")), &ClientFormController::whatsappChanged);
+    _fill(m_email, text(client, "email"), &ClientFormController::emailChanged);
+    _fill(m_cep, BrazilianMasks::postalCode(text(client, "cep")), &ClientFormController::cepChanged);
+    _fill(m_endereco, text(client, "endereco"), &ClientFormController::enderecoChanged);
+    _fill(m_numero, text(client, "numero"), &ClientFormController::numeroChanged);
+    _fill(m_bairro, text(client, "bairro"), &ClientFormController::bairroChanged);
+    _fill(m_cidade, text(client, "cidade"), &ClientFormController::cidadeChanged);
+    _fill(m_observacoes, text(client, "observacoes"), &ClientFormController::observacoesChanged);
+    _fill(m_uf, text(client, "uf"), &ClientFormController::ufChanged);
+    emit clientChanged();
+}
+
+QString ClientFormController::title() const
+{
+    return editing() ? QStringLiteral("Editar cliente") : QStringLiteral("Novo cliente");
+}
+
+void ClientFormController::_fill(
+    QString &field, const QString &value, void (ClientFormController::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(this->*changed)();
+}
+
+void ClientFormController::_edit(
+    QString &field, const QString &value, void (ClientFormController::*changed)())
+{
+    field = value;
+    emit(this->*changed)();
+}
+
+void ClientFormController::setNome(const QString &value)
+{
+    _fill(m_nome, value, &ClientFormController::nomeChanged);
+}
+void ClientFormController::setDocumento(const QString &value)
+{
+    _fill(m_documento, value, &ClientFormController::documentoChanged);
+}
+void ClientFormController::setTelefone(const QString &value)
+{
+    _fill(m_telefone, value, &ClientFormController::telefoneChanged);
+}
+void ClientFormController::setWhatsapp(const QString &value)
+{
+    _fill(m_whatsapp, value, &ClientFormController::whatsappChanged);
+}
+void ClientFormController::setEmail(const QString &value)
+{
+    _fill(m_email, value, &ClientFormController::emailChanged);
+}
+void ClientFormController::setCep(const QString &value)
+{
+    _fill(m_cep, value, &ClientFormController::cepChanged);
+}
+void ClientFormController::setEndereco(const QString &value)
+{
+    _fill(m_endereco, value, &ClientFormController::enderecoChanged);
+}
+void ClientFormController::setNumero(const QString &value)
+{
+    _fill(m_numero, value, &ClientFormController::numeroChanged);
+}
+void ClientFormController::setBairro(const QString &value)
+{
+    _fill(m_bairro, value, &ClientFormController::bairroChanged);
+}
+void ClientFormController::setCidade(const QString &value)
+{
+    _fill(m_cidade, value, &ClientFormController::cidadeChanged);
+}
+void ClientFormController::setObservacoes(const QString &value)
+{
+    _fill(m_observacoes, value, &ClientFormController::observacoesChanged);
+}
+
+void ClientFormController::setUf(const QString &value)
+{
+    if (value.isEmpty())
+        return; // a chosen UF can be changed, not cleared
+    _fill(m_uf, value, &ClientFormController::ufChanged);
+}
+
+QStringList ClientFormController::ufOptions() const
+{
+    return {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA", "PB", "PR",
+        "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+}
+
+QString ClientFormController::saveLabel() const
+{
+    return m_saving ? QStringLiteral("Salvando...") : QStringLiteral("Salvar cliente");
+}
+
+// ---- edits ----
+
+void ClientFormController::editDocumento(const QString &text)
+{
+    _edit(m_documento, CpfCnpjInputFormatter::formatEditUpdate({}, edited(text)).text,
+        &ClientFormController::documentoChanged);
+    lookupCnpj(m_documento);
+}
+
+void ClientFormController::editTelefone(const QString &text)
+{
+    _edit(m_telefone, BrazilianPhoneInputFormatter::formatEditUpdate({}, edited(text)).text,
+        &ClientFormController::telefoneChanged);
+}
+
+void ClientFormController::editWhatsapp(const QString &text)
+{
+    _edit(m_whatsapp, BrazilianPhoneInputFormatter::formatEditUpdate({}, edited(text)).text,
+        &ClientFormController::whatsappChanged);
+}
+
+void ClientFormController::editCep(const QString &text)
+{
+    _edit(m_cep, BrazilianPostalCodeInputFormatter::formatEditUpdate({}, edited(text)).text,
+        &ClientFormController::cepChanged);
+    lookupCep(m_cep);
+}
+
+// ---- look-ups ----
+
+void ClientFormController::lookupCep(const QString &text)
+{
+    const QString digits = BrazilianMasks::digitsOnly(text);
+    if (digits.size() != 8 || digits == m_lastCep)
+        return;
+    m_lastCep = digits; // also when the look-up fails: it is not asked again for the same CEP
+    _setLookingUpCep(true);
+    _lookupCep(digits, ++m_cepGeneration);
+}
+
+QCoro::Task<> ClientFormController::_lookupCep(QString digits, int generation)
+{
+    QPointer<ClientFormController> self(this);
+    std::optional<PostalCodeAddress> address;
+    QString failure;
+    try {
+        auto lookup = PostalCodeLookupService::lookup(digits, m_endpoints);
+        address = co_await std::move(lookup);
+    } catch (const FormatException &error) {
+        failure = error.message();
+    } catch (...) {
+        // not shown
+    }
+    if (!self || generation != m_cepGeneration)
+        co_return; // the screen is gone, or a newer CEP was typed meanwhile
+    if (address) {
+        if (!address->street.isEmpty())
+            _fill(m_endereco, address->street, &ClientFormController::enderecoChanged);
+        if (!address->district.isEmpty())
+            _fill(m_bairro, address->district, &ClientFormController::bairroChanged);
+        if (!address->city.isEmpty())
+            _fill(m_cidade, address->city, &ClientFormController::cidadeChanged);
+        if (!address->state.isEmpty())
+            _fill(m_uf, address->state, &ClientFormController::ufChanged);
+    } else if (!failure.isEmpty()) {
+        emit message(failure);
+    }
+    _setLookingUpCep(false);
+}
+
+void ClientFormController::lookupCnpj(const QString &text)
+{
+    const QString digits = BrazilianMasks::digitsOnly(text);
+    if (digits.size() != 14 || digits == m_lastCnpj || !BrazilianDocumentValidator::isValidCnpj(digits))
+        return;
+    m_lastCnpj = digits;
+    _setLookingUpCnpj(true);
+    _lookupCnpj(digits, ++m_cnpjGeneration);
+}
+
+QCoro::Task<> ClientFormController::_lookupCnpj(QString digits, int generation)
+{
+    QPointer<ClientFormController> self(this);
+    std::optional<CnpjCompanyData> company;
+    QString failure;
+    try {
+        auto lookup = CnpjLookupService::lookup(digits, m_endpoints);
+        company = co_await std::move(lookup);
+    } catch (const FormatException &error) {
+        failure = error.message();
+    } catch (...) {
+        // not shown
+    }
+    if (!self || generation != m_cnpjGeneration)
+        co_return;
+    if (company) {
+        const auto fill
+            = [this](QString &field, const QString &value, void (ClientFormController::*changed)()) {
+                  if (!value.isEmpty())
+                      _fill(field, value, changed);
+              };
+        fill(m_nome, company->tradeName.isEmpty() ? company->legalName : company->tradeName,
+            &ClientFormController::nomeChanged);
+        const QString telephone = BrazilianMasks::phone(company->telephone);
+        fill(m_telefone, telephone, &ClientFormController::telefoneChanged);
+        fill(m_whatsapp, telephone, &ClientFormController::whatsappChanged);
+        fill(m_email, company->email, &ClientFormController::emailChanged);
+        // Filled directly: only the user's own edits start a CEP look-up.
+        fill(m_cep, BrazilianMasks::postalCode(company->cep), &ClientFormController::cepChanged);
+        fill(m_endereco, company->address, &ClientFormController::enderecoChanged);
+        fill(m_numero, company->number, &ClientFormController::numeroChanged);
+        fill(m_bairro, company->district, &ClientFormController::bairroChanged);
+        fill(m_cidade, company->city, &ClientFormController::cidadeChanged);
+        fill(m_uf, company->state, &ClientFormController::ufChanged);
+        emit message(company->registrationStatus.isEmpty()
+                ? QStringLiteral("Dados do CNPJ preenchidos.")
+                : QStringLiteral("Dados preenchidos. Situação: %1.").arg(company->registrationStatus));
+    } else if (!failure.isEmpty()) {
+        emit message(failure);
+    }
+    _setLookingUpCnpj(false);
+}
+
+// ---- save ----
+
+bool ClientFormController::_validate()
+{
+    static const QRegularExpression emailPattern(
+        QStringLiteral("\\A[^@\\s]+@[^@\\s]+\\.[^@\\s]+\\z"), QRegularExpression::UseUnicodePropertiesOption);
+    m_nomeError = m_nome.trimmed().isEmpty() ? QStringLiteral("Informe o nome.") : QString();
+    m_documentoError = !m_documento.trimmed().isEmpty() && !BrazilianDocumentValidator::isValid(m_documento)
+        ? QStringLiteral("CPF ou CNPJ inválido.")
+        : QString();
+    m_emailError = !m_email.trimmed().isEmpty() && !emailPattern.match(m_email).hasMatch()
+        ? QStringLiteral("E-mail inválido.")
+        : QString();
+    emit errorsChanged();
+    return m_nomeError.isEmpty() && m_documentoError.isEmpty() && m_emailError.isEmpty();
+}
+
+ClientProfile ClientFormController::profile() const
+{
+    ClientProfile profile;
+    profile.id = m_id;
+    profile.name = m_nome;
+    profile.document = m_documento;
+    profile.telephone = m_telefone;
+    profile.whatsapp = m_whatsapp;
+    profile.email = m_email;
+    profile.street = m_endereco;
+    profile.number = m_numero;
+    profile.district = m_bairro;
+    profile.city = m_cidade;
+    profile.state = m_uf;
+    profile.postalCode = m_cep;
+    profile.notes = m_observacoes;
+    profile.active = m_active;
+    return profile;
+}
+
+void ClientFormController::save()
+{
+    if (m_saving || !_validate())
+        return;
+    _setSaving(true);
+    _save(profile());
+}
+
+QCoro::Task<> ClientFormController::_save(ClientProfile profile)
+{
+    QPointer<ClientFormController> self(this);
+    bool stored = false;
+    bool duplicate = false;
+    try {
+        if (!m_registry)
+            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        auto saving = m_registry->clientsRepositoryProvider().save(profile);
+        co_await saving;
+        stored = true;
+    } catch (const DuplicateClientDocumentException &) {
+        duplicate = true;
+    } catch (...) {
+        // any other failure keeps the form open, without a message
+    }
+    if (!self)
+        co_return;
+    _setSaving(false);
+    if (duplicate)
+        emit message(QStringLiteral("Já existe um cliente com este CPF ou CNPJ."));
+    if (stored)
+        emit saved();
+}
+
+void ClientFormController::_setSaving(bool on)
+{
+    if (m_saving == on)
+        return;
+    m_saving = on;
+    emit savingChanged();
+}
+
+void ClientFormController::_setLookingUpCep(bool on)
+{
+    if (m_lookingUpCep == on)
+        return;
+    m_lookingUpCep = on;
+    emit lookingUpCepChanged();
+}
+
+void ClientFormController::_setLookingUpCnpj(bool on)
+{
+    if (m_lookingUpCnpj == on)
+        return;
+    m_lookingUpCnpj = on;
+    emit lookingUpCnpjChanged();
+}

@@ -1,0 +1,274 @@
+#include "clients_page_controller.h"
+
+#include "app/live_list_model.h"
+#include "app/service_registry.h"
+#include "client_form_controller.h"
+#include "core/input/brazilian_masks.h"
+#include "features/clients/data/clients_repository.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QUrl>
+#include <algorithm>
+#include <set>
+
+namespace {
+
+const QString kAllCities = QStringLiteral("Todas as cidades");
+const QString kAllStates = QStringLiteral("Todas");
+
+QString textOf(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+} // namespace
+
+// ---- cards ----
+
+ClientCardsModel::ClientCardsModel(QObject *parent)
+    : QIdentityProxyModel(parent)
+{ }
+
+QString ClientCardsModel::_text(const QModelIndex &index, const QByteArray &roleName) const
+{
+    const int role = sourceModel() ? sourceModel()->roleNames().key(roleName, -1) : -1;
+    return role < 0 ? QString() : textOf(QIdentityProxyModel::data(index, role));
+}
+
+QVariant ClientCardsModel::data(const QModelIndex &index, int role) const
+{
+    switch (role) {
+    case ClientIdRole:
+        return QIdentityProxyModel::data(index, sourceModel()->roleNames().key("id", -1)).toLongLong();
+    case InitialsRole:
+        return ClientsPageController::_initials(_text(index, "nome"));
+    case ContactRole: {
+        // whatsapp first; telefone only when whatsapp is NULL.
+        const int whatsappRole = sourceModel()->roleNames().key("whatsapp", -1);
+        const QVariant whatsapp = QIdentityProxyModel::data(index, whatsappRole);
+        return BrazilianMasks::phone(whatsapp.isNull() ? _text(index, "telefone") : whatsapp.toString());
+    }
+    case LocationRole: {
+        QStringList parts;
+        for (const QByteArray &name : {QByteArrayLiteral("cidade"), QByteArrayLiteral("uf")}) {
+            const QString part = _text(index, name);
+            if (!part.isEmpty())
+                parts << part;
+        }
+        return parts.join(QStringLiteral(" • "));
+    }
+    default:
+        return QIdentityProxyModel::data(index, role);
+    }
+}
+
+QHash<int, QByteArray> ClientCardsModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
+    names.insert(InitialsRole, "initials");
+    names.insert(ContactRole, "contact");
+    names.insert(LocationRole, "location");
+    names.insert(ClientIdRole, "clientId");
+    return names;
+}
+
+// ---- controller ----
+
+ClientsPageController::ClientsPageController(QObject *parent)
+    : ClientsPageController(ServiceRegistry::instance(), parent)
+{ }
+
+ClientsPageController::ClientsPageController(ServiceRegistry *registry, QObject *parent)
+    : QObject(parent)
+    , m_registry(registry)
+    , m_cards(new ClientCardsModel(this))
+    , m_openWhatsApp([](const QString &digits) {
+        return QDesktopServices::openUrl(QUrl(QStringLiteral("https://wa.me/") + digits));
+    })
+{
+    if (!m_registry)
+        return;
+    m_clients = m_registry->clientsProvider();
+    m_options = m_registry->clientFilterOptionsProvider();
+    m_cards->setSourceModel(m_clients);
+    connect(m_registry, &ServiceRegistry::clientsFilterChanged, this, &ClientsPageController::filtersChanged);
+    connect(m_options, &QAbstractItemModel::modelReset, this, &ClientsPageController::_collectOptions);
+    connect(m_options, &LiveListModel::delivered, this, &ClientsPageController::_collectOptions);
+    _collectOptions();
+}
+
+void ClientsPageController::_collectOptions()
+{
+    // Distinct, non-empty, in code-unit order: "Santos" and "santos" are two entries.
+    const auto collect = [this](const QByteArray &roleName) {
+        const int role = m_options->roleNames().key(roleName, -1);
+        std::set<QString> values;
+        for (int row = 0; row < m_options->rowCount(); ++row) {
+            const QString value = textOf(m_options->data(m_options->index(row), role));
+            if (!value.isEmpty())
+                values.insert(value);
+        }
+        return QStringList(values.begin(), values.end());
+    };
+    const QStringList cities = collect("cidade");
+    const QStringList states = collect("uf");
+    if (cities == m_cities && states == m_states)
+        return;
+    m_cities = cities;
+    m_states = states;
+    emit filtersChanged();
+}
+
+QString ClientsPageController::searchText() const
+{
+    return m_registry ? m_registry->clientsSearch() : QString();
+}
+
+void ClientsPageController::setSearchText(const QString &text)
+{
+    if (m_registry)
+        m_registry->setClientsSearch(text);
+}
+
+QStringList ClientsPageController::situationOptions() const
+{
+    return {QStringLiteral("Ativos"), QStringLiteral("Inativos"), QStringLiteral("Todos")};
+}
+
+int ClientsPageController::situationIndex() const
+{
+    if (!m_registry)
+        return 0;
+    const QVariant active = m_registry->clientsActive();
+    if (active.isNull())
+        return 2;
+    return active.toBool() ? 0 : 1;
+}
+
+void ClientsPageController::setSituationIndex(int index)
+{
+    if (!m_registry || index < 0 || index > 2)
+        return;
+    m_registry->setClientsActive(index == 2 ? QVariant() : QVariant(index == 0));
+}
+
+QStringList ClientsPageController::cityOptions() const
+{
+    return QStringList{kAllCities} + m_cities;
+}
+
+int ClientsPageController::cityIndex() const
+{
+    const QString city = m_registry ? textOf(m_registry->clientsCity()) : QString();
+    if (city.isEmpty())
+        return 0;
+    const qsizetype at = m_cities.indexOf(city);
+    return at < 0 ? -1 : int(at) + 1;
+}
+
+void ClientsPageController::setCityIndex(int index)
+{
+    if (!m_registry || index < 0 || index > m_cities.size())
+        return;
+    m_registry->setClientsCity(index == 0 ? QVariant() : QVariant(m_cities.at(index - 1)));
+}
+
+QString ClientsPageController::cityLabel() const
+{
+    const QString city = m_registry ? textOf(m_registry->clientsCity()) : QString();
+    return city.isEmpty() ? kAllCities : city;
+}
+
+QStringList ClientsPageController::stateOptions() const
+{
+    return QStringList{kAllStates} + m_states;
+}
+
+int ClientsPageController::stateIndex() const
+{
+    const QString state = m_registry ? textOf(m_registry->clientsState()) : QString();
+    if (state.isEmpty())
+        return 0;
+    const qsizetype at = m_states.indexOf(state);
+    return at < 0 ? -1 : int(at) + 1;
+}
+
+void ClientsPageController::setStateIndex(int index)
+{
+    if (!m_registry || index < 0 || index > m_states.size())
+        return;
+    m_registry->setClientsState(index == 0 ? QVariant() : QVariant(m_states.at(index - 1)));
+}
+
+QString ClientsPageController::stateLabel() const
+{
+    const QString state = m_registry ? textOf(m_registry->clientsState()) : QString();
+    return state.isEmpty() ? kAllStates : state;
+}
+
+void ClientsPageController::setWhatsAppOpener(WhatsAppOpener opener)
+{
+    m_openWhatsApp = std::move(opener);
+}
+
+void ClientsPageController::clearFilters()
+{
+    if (!m_registry)
+        return;
+    m_registry->setClientsSearch(QString());
+    m_registry->setClientsActive(true);
+    m_registry->setClientsCity(QVariant());
+    m_registry->setClientsState(QVariant());
+}
+
+void ClientsPageController::refresh()
+{
+    if (m_registry)
+        m_registry->invalidateClients();
+}
+
+QVariantMap ClientsPageController::clientAt(int row) const
+{
+    const auto *rows = dynamic_cast<const LiveRowsModel<Cliente> *>(m_clients);
+    if (!rows || row < 0 || row >= int(rows->rows().size()))
+        return {};
+    return ClientFormController::record(rows->rows()[size_t(row)]);
+}
+
+void ClientsPageController::setClientActive(qint64 id, bool active)
+{
+    // The live list shows the change; a failure leaves the list as it was.
+    if (m_registry)
+        m_registry->clientsRepositoryProvider().setActive(id, active);
+}
+
+QString ClientsPageController::_initials(const QString &name)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList parts = name.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return QStringLiteral("?");
+    QString initials = parts.first().left(1);
+    if (parts.size() >= 2)
+        initials += parts.last().left(1);
+    return initials.toUpper();
+}
+
+QString ClientsPageController::_whatsAppDigits(const QString &number)
+{
+    const QString digits = BrazilianMasks::digitsOnly(number);
+    return digits.size() == 10 || digits.size() == 11 ? QStringLiteral("55") + digits : digits;
+}
+
+void ClientsPageController::_openWhatsApp(const QString &number)
+{
+    bool opened = false;
+    try {
+        opened = m_openWhatsApp && m_openWhatsApp(_whatsAppDigits(number));
+    } catch (...) {
+        return; // a failing opener is not reported
+    }
+    if (!opened)
+        emit message(QStringLiteral("WhatsApp não encontrado."));
+}

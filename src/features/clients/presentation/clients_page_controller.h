@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QIdentityProxyModel>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class LiveListModel;
+class ServiceRegistry;
+
+// The client list as cards: the registry's live list plus what each card shows, computed here
+// (initials, the masked contact number, the location line).
+class ClientCardsModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    // "clientId" repeats "id", which QML cannot name as a delegate property.
+    enum Role { InitialsRole = Qt::UserRole + 100, ContactRole, LocationRole, ClientIdRole };
+
+    explicit ClientCardsModel(QObject *parent = nullptr);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QString _text(const QModelIndex &index, const QByteArray &roleName) const;
+};
+
+// State and actions of the clients list screen. The search text and the three filters live in the
+// registry, so they outlast the screen; this object only translates them for the panel's controls.
+class ClientsPageController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(LiveListModel *clients READ clients CONSTANT)
+    Q_PROPERTY(ClientCardsModel *cards READ cards CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
+    Q_PROPERTY(QStringList situationOptions READ situationOptions CONSTANT)
+    Q_PROPERTY(int situationIndex READ situationIndex WRITE setSituationIndex NOTIFY filtersChanged)
+    Q_PROPERTY(QStringList cityOptions READ cityOptions NOTIFY filtersChanged)
+    Q_PROPERTY(int cityIndex READ cityIndex WRITE setCityIndex NOTIFY filtersChanged)
+    Q_PROPERTY(QString cityLabel READ cityLabel NOTIFY filtersChanged)
+    Q_PROPERTY(QStringList stateOptions READ stateOptions NOTIFY filtersChanged)
+    Q_PROPERTY(int stateIndex READ stateIndex WRITE setStateIndex NOTIFY filtersChanged)
+    Q_PROPERTY(QString stateLabel READ stateLabel NOTIFY filtersChanged)
+
+public:
+    // Opens a WhatsApp conversation with the number (digits only); false when it could not.
+    using WhatsAppOpener = std::function<bool(const QString &digits)>;
+
+    explicit ClientsPageController(QObject *parent = nullptr);
+    ClientsPageController(ServiceRegistry *registry, QObject *parent = nullptr);
+
+    LiveListModel *clients() const { return m_clients; }
+    ClientCardsModel *cards() const { return m_cards; }
+
+    QString searchText() const;
+    void setSearchText(const QString &text);
+    QStringList situationOptions() const;
+    int situationIndex() const;
+    void setSituationIndex(int index);
+    // The first entry stands for "any"; the others follow the live data.
+    QStringList cityOptions() const;
+    int cityIndex() const;
+    void setCityIndex(int index);
+    // The held city, also when no client has it any more (the selector keeps showing it).
+    QString cityLabel() const;
+    QStringList stateOptions() const;
+    int stateIndex() const;
+    void setStateIndex(int index);
+    QString stateLabel() const;
+
+    void setWhatsAppOpener(WhatsAppOpener opener);
+
+    // Search emptied, active clients only, any city and UF.
+    Q_INVOKABLE void clearFilters();
+    // Discards the list and runs its query again (pull to refresh).
+    Q_INVOKABLE void refresh();
+    // The whole client of a card, in the form the client form takes.
+    Q_INVOKABLE QVariantMap clientAt(int row) const;
+    Q_INVOKABLE void setClientActive(qint64 id, bool active);
+    Q_INVOKABLE void openWhatsApp(const QString &number) { _openWhatsApp(number); }
+
+    // First letter of the first and of the last word, upper case; "?" for a blank name.
+    static QString _initials(const QString &name);
+    // The digits to open WhatsApp with: a 10- or 11-digit Brazilian number gets the country code.
+    static QString _whatsAppDigits(const QString &number);
+
+signals:
+    void filtersChanged();
+    void message(const QString &text);
+
+private:
+    void _openWhatsApp(const QString &number);
+    void _collectOptions();
+
+    QPointer<ServiceRegistry> m_registry;
+    LiveListModel *m_clients = nullptr;
+    LiveListModel *m_options = nullptr;
+    ClientCardsModel *m_cards = nullptr;
+    QStringList m_cities;
+    QStringList m_states;
+    WhatsAppOpener m_openWhatsApp;
+};

@@ -1,0 +1,399 @@
+#include "app/service_registry.h"
+#include "features/clients/data/clients_repository.h"
+#include "features/clients/presentation/client_form_controller.h"
+#include "support/async_wait.h"
+#include "support/database_fixture.h"
+#include "support/loopback_http_server.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kViaCepPaulista = "/ws/01310100/json/";
+const QByteArray kViaCepAnswer = R"({"cep": "01310-100", "logradouro": "Avenida Paulista", "complemento": "",
+  "bairro": "Bela Vista", "localidade": "São Paulo", "uf": "SP"})";
+const QByteArray kCnpjPath = "/cnpj/11222333000181";
+
+// A company as CNPJ.ws describes it; `changes` replaces members of "estabelecimento".
+QByteArray companyAnswer(const QJsonObject &changes = {}, const QString &legalName = "EXEMPLO COMERCIO LTDA")
+{
+    QJsonObject est{{"nome_fantasia", "Mercadinho Exemplo"}, {"situacao_cadastral", "Ativa"},
+        {"tipo_logradouro", "AVENIDA"}, {"logradouro", "PAULISTA"}, {"numero", "1000"}, {"complemento", ""},
+        {"bairro", "BELA VISTA"}, {"cep", "01310100"}, {"ddd1", "11"}, {"telefone1", "33334444"},
+        {"email", "contato@exemplo.com.br"}, {"estado", QJsonObject{{"sigla", "SP"}}},
+        {"cidade", QJsonObject{{"nome", "São Paulo"}}}};
+    for (auto it = changes.begin(); it != changes.end(); ++it)
+        est.insert(it.key(), it.value());
+    return QJsonDocument(QJsonObject{{"razao_social", legalName}, {"estabelecimento", est}}).toJson();
+}
+
+QStringList messagesOf(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const auto &arguments : spy)
+        out << arguments.at(0).toString();
+    return out;
+}
+
+struct ValidationCase
+{
+    const char *nome;
+    const char *documento;
+    const char *email;
+    const char *nomeError;
+    const char *documentoError;
+    const char *emailError;
+};
+
+class ClientFormValidationTest : public ::testing::TestWithParam<ValidationCase>
+{
+};
+
+TEST_P(ClientFormValidationTest, MessagesUnderTheFields)
+{
+    const ValidationCase &c = GetParam();
+    ClientFormController controller(nullptr, LookupEndpoints{});
+    controller.setNome(QString::fromUtf8(c.nome));
+    controller.setDocumento(QString::fromUtf8(c.documento));
+    controller.setEmail(QString::fromUtf8(c.email));
+    EXPECT_EQ(controller.nomeError(), QString()) << "nothing is validated before the button is pressed";
+    controller.save();
+    EXPECT_EQ(controller.nomeError(), QString::fromUtf8(c.nomeError));
+    EXPECT_EQ(controller.documentoError(), QString::fromUtf8(c.documentoError));
+    EXPECT_EQ(controller.emailError(), QString::fromUtf8(c.emailError));
+}
+
+const char *kNoName = "Informe o nome.";
+const char *kBadDocument = "CPF ou CNPJ inválido.";
+const char *kBadEmail = "E-mail inválido.";
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClientFormValidationTest,
+    ::testing::Values(ValidationCase{"Ana", "", "", "", "", ""}, ValidationCase{"", "", "", kNoName, "", ""},
+        ValidationCase{" \t ", "", "", kNoName, "", ""},
+        ValidationCase{"Ana", "123.456.789-09", "ana@exemplo.com", "", "", ""},
+        ValidationCase{"Ana", "11.222.333/0001-81", "", "", "", ""},
+        ValidationCase{"Ana", "123.456.789-00", "", "", kBadDocument, ""},
+        ValidationCase{"Ana", "111.111.111-11", "", "", kBadDocument, ""},
+        ValidationCase{"Ana", "(12) 3456-7890", "", "", kBadDocument, ""},
+        ValidationCase{"Ana", "11.222.333/0001-80", "", "", kBadDocument, ""},
+        ValidationCase{"Ana", "   ", "  ", "", "", ""},
+        ValidationCase{"Ana", "", " ana@exemplo.com", "", "", kBadEmail},
+        ValidationCase{"Ana", "", "ana@exemplo.com ", "", "", kBadEmail},
+        ValidationCase{"Ana", "", "ana@exemplo", "", "", kBadEmail},
+        ValidationCase{"Ana", "", "ana@@exemplo.com", "", "", kBadEmail},
+        ValidationCase{"Ana", "", "ana maria@exemplo.com", "", "", kBadEmail},
+        ValidationCase{"", "123", "x", kNoName, kBadDocument, kBadEmail}));
+
+TEST(ClientFormMessagesTest, AMessageStaysUntilTheButtonIsPressedAgain)
+{
+    ClientFormController controller(nullptr, LookupEndpoints{});
+    controller.save();
+    EXPECT_EQ(controller.nomeError(), QString::fromUtf8(kNoName));
+    controller.setNome(QStringLiteral("Ana"));
+    EXPECT_EQ(controller.nomeError(), QString::fromUtf8(kNoName));
+    controller.save();
+    EXPECT_EQ(controller.nomeError(), QString());
+}
+
+TEST(ClientFormMasksTest, EditsAreReMaskedAndAlwaysHandedBack)
+{
+    ClientFormController controller(nullptr, LookupEndpoints{});
+    controller.editTelefone(QStringLiteral("11999998888"));
+    EXPECT_EQ(controller.telefone(), QStringLiteral("(11) 99999-8888"));
+    controller.editWhatsapp(QStringLiteral("(11 9"));
+    EXPECT_EQ(controller.whatsapp(), QStringLiteral("(11) 9"));
+    controller.editCep(QStringLiteral("123456"));
+    EXPECT_EQ(controller.cep(), QStringLiteral("12345-6"));
+    controller.editDocumento(QStringLiteral("123456789012"));
+    EXPECT_EQ(controller.documento(), QStringLiteral("12.345.678/9012"));
+
+    // A letter typed into a number leaves the text as it was, and the field is told so.
+    QSignalSpy changed(&controller, &ClientFormController::documentoChanged);
+    controller.editDocumento(QStringLiteral("12.345.678/9012a"));
+    EXPECT_EQ(controller.documento(), QStringLiteral("12.345.678/9012"));
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST(ClientFormOpeningTest, AnEditedClientStartsMaskedAndANewOneEmpty)
+{
+    ClientFormController fresh(nullptr, LookupEndpoints{});
+    EXPECT_EQ(fresh.title(), QStringLiteral("Novo cliente"));
+    EXPECT_EQ(fresh.uf(), QString());
+    EXPECT_EQ(fresh.ufIndex(), -1);
+    EXPECT_EQ(fresh.saveLabel(), QStringLiteral("Salvar cliente"));
+    EXPECT_EQ(fresh.ufOptions().join(u','),
+        QStringLiteral("AC,AL,AP,AM,BA,CE,DF,ES,GO,MA,MT,MS,MG,PA,PB,PR,PE,PI,RJ,RN,RS,RO,RR,SC,SP,SE,TO"));
+
+    ClientFormController editing(nullptr, LookupEndpoints{});
+    editing.setClient({{"id", 7}, {"nome", "Ana"}, {"documento", "12345678909"}, {"telefone", "1133334444"},
+        {"whatsapp", QVariant()}, {"cep", "01310100"}, {"uf", "SP"}, {"ativo", false}});
+    EXPECT_EQ(editing.title(), QStringLiteral("Editar cliente"));
+    EXPECT_EQ(editing.documento(), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(editing.telefone(), QStringLiteral("(11) 3333-4444"));
+    EXPECT_EQ(editing.whatsapp(), QString());
+    EXPECT_EQ(editing.cep(), QStringLiteral("01310-100"));
+    EXPECT_EQ(editing.ufIndex(), 24);
+    editing.setUf(QString());
+    EXPECT_EQ(editing.uf(), QStringLiteral("SP")) << "a chosen UF cannot be cleared";
+}
+
+} // namespace
+
+class ClientFormLookupTest : public ::testing::Test
+{
+protected:
+    ClientFormController &controller()
+    {
+        if (!m_controller)
+            m_controller = std::make_unique<ClientFormController>(
+                nullptr, LookupEndpoints{m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl()});
+        return *m_controller;
+    }
+
+    bool cepSettled()
+    {
+        return spinUntil([&] { return !controller().lookingUpCep(); });
+    }
+    bool cnpjSettled()
+    {
+        return spinUntil([&] { return !controller().lookingUpCnpj(); });
+    }
+
+    int requestsFor(const QByteArray &prefix) const
+    {
+        int count = 0;
+        for (const QByteArray &path : m_server.requestedPaths())
+            count += path.startsWith(prefix) ? 1 : 0;
+        return count;
+    }
+
+    LoopbackHttpServer m_server;
+    std::unique_ptr<ClientFormController> m_controller;
+};
+
+TEST_F(ClientFormLookupTest, TheEighthCepDigitFillsTheAddressOnceAndLeavesTheNumber)
+{
+    m_server.setAnswer(kViaCepPaulista, LoopbackAnswer::json(200, kViaCepAnswer));
+    controller().setNumero(QStringLiteral("1500"));
+    controller().setCidade(QStringLiteral("Campinas"));
+
+    controller().editCep(QStringLiteral("0131010"));
+    EXPECT_FALSE(controller().lookingUpCep()) << "seven digits start nothing";
+    controller().editCep(QStringLiteral("01310-1000"));
+    EXPECT_TRUE(controller().lookingUpCep());
+    ASSERT_TRUE(cepSettled());
+    EXPECT_EQ(controller().cep(), QStringLiteral("01310-100"));
+    EXPECT_EQ(controller().endereco(), QStringLiteral("Avenida Paulista"));
+    EXPECT_EQ(controller().bairro(), QStringLiteral("Bela Vista"));
+    EXPECT_EQ(controller().cidade(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(controller().uf(), QStringLiteral("SP"));
+    EXPECT_EQ(controller().ufIndex(), 24);
+    EXPECT_EQ(controller().numero(), QStringLiteral("1500"));
+
+    // Further typing that leaves the same eight digits asks nothing.
+    controller().editCep(QStringLiteral("01310-1009"));
+    controller().editCep(QStringLiteral("01310100"));
+    EXPECT_FALSE(controller().lookingUpCep());
+    EXPECT_EQ(requestsFor("/ws/"), 1);
+}
+
+TEST_F(ClientFormLookupTest, AFailedCepShowsItsMessageAndIsNotAskedAgainUntilAnotherCep)
+{
+    QSignalSpy messages(&controller(), &ClientFormController::message);
+    controller().editCep(QStringLiteral("99999-999"));
+    ASSERT_TRUE(cepSettled());
+    EXPECT_EQ(messagesOf(messages), QStringList{QStringLiteral("CEP não encontrado. Preencha manualmente.")});
+    EXPECT_EQ(requestsFor("/ws/99999999"), 1);
+
+    controller().editCep(QStringLiteral("99999-99"));
+    controller().editCep(QStringLiteral("99999-999"));
+    EXPECT_FALSE(controller().lookingUpCep());
+    EXPECT_EQ(requestsFor("/ws/99999999"), 1);
+
+    controller().editCep(QStringLiteral("99999-998"));
+    ASSERT_TRUE(cepSettled());
+    controller().editCep(QStringLiteral("99999-999"));
+    ASSERT_TRUE(cepSettled());
+    EXPECT_EQ(requestsFor("/ws/99999999"), 2);
+}
+
+TEST_F(ClientFormLookupTest, OnlyTheNewestCepFillsTheForm)
+{
+    // The first CEP never answers; the corrected one does.
+    m_server.setAnswer("/ws/01310200/json/", LoopbackAnswer::never());
+    m_server.setAnswer(kViaCepPaulista, LoopbackAnswer::json(200, kViaCepAnswer));
+    controller().editCep(QStringLiteral("01310-200"));
+    ASSERT_TRUE(spinUntil([&] { return requestsFor("/ws/01310200") == 1; }));
+    controller().editCep(QStringLiteral("01310-100"));
+    ASSERT_TRUE(cepSettled()) << "the indicator follows the newest look-up";
+    EXPECT_EQ(controller().endereco(), QStringLiteral("Avenida Paulista"));
+}
+
+struct CnpjCase
+{
+    QJsonObject changes;
+    QString legalName;
+    QString nome;
+    QString email;
+    QString message;
+};
+
+class ClientFormCnpjTest : public ClientFormLookupTest, public ::testing::WithParamInterface<CnpjCase>
+{
+};
+
+TEST_P(ClientFormCnpjTest, AValidCnpjFillsTheFieldsTheServiceKnows)
+{
+    const CnpjCase &c = GetParam();
+    m_server.setAnswer(kCnpjPath, LoopbackAnswer::json(200, companyAnswer(c.changes, c.legalName)));
+    controller().setEmail(QStringLiteral("antes@cliente.com"));
+    controller().setNumero(QStringLiteral("9"));
+    controller().setObservacoes(QStringLiteral("bom pagador"));
+    QSignalSpy messages(&controller(), &ClientFormController::message);
+
+    controller().editDocumento(QStringLiteral("11.222.333/0001-81"));
+    EXPECT_TRUE(controller().lookingUpCnpj());
+    ASSERT_TRUE(cnpjSettled());
+    EXPECT_EQ(controller().nome(), c.nome);
+    EXPECT_EQ(controller().telefone(), QStringLiteral("(11) 3333-4444"));
+    EXPECT_EQ(controller().whatsapp(), QStringLiteral("(11) 3333-4444"));
+    EXPECT_EQ(controller().email(), c.email);
+    EXPECT_EQ(controller().cep(), QStringLiteral("01310-100"));
+    EXPECT_EQ(controller().endereco(), QStringLiteral("AVENIDA PAULISTA"));
+    EXPECT_EQ(controller().numero(), QStringLiteral("1000"));
+    EXPECT_EQ(controller().cidade(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(controller().uf(), QStringLiteral("SP"));
+    EXPECT_EQ(controller().observacoes(), QStringLiteral("bom pagador"));
+    EXPECT_EQ(messagesOf(messages), QStringList{c.message});
+    EXPECT_FALSE(controller().lookingUpCep()) << "a filled CEP starts no look-up";
+    EXPECT_EQ(requestsFor("/ws/"), 0);
+
+    // The same CNPJ typed again asks nothing.
+    controller().editDocumento(QStringLiteral("11222333000181"));
+    EXPECT_EQ(requestsFor("/cnpj/"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Companies, ClientFormCnpjTest,
+    ::testing::Values(CnpjCase{{}, "EXEMPLO LTDA", "Mercadinho Exemplo", "contato@exemplo.com.br",
+                          QStringLiteral("Dados preenchidos. Situação: Ativa.")},
+        CnpjCase{{{"nome_fantasia", ""}, {"email", QJsonValue::Null}, {"situacao_cadastral", ""}},
+            "EXEMPLO LTDA", "EXEMPLO LTDA", "antes@cliente.com",
+            QStringLiteral("Dados do CNPJ preenchidos.")}));
+
+TEST_F(ClientFormLookupTest, CpfsAndInvalidNumbersNeverAskTheCnpjService)
+{
+    for (const QString &document : {QStringLiteral("123.456.789-09"), QStringLiteral("11.222.333/0001-80"),
+             QStringLiteral("11.222.333/0001")})
+        controller().editDocumento(document);
+    EXPECT_FALSE(controller().lookingUpCnpj());
+    EXPECT_TRUE(m_server.requestedPaths().isEmpty());
+}
+
+TEST_F(ClientFormLookupTest, ACnpjFailureShowsTheServiceMessage)
+{
+    m_server.setAnswer(kCnpjPath, LoopbackAnswer::json(429, "{}"));
+    controller().setNome(QStringLiteral("Digitado"));
+    QSignalSpy messages(&controller(), &ClientFormController::message);
+    controller().editDocumento(QStringLiteral("11222333000181"));
+    ASSERT_TRUE(cnpjSettled());
+    EXPECT_EQ(messagesOf(messages),
+        QStringList{QStringLiteral("Limite de consultas atingido. Aguarde um minuto e tente novamente.")});
+    EXPECT_EQ(controller().nome(), QStringLiteral("Digitado"));
+}
+
+class ClientFormSaveTest : public DatabaseFixture
+{
+protected:
+    ServiceRegistry &registry()
+    {
+        if (!m_registry)
+            m_registry = std::make_unique<ServiceRegistry>(
+                &database(), documentsDir() + QStringLiteral("/tema.txt"));
+        return *m_registry;
+    }
+
+    // All stored clients, active or not.
+    std::vector<Cliente> storedClients()
+    {
+        auto *model = dynamic_cast<LiveRowsModel<Cliente> *>(registry().clientFilterOptionsProvider());
+        spinUntil([&] { return !model->loading(); });
+        return model->rows();
+    }
+
+    void TearDown() override { m_registry.reset(); }
+
+private:
+    std::unique_ptr<ServiceRegistry> m_registry;
+};
+
+TEST_F(ClientFormSaveTest, ASavedClientClosesTheFormAndADuplicateDocumentKeepsItOpen)
+{
+    ClientFormController first(&registry(), LookupEndpoints{});
+    first.setNome(QStringLiteral("Ana Lima"));
+    first.editDocumento(QStringLiteral("12345678909"));
+    first.editWhatsapp(QStringLiteral("11999998888"));
+    first.setUf(QStringLiteral("SP"));
+    QSignalSpy saved(&first, &ClientFormController::saved);
+    first.save();
+    EXPECT_TRUE(first.saving());
+    EXPECT_EQ(first.saveLabel(), QStringLiteral("Salvando..."));
+    first.save(); // the disabled button: no second save
+    ASSERT_TRUE(saved.wait());
+    EXPECT_FALSE(first.saving());
+    ASSERT_EQ(storedClients().size(), 1u);
+    EXPECT_EQ(storedClients().front().documento, std::optional<QString>(QStringLiteral("12345678909")));
+    EXPECT_TRUE(storedClients().front().ativo);
+
+    ClientFormController second(&registry(), LookupEndpoints{});
+    second.setNome(QStringLiteral("Outra Ana"));
+    second.editDocumento(QStringLiteral("123.456.789-09"));
+    QSignalSpy secondSaved(&second, &ClientFormController::saved);
+    QSignalSpy messages(&second, &ClientFormController::message);
+    second.save();
+    ASSERT_TRUE(spinUntil([&] { return !second.saving(); }));
+    EXPECT_EQ(
+        messagesOf(messages), QStringList{QStringLiteral("Já existe um cliente com este CPF ou CNPJ.")});
+    EXPECT_EQ(second.saveLabel(), QStringLiteral("Salvar cliente"));
+    EXPECT_EQ(secondSaved.count(), 0);
+    EXPECT_EQ(storedClients().size(), 1u);
+}
+
+TEST_F(ClientFormSaveTest, AStorageFailureKeepsTheFormOpenWithoutAMessage)
+{
+    ClientFormController controller(&registry(), LookupEndpoints{});
+    controller.setNome(QString(151, u'a'));
+    QSignalSpy saved(&controller, &ClientFormController::saved);
+    QSignalSpy messages(&controller, &ClientFormController::message);
+    controller.save();
+    ASSERT_TRUE(spinUntil([&] { return !controller.saving(); }));
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_TRUE(storedClients().empty());
+}
+
+TEST_F(ClientFormSaveTest, AnEditedInactiveClientIsHandedBackWithItsIdAndStaysInactive)
+{
+    ClientProfile profile;
+    profile.name = QStringLiteral("Bia");
+    const qint64 id = awaitFuture(registry().clientsRepositoryProvider().save(profile));
+    awaitFuture(registry().clientsRepositoryProvider().setActive(id, false));
+
+    ClientFormController controller(&registry(), LookupEndpoints{});
+    controller.setClient(ClientFormController::record(storedClients().front()));
+    controller.setNome(QStringLiteral("Bia Souza"));
+    controller.setObservacoes(QStringLiteral("prefere PIX"));
+    const ClientProfile handed = controller.profile();
+    EXPECT_EQ(handed.id, std::optional<qint64>(id));
+    EXPECT_FALSE(handed.active);
+    EXPECT_EQ(handed.state, QString());
+
+    QSignalSpy saved(&controller, &ClientFormController::saved);
+    controller.save();
+    ASSERT_TRUE(saved.wait());
+    ASSERT_TRUE(spinUntil([&] { return storedClients().front().nome == QStringLiteral("Bia Souza"); }));
+    EXPECT_FALSE(storedClients().front().ativo);
+    EXPECT_EQ(storedClients().front().observacoes, std::optional<QString>(QStringLiteral("prefere PIX")));
+}
