@@ -27,6 +27,7 @@ Page {
 
         implicitWidth: 112
         implicitHeight: 64
+        opacity: enabled ? 1 : 0.38
         Accessible.name: label
 
         contentItem: Column {
@@ -219,26 +220,34 @@ Page {
         modal: true
         title: "Documento salvo"
 
-        Label {
-            width: parent.width
-            wrapMode: Text.Wrap
-            text: "O arquivo " + previewController.fileName + " foi salvo na pasta " + previewController.savedFolder + "."
-        }
+        ColumnLayout {
+            width: savedDialog.availableWidth
+            spacing: 16
 
-        footer: DialogButtonBox {
-            Button {
-                text: "Fechar"
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: "O arquivo " + previewController.fileName + " foi salvo na pasta " + previewController.savedFolder + "."
             }
-            Button {
-                objectName: "previewOpenFolder"
-                text: "Abrir pasta"
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+
+                Button {
+                    text: "Fechar"
+                    flat: true
+                    onClicked: savedDialog.close()
+                }
+                Button {
+                    objectName: "previewOpenFolder"
+                    text: "Abrir pasta"
+                    flat: true
+                    onClicked: {
+                        savedDialog.close();
+                        previewController.openSavedFolder();
+                    }
+                }
             }
         }
-
-        onAccepted: previewController.openSavedFolder()
     }
 }

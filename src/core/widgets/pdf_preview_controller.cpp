@@ -14,7 +14,6 @@
 #include <QSaveFile>
 #include <QUrl>
 #include <QtPrintSupport/qtprintsupportglobal.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -44,8 +43,8 @@ bool _systemPrintDialog([[maybe_unused]] QPrinter &printer)
 
 QString _systemSaveDialog(const QString &proposedPath)
 {
-    return QFileDialog::getSaveFileName(nullptr, QStringLiteral("Salvar documento"), proposedPath,
-                                        QStringLiteral("Documentos PDF (*.pdf)"));
+    return QFileDialog::getSaveFileName(
+        nullptr, QStringLiteral("Salvar documento"), proposedPath, QStringLiteral("Documentos PDF (*.pdf)"));
 }
 
 } // namespace
@@ -61,8 +60,7 @@ PdfPreviewController::PdfPreviewController(QObject *parent)
     , m_saveDialog(_systemSaveDialog)
     , m_printDialog(_systemPrintDialog)
     , m_folderOpener([](const QUrl &folder) { return QDesktopServices::openUrl(folder); })
-{
-}
+{ }
 
 PdfPreviewController::~PdfPreviewController()
 {
@@ -162,7 +160,8 @@ QString PdfPreviewController::documentFileName(const QString &prefix, qint64 num
     return QStringLiteral("%1-%2.pdf").arg(prefix).arg(number, 6, 10, QLatin1Char('0'));
 }
 
-bool PdfPreviewController::_printPages([[maybe_unused]] QPdfDocument &document, [[maybe_unused]] QPrinter &printer)
+bool PdfPreviewController::_printPages(
+    [[maybe_unused]] QPdfDocument &document, [[maybe_unused]] QPrinter &printer)
 {
 #if QT_CONFIG(printer)
     QPainter painter;
@@ -184,7 +183,7 @@ bool PdfPreviewController::_printPages([[maybe_unused]] QPdfDocument &document, 
         QPainter(&sheet).drawImage(0, 0, image);
         const QSize fitted = points.scaled(target.size(), Qt::KeepAspectRatio).toSize();
         const QRect box(target.x() + (target.width() - fitted.width()) / 2,
-                        target.y() + (target.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+            target.y() + (target.height() - fitted.height()) / 2, fitted.width(), fitted.height());
         painter.drawImage(box, sheet);
     }
     return painter.end();
@@ -219,7 +218,8 @@ void PdfPreviewController::share()
         return;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit()) {
-        emit actionFailed(QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(path)));
+        emit actionFailed(
+            QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(path)));
         return;
     }
     m_savedFolder = QFileInfo(path).absolutePath();

@@ -3,11 +3,9 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
 class QPdfDocument;

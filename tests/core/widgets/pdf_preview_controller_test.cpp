@@ -16,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace {
@@ -186,7 +185,7 @@ TEST_F(PdfPreviewControllerTest, DocumentFileNamesArePaddedToSixDigits)
     };
     for (const auto &c : cases)
         EXPECT_EQ(PdfPreviewController::documentFileName(QLatin1String(c.prefix), c.number),
-                  QLatin1String(c.expected));
+            QLatin1String(c.expected));
 }
 
 TEST_F(PdfPreviewControllerTest, ShareSavesTheBytesWhereTheUserChose)
@@ -244,7 +243,7 @@ TEST_F(PdfPreviewControllerTest, ShareCancelledOrUnwritableSavesNothing)
     controller.share();
     ASSERT_EQ(failed.count(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(),
-              QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(unwritable)));
+        QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(unwritable)));
 
     EXPECT_EQ(saved.count(), 0);
     EXPECT_TRUE(QDir(documentsDir()).isEmpty());
@@ -288,7 +287,8 @@ TEST_F(PdfPreviewControllerTest, PrintingSendsEveryPageUnderTheFileName)
     QPdfDocument printed;
     ASSERT_EQ(printed.load(output), QPdfDocument::Error::None);
     EXPECT_EQ(printed.pageCount(), 3);
-    EXPECT_EQ(printed.metaData(QPdfDocument::MetaDataField::Title).toString(), QStringLiteral("recibo-000007.pdf"));
+    EXPECT_EQ(
+        printed.metaData(QPdfDocument::MetaDataField::Title).toString(), QStringLiteral("recibo-000007.pdf"));
     // The page's text survives as pixels: the printed sheet is not blank.
     const QImage sheet = printed.render(0, QSize(595, 842));
     bool inked = false;

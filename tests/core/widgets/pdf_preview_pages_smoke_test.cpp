@@ -16,7 +16,6 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,12 +74,14 @@ protected:
         qputenv("VELMORA_DOCUMENTS_DIR", documentsDir().toUtf8());
         g_messages.clear();
         m_previousHandler = qInstallMessageHandler(collectMessages);
-        m_registry = std::make_unique<ServiceRegistry>(&database(), QDir(documentsDir()).filePath(QStringLiteral("tema.txt")));
+        m_registry = std::make_unique<ServiceRegistry>(
+            &database(), QDir(documentsDir()).filePath(QStringLiteral("tema.txt")));
         ServiceRegistry::setInstance(m_registry.get());
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->load(VelmoraApplication::rootUrl());
         ASSERT_FALSE(m_engine->rootObjects().isEmpty());
-        ASSERT_TRUE(spinUntil([&] { return depth() == 1 && currentName() == QStringLiteral("DashboardPage"); }, 400));
+        ASSERT_TRUE(
+            spinUntil([&] { return depth() == 1 && currentName() == QStringLiteral("DashboardPage"); }, 400));
     }
 
     void TearDown() override
@@ -116,10 +117,13 @@ protected:
     void push(const QString &page, const QVariantMap &properties)
     {
         QJSValue stack = m_engine->newQObject(navigator());
-        const QJSValue result = stack.property(QStringLiteral("push")).callWithInstance(
-            stack, {QJSValue(QStringLiteral("qrc:/qt/qml/Velmora/%1.qml").arg(page)), m_engine->toScriptValue(properties)});
+        const QJSValue result = stack.property(QStringLiteral("push"))
+                                    .callWithInstance(stack,
+                                        {QJSValue(QStringLiteral("qrc:/qt/qml/Velmora/%1.qml").arg(page)),
+                                            m_engine->toScriptValue(properties)});
         ASSERT_FALSE(result.isError()) << result.toString().toStdString();
-        ASSERT_TRUE(spinUntil([&] { return currentName() == page && !navigator()->property("busy").toBool(); }));
+        ASSERT_TRUE(
+            spinUntil([&] { return currentName() == page && !navigator()->property("busy").toBool(); }));
     }
 
     PdfPreviewController *controller() const
@@ -139,7 +143,8 @@ protected:
     qint64 storedQuote()
     {
         const qint64 client = awaitFuture(database().run([](Connection &c) {
-            c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"), {QStringLiteral("Beatriz Nogueira")});
+            c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"),
+                {QStringLiteral("Beatriz Nogueira")});
             return qint64(c.db().getLastInsertRowid());
         }));
         QuoteDraft draft;
@@ -163,9 +168,9 @@ TEST_F(PdfPreviewPagesTest, AStoredQuoteIsShownWithItsActions)
 {
     const qint64 id = storedQuote();
     push(QStringLiteral("PdfDocumentPreviewPage"),
-         {{QStringLiteral("title"), QStringLiteral("Visualizar orçamento")},
-          {QStringLiteral("fileName"), QStringLiteral("orcamento-000001.pdf")},
-          {QStringLiteral("quoteId"), id}});
+        {{QStringLiteral("title"), QStringLiteral("Visualizar orçamento")},
+            {QStringLiteral("fileName"), QStringLiteral("orcamento-000001.pdf")},
+            {QStringLiteral("quoteId"), id}});
     PdfPreviewController *preview = controller();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }));
@@ -189,9 +194,9 @@ TEST_F(PdfPreviewPagesTest, AStoredQuoteIsShownWithItsActions)
 TEST_F(PdfPreviewPagesTest, AFailingSourceShowsTheErrorAndTheScreenStaysOpen)
 {
     push(QStringLiteral("PdfDocumentPreviewPage"),
-         {{QStringLiteral("title"), QStringLiteral("Visualizar orçamento")},
-          {QStringLiteral("fileName"), QStringLiteral("orcamento-000999.pdf")},
-          {QStringLiteral("quoteId"), 999}});
+        {{QStringLiteral("title"), QStringLiteral("Visualizar orçamento")},
+            {QStringLiteral("fileName"), QStringLiteral("orcamento-000999.pdf")},
+            {QStringLiteral("quoteId"), 999}});
     PdfPreviewController *preview = controller();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }));
@@ -212,7 +217,8 @@ TEST_F(PdfPreviewPagesTest, AFailingSourceShowsTheErrorAndTheScreenStaysOpen)
 // printing support only the share action is offered.
 TEST_F(PdfPreviewPagesTest, AReceiptFromASlowSourceWithoutPrinting)
 {
-    push(QStringLiteral("ReceiptPdfPreviewPage"), {{QStringLiteral("fileName"), QStringLiteral("recibo-000007.pdf")}});
+    push(QStringLiteral("ReceiptPdfPreviewPage"),
+        {{QStringLiteral("fileName"), QStringLiteral("recibo-000007.pdf")}});
     PdfPreviewController *preview = controller();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->title(), QStringLiteral("Visualizar recibo"));
