@@ -12,6 +12,9 @@ set(VELMORA_QML_FILES
   features/clients/presentation/ClientFormField.qml
   features/clients/presentation/ClientFormPage.qml
   features/clients/presentation/ClientsPage.qml
+  core/widgets/SectionCard.qml
+  core/widgets/PdfDocumentPreviewPage.qml
+  core/widgets/ReceiptPdfPreviewPage.qml
 )
 foreach(qml_file IN LISTS VELMORA_QML_FILES)
   get_filename_component(qml_name ${qml_file} NAME)
@@ -44,6 +47,10 @@ qt_add_qml_module(velmora_app
     features/clients/presentation/client_form_controller.h
     features/clients/presentation/clients_page_controller.cpp
     features/clients/presentation/clients_page_controller.h
+    core/widgets/pdf_page_item.cpp
+    core/widgets/pdf_page_item.h
+    core/widgets/pdf_preview_controller.cpp
+    core/widgets/pdf_preview_controller.h
   QML_FILES ${VELMORA_QML_FILES}
 )
 
@@ -69,10 +76,11 @@ target_include_directories(velmora_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_include_directories(velmora_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/app
   ${CMAKE_CURRENT_SOURCE_DIR}/core/theme
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/widgets
   ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation
   ${CMAKE_CURRENT_SOURCE_DIR}/features/clients/presentation)
 target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
-  Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Concurrent QCoro6::Core QCoro6::Qml)
+  Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 target_compile_definitions(velmora_app PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}"
   VELMORA_BUILD_NUMBER="${VELMORA_BUILD_NUMBER}")

@@ -25,3 +25,12 @@ velmora_add_test(clients_pages_smoke_test
   SOURCES app/clients_pages_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+# The document preview screens: their controller, then both pages in the application window.
+velmora_add_test(pdf_preview_controller_test
+  SOURCES core/widgets/pdf_preview_controller_test.cpp
+  LIBRARIES velmora_app Qt6::Pdf Qt6::PrintSupport
+  LABELS unit)
+velmora_add_test(pdf_preview_pages_smoke_test
+  SOURCES core/widgets/pdf_preview_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin Qt6::Pdf
+  LABELS qml)

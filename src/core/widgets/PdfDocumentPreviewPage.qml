@@ -1,0 +1,253 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Velmora
+
+// A full-window preview of one PDF document with its print and share actions. The caller gives
+// the title and the file name, and the source: a stored quote by id, or previewController.setSource
+// from C++.
+Page {
+    id: page
+
+    property string fileName
+    // When above 0, the stored quote with this id is shown.
+    property int quoteId: 0
+    readonly property PdfPreviewController controller: previewController
+    readonly property ThemePalette theme: ApplicationWindow.window && ApplicationWindow.window.theme
+                                          ? ApplicationWindow.window.theme : AppTheme.light
+    readonly property bool ready: !previewController.loading && !previewController.failed
+
+    // An action of the bottom bar: icon above, text below.
+    component ActionButton: ToolButton {
+        id: action
+
+        property string iconName
+        property string label
+
+        implicitWidth: 112
+        implicitHeight: 64
+        opacity: enabled ? 1 : 0.38
+        Accessible.name: label
+
+        contentItem: Column {
+            spacing: 2
+
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: action.iconName
+                font.family: "Material Icons"
+                font.pixelSize: 24
+                font.capitalization: Font.MixedCase
+                color: page.theme.primary
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: action.label
+                font.pixelSize: 13
+                font.capitalization: Font.MixedCase
+                color: page.theme.onSurface
+            }
+        }
+    }
+
+    objectName: "PdfDocumentPreviewPage"
+
+    Component.onCompleted: {
+        if (page.quoteId > 0)
+            previewController.loadQuote(page.quoteId);
+    }
+
+    PdfPreviewController {
+        id: previewController
+
+        title: page.title
+        fileName: page.fileName
+        onSaved: savedDialog.open()
+        onActionFailed: text => ApplicationWindow.window.showMessage(text)
+    }
+
+    background: Rectangle {
+        color: page.theme.windowBackground
+    }
+
+    header: ToolBar {
+        height: 64
+        // The bar is dark in both themes.
+        Material.theme: Material.Dark
+        Material.foreground: page.theme.topBarForeground
+
+        background: Rectangle {
+            color: page.theme.topBarBackground
+        }
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 4
+            anchors.rightMargin: 16
+            spacing: 4
+
+            IconButton {
+                objectName: "previewBack"
+                iconName: "arrow_back"
+                tip: "Voltar"
+                onClicked: page.StackView.view.pop()
+            }
+            Label {
+                Layout.fillWidth: true
+                text: page.title
+                elide: Text.ElideRight
+                font.pixelSize: 20
+                font.weight: Font.Medium
+                color: page.theme.topBarForeground
+            }
+        }
+    }
+
+    ScrollView {
+        id: scroller
+
+        objectName: "previewPages"
+        anchors.fill: parent
+        visible: page.ready
+        contentWidth: availableWidth
+
+        Column {
+            width: scroller.availableWidth
+            topPadding: 24
+            bottomPadding: 24
+            spacing: 24
+
+            Repeater {
+                model: previewController.pageCount
+
+                // The sheet with a soft shadow under it.
+                Item {
+                    id: sheet
+
+                    required property int index
+
+                    width: Math.min(scroller.availableWidth - 32, 900)
+                    height: width * pageItem.aspectRatio
+                    x: (parent.width - width) / 2
+
+                    Rectangle {
+                        x: 1
+                        y: 3
+                        width: parent.width
+                        height: parent.height
+                        radius: 2
+                        color: "#000000"
+                        opacity: page.theme.isDark ? 0.5 : 0.14
+                    }
+                    PdfPageItem {
+                        id: pageItem
+
+                        objectName: "previewPage"
+                        anchors.fill: parent
+                        controller: previewController
+                        page: sheet.index
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        color: "transparent"
+                        border.color: page.theme.outlineVariant
+                        border.width: 1
+                    }
+                }
+            }
+        }
+    }
+
+    BusyIndicator {
+        objectName: "previewBusy"
+        anchors.centerIn: parent
+        running: previewController.loading
+        visible: running
+    }
+
+    StateMessage {
+        objectName: "previewError"
+        anchors.centerIn: parent
+        width: parent.width
+        visible: previewController.failed
+        iconName: "error_outline"
+        text: "Não foi possível gerar o documento."
+    }
+
+    footer: ToolBar {
+        objectName: "previewActions"
+        height: 72
+
+        background: Rectangle {
+            color: page.theme.surface
+
+            Rectangle {
+                width: parent.width
+                height: 1
+                color: page.theme.outlineVariant
+            }
+        }
+
+        Row {
+            anchors.centerIn: parent
+            spacing: 16
+
+            ActionButton {
+                objectName: "previewPrint"
+                visible: previewController.printAvailable
+                enabled: page.ready
+                iconName: "print"
+                label: "Imprimir"
+                onClicked: previewController.print()
+            }
+            ActionButton {
+                objectName: "previewShare"
+                enabled: page.ready
+                iconName: "share"
+                label: "Compartilhar"
+                onClicked: previewController.share()
+            }
+        }
+    }
+
+    Dialog {
+        id: savedDialog
+
+        objectName: "previewSavedDialog"
+        anchors.centerIn: Overlay.overlay
+        width: Math.min(page.width - 48, 440)
+        modal: true
+        title: "Documento salvo"
+
+        ColumnLayout {
+            width: savedDialog.availableWidth
+            spacing: 16
+
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: "O arquivo " + previewController.fileName + " foi salvo na pasta " + previewController.savedFolder + "."
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                spacing: 8
+
+                Button {
+                    text: "Fechar"
+                    flat: true
+                    onClicked: savedDialog.close()
+                }
+                Button {
+                    objectName: "previewOpenFolder"
+                    text: "Abrir pasta"
+                    flat: true
+                    onClicked: {
+                        savedDialog.close();
+                        previewController.openSavedFolder();
+                    }
+                }
+            }
+        }
+    }
+}

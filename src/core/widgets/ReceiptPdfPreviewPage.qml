@@ -1,0 +1,8 @@
+import QtQuick
+import Velmora
+
+// The preview of one receipt: the document preview under its fixed title.
+PdfDocumentPreviewPage {
+    objectName: "ReceiptPdfPreviewPage"
+    title: "Visualizar recibo"
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class QPdfDocument;
+class QPrinter;
+
+// State and actions of the document preview screens: runs the document source once, keeps the
+// PDF it gives for the page items, prints it through the system print dialog and "shares" it with
+// a save-as dialog in the documents folder, after which the folder can be opened.
+class PdfPreviewController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
+    Q_PROPERTY(int pageCount READ pageCount NOTIFY stateChanged)
+    Q_PROPERTY(bool printAvailable READ printAvailable NOTIFY printAvailableChanged)
+    Q_PROPERTY(QString savedFolder READ savedFolder NOTIFY saved)
+
+public:
+    // The document source: gives the PDF bytes, or fails by throwing.
+    using Source = std::function<QCoro::Task<QByteArray>()>;
+    // The save-as dialog: given the proposed path, the chosen path or empty when cancelled.
+    using SaveDialog = std::function<QString(const QString &proposedPath)>;
+    // The print dialog: sets up the printer; true when the user confirmed.
+    using PrintDialog = std::function<bool(QPrinter &printer)>;
+    // Opens a folder with the system's file manager.
+    using FolderOpener = std::function<bool(const QUrl &folder)>;
+
+    explicit PdfPreviewController(QObject *parent = nullptr);
+    ~PdfPreviewController() override;
+
+    QString title() const { return m_title; }
+    void setTitle(const QString &title);
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &fileName);
+    bool loading() const { return m_loading; }
+    bool failed() const { return m_failed; }
+    int pageCount() const;
+    bool printAvailable() const { return m_printAvailable; }
+    QString savedFolder() const { return m_savedFolder; }
+
+    // The loaded document; empty (no pages) while loading and after a failure.
+    QPdfDocument *document() const { return m_document; }
+    // The PDF bytes as the source gave them.
+    QByteArray bytes() const { return m_bytes; }
+
+    // Runs `source` once; the pages are shown when it completes. A later call replaces an earlier
+    // one that has not completed yet.
+    void setSource(Source source);
+    // The stored quote `id` as its PDF.
+    Q_INVOKABLE void loadQuote(qint64 id);
+
+    // The system print dialog, then every page at the printer's resolution under the file name.
+    Q_INVOKABLE void print();
+    // A save-as dialog proposing the file name in the documents folder; the bytes are written to
+    // the chosen path and `saved` is emitted.
+    Q_INVOKABLE void share();
+    // The folder of the last saved copy, in the system's file manager.
+    Q_INVOKABLE void openSavedFolder();
+
+    // "<prefix>-" + the number padded with "0" to 6 digits (a longer number whole) + ".pdf".
+    Q_INVOKABLE static QString documentFileName(const QString &prefix, qint64 number);
+
+    // For tests and platforms without a print system.
+    void setPrintAvailable(bool available);
+    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+    void setPrintDialog(PrintDialog dialog) { m_printDialog = std::move(dialog); }
+    void setFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
+
+    // Draws every page of `document` on `printer`, one sheet each, scaled to fit and centred.
+    // False when the printer cannot be painted on.
+    static bool _printPages(QPdfDocument &document, QPrinter &printer);
+
+signals:
+    void titleChanged();
+    void fileNameChanged();
+    void stateChanged();
+    void printAvailableChanged();
+    // A copy was written to `path`.
+    void saved(const QString &path);
+    // Print or save could not be carried out; `text` is for the user.
+    void actionFailed(const QString &text);
+
+private:
+    QCoro::Task<> _run(Source source, int generation);
+    void _setState(bool loading, bool failed);
+
+    QString m_title;
+    QString m_fileName;
+    bool m_loading = false;
+    bool m_failed = false;
+    bool m_printAvailable;
+    QString m_savedFolder;
+    QByteArray m_bytes;
+    QPdfDocument *m_document;
+    class QBuffer *m_buffer = nullptr;
+    int m_generation = 0;
+    SaveDialog m_saveDialog;
+    PrintDialog m_printDialog;
+    FolderOpener m_folderOpener;
+};

@@ -1,0 +1,314 @@
+#include "core/widgets/pdf_preview_controller.h"
+#include "support/async_wait.h"
+#include "support/qt_printers.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+// A small A4 PDF with `pages` pages, each with its number written on it.
+QByteArray smallPdf(int pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            writer.newPage();
+        painter.drawText(QPointF(200, 200), QStringLiteral("Página %1").arg(page));
+    }
+    painter.end();
+    return bytes;
+}
+
+PdfPreviewController::Source giving(QByteArray bytes)
+{
+    return [bytes]() -> QCoro::Task<QByteArray> { co_return bytes; };
+}
+
+PdfPreviewController::Source failing()
+{
+    return []() -> QCoro::Task<QByteArray> {
+        throw std::runtime_error("O orçamento não existe.");
+        co_return QByteArray();
+    };
+}
+
+// A source that completes when the test fulfils the promise.
+PdfPreviewController::Source waitingFor(QFuture<QByteArray> future)
+{
+    return [future]() -> QCoro::Task<QByteArray> {
+        auto pending = future;
+        co_return co_await pending;
+    };
+}
+
+bool loaded(const PdfPreviewController &controller)
+{
+    return spinUntil([&] { return !controller.loading(); });
+}
+
+} // namespace
+
+class PdfPreviewControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        qputenv("VELMORA_DOCUMENTS_DIR", documentsDir().toUtf8());
+        QDir().mkpath(documentsDir());
+    }
+    void TearDown() override { qunsetenv("VELMORA_DOCUMENTS_DIR"); }
+
+    QString documentsDir() const { return QDir(m_dir.path()).filePath(QStringLiteral("Documentos")); }
+    QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PdfPreviewControllerTest, ASucceedingSourceShowsEveryPage)
+{
+    const QByteArray pdf = smallPdf(3);
+    PdfPreviewController controller;
+    QSignalSpy state(&controller, &PdfPreviewController::stateChanged);
+    controller.setSource(giving(pdf));
+    ASSERT_TRUE(loaded(controller));
+
+    EXPECT_FALSE(controller.failed());
+    EXPECT_EQ(controller.pageCount(), 3);
+    EXPECT_EQ(controller.bytes(), pdf);
+    EXPECT_GE(state.count(), 2); // loading, then loaded
+}
+
+// Whatever goes wrong, the preview shows the failure and no page; it can be closed as usual.
+TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPages)
+{
+    const struct
+    {
+        const char *name;
+        PdfPreviewController::Source source;
+    } cases[] = {
+        {"throws", failing()},
+        {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF"))},
+        {"no bytes", giving(QByteArray())},
+        {"no source", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfPreviewController controller;
+        controller.setSource(giving(smallPdf(2)));
+        ASSERT_TRUE(loaded(controller));
+        ASSERT_EQ(controller.pageCount(), 2);
+
+        controller.setSource(c.source);
+        ASSERT_TRUE(loaded(controller));
+        EXPECT_TRUE(controller.failed());
+        EXPECT_EQ(controller.pageCount(), 0);
+        EXPECT_EQ(controller.document()->pageCount(), 0);
+    }
+}
+
+TEST_F(PdfPreviewControllerTest, ASlowSourceKeepsLoadingUntilItCompletes)
+{
+    QPromise<QByteArray> slow;
+    QPromise<QByteArray> replaced;
+    PdfPreviewController controller;
+
+    controller.setSource(waitingFor(replaced.future()));
+    controller.setSource(waitingFor(slow.future()));
+    replaced.start();
+    replaced.addResult(smallPdf(5));
+    replaced.finish();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    // The replaced source's document is never shown.
+    EXPECT_TRUE(controller.loading());
+    EXPECT_EQ(controller.pageCount(), 0);
+
+    slow.start();
+    slow.addResult(smallPdf(1));
+    slow.finish();
+    ASSERT_TRUE(loaded(controller));
+    EXPECT_FALSE(controller.failed());
+    EXPECT_EQ(controller.pageCount(), 1);
+}
+
+TEST_F(PdfPreviewControllerTest, AControllerDestroyedWhileLoadingIgnoresTheResult)
+{
+    QPromise<QByteArray> slow;
+    bool sourceDone = false;
+    auto controller = std::make_unique<PdfPreviewController>();
+    controller->setSource([future = slow.future(), &sourceDone]() -> QCoro::Task<QByteArray> {
+        auto pending = future;
+        QByteArray bytes = co_await pending;
+        sourceDone = true;
+        co_return bytes;
+    });
+    controller.reset();
+    slow.start();
+    slow.addResult(smallPdf(1));
+    slow.finish();
+    // The source runs to its end and the preview's continuation returns without its controller.
+    EXPECT_TRUE(spinUntil([&] { return sourceDone; }));
+}
+
+TEST_F(PdfPreviewControllerTest, DocumentFileNamesArePaddedToSixDigits)
+{
+    const struct
+    {
+        const char *prefix;
+        qint64 number;
+        const char *expected;
+    } cases[] = {
+        {"orcamento", 7, "orcamento-000007.pdf"},
+        {"recibo", 7, "recibo-000007.pdf"},
+        {"nota-promissoria", 123456, "nota-promissoria-123456.pdf"},
+        {"recibo", 1234567, "recibo-1234567.pdf"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PdfPreviewController::documentFileName(QLatin1String(c.prefix), c.number),
+            QLatin1String(c.expected));
+}
+
+TEST_F(PdfPreviewControllerTest, ShareSavesTheBytesWhereTheUserChose)
+{
+    const QByteArray pdf = smallPdf(2);
+    PdfPreviewController controller;
+    controller.setFileName(QStringLiteral("orcamento-000007.pdf"));
+    controller.setSource(giving(pdf));
+    ASSERT_TRUE(loaded(controller));
+
+    QString proposed;
+    const QString chosen = path(QStringLiteral("outra/orcamento-000007.pdf"));
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("outra"))));
+    controller.setSaveDialog([&](const QString &p) {
+        proposed = p;
+        return chosen;
+    });
+    QSignalSpy saved(&controller, &PdfPreviewController::saved);
+    QSignalSpy failed(&controller, &PdfPreviewController::actionFailed);
+    controller.share();
+
+    EXPECT_EQ(proposed, QDir(documentsDir()).filePath(QStringLiteral("orcamento-000007.pdf")));
+    ASSERT_EQ(saved.count(), 1);
+    EXPECT_EQ(saved.at(0).at(0).toString(), chosen);
+    EXPECT_EQ(controller.savedFolder(), path(QStringLiteral("outra")));
+    EXPECT_EQ(failed.count(), 0);
+    QFile file(chosen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), pdf);
+
+    QUrl opened;
+    controller.setFolderOpener([&](const QUrl &folder) {
+        opened = folder;
+        return true;
+    });
+    controller.openSavedFolder();
+    EXPECT_EQ(opened, QUrl::fromLocalFile(path(QStringLiteral("outra"))));
+}
+
+TEST_F(PdfPreviewControllerTest, ShareCancelledOrUnwritableSavesNothing)
+{
+    PdfPreviewController controller;
+    controller.setFileName(QStringLiteral("recibo-000007.pdf"));
+    controller.setSource(giving(smallPdf(1)));
+    ASSERT_TRUE(loaded(controller));
+    QSignalSpy saved(&controller, &PdfPreviewController::saved);
+    QSignalSpy failed(&controller, &PdfPreviewController::actionFailed);
+
+    controller.setSaveDialog([](const QString &) { return QString(); });
+    controller.share();
+    EXPECT_EQ(failed.count(), 0);
+
+    const QString unwritable = path(QStringLiteral("não-existe/recibo-000007.pdf"));
+    controller.setSaveDialog([&](const QString &) { return unwritable; });
+    controller.share();
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(),
+        QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(unwritable)));
+
+    EXPECT_EQ(saved.count(), 0);
+    EXPECT_TRUE(QDir(documentsDir()).isEmpty());
+    EXPECT_TRUE(controller.savedFolder().isEmpty());
+}
+
+TEST_F(PdfPreviewControllerTest, PrintingSendsEveryPageUnderTheFileName)
+{
+    PdfPreviewController controller;
+    controller.setFileName(QStringLiteral("recibo-000007.pdf"));
+    const QString output = path(QStringLiteral("impresso.pdf"));
+    int dialogs = 0;
+    bool accept = true;
+    controller.setPrintDialog([&](QPrinter &printer) {
+        ++dialogs;
+        EXPECT_EQ(printer.docName(), QStringLiteral("recibo-000007.pdf"));
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(output);
+        return accept;
+    });
+
+    // Nothing to print while the document is being made or after it failed.
+    QPromise<QByteArray> slow;
+    controller.setSource(waitingFor(slow.future()));
+    controller.print();
+    controller.setSource(failing());
+    ASSERT_TRUE(loaded(controller));
+    controller.print();
+    EXPECT_EQ(dialogs, 0);
+
+    controller.setSource(giving(smallPdf(3)));
+    ASSERT_TRUE(loaded(controller));
+    accept = false;
+    controller.print();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_FALSE(QFile::exists(output));
+
+    accept = true;
+    controller.print();
+    EXPECT_EQ(dialogs, 2);
+    QPdfDocument printed;
+    ASSERT_EQ(printed.load(output), QPdfDocument::Error::None);
+    EXPECT_EQ(printed.pageCount(), 3);
+    EXPECT_EQ(
+        printed.metaData(QPdfDocument::MetaDataField::Title).toString(), QStringLiteral("recibo-000007.pdf"));
+    // The page's text survives as pixels: the printed sheet is not blank.
+    const QImage sheet = printed.render(0, QSize(595, 842));
+    bool inked = false;
+    for (int y = 0; y < sheet.height() && !inked; ++y)
+        for (int x = 0; x < sheet.width() && !inked; ++x)
+            inked = qGray(sheet.pixel(x, y)) < 128 && qAlpha(sheet.pixel(x, y)) > 0;
+    EXPECT_TRUE(inked);
+}
+
+TEST_F(PdfPreviewControllerTest, WithoutPrintingThePrintActionDoesNothing)
+{
+    PdfPreviewController controller;
+    controller.setSource(giving(smallPdf(1)));
+    ASSERT_TRUE(loaded(controller));
+    QSignalSpy availability(&controller, &PdfPreviewController::printAvailableChanged);
+    bool asked = false;
+    controller.setPrintDialog([&](QPrinter &) { return asked = true; });
+    controller.setPrintAvailable(false);
+    controller.print();
+    EXPECT_FALSE(controller.printAvailable());
+    EXPECT_EQ(availability.count(), 1);
+    EXPECT_FALSE(asked);
+}

@@ -1,0 +1,247 @@
+#include "app/service_registry.h"
+#include "app/velmora_application.h"
+#include "core/database/app_database.h"
+#include "core/database/connection.h"
+#include "core/widgets/pdf_preview_controller.h"
+#include "features/quotes/data/quotes_repository.h"
+#include "support/async_wait.h"
+#include "support/database_fixture.h"
+
+#include <QBuffer>
+#include <QCoroFuture>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPromise>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList g_messages;
+
+void collectMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_messages << message;
+}
+
+QByteArray twoPagePdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    QPainter painter(&writer);
+    painter.drawText(QPointF(200, 200), QStringLiteral("Recibo"));
+    writer.newPage();
+    painter.drawText(QPointF(200, 200), QStringLiteral("Continuação"));
+    painter.end();
+    return bytes;
+}
+
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    if (item->objectName() == name)
+        out << item;
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collect(child, name, out);
+}
+
+// Whether the item exists and is visible on screen (its ancestors included).
+bool shown(const QQuickItem *item)
+{
+    return item && item->isVisible();
+}
+
+} // namespace
+
+// The application window over a real database, with a preview page pushed over the home screen.
+// Any QML warning or error fails the test.
+class PdfPreviewPagesTest : public DatabaseFixture
+{
+protected:
+    void SetUp() override
+    {
+        static bool configured = false;
+        if (!configured) {
+            VelmoraApplication::configure(*qGuiApp);
+            configured = true;
+        }
+        qputenv("VELMORA_DOCUMENTS_DIR", documentsDir().toUtf8());
+        g_messages.clear();
+        m_previousHandler = qInstallMessageHandler(collectMessages);
+        m_registry = std::make_unique<ServiceRegistry>(
+            &database(), QDir(documentsDir()).filePath(QStringLiteral("tema.txt")));
+        ServiceRegistry::setInstance(m_registry.get());
+        m_engine = std::make_unique<QQmlApplicationEngine>();
+        m_engine->load(VelmoraApplication::rootUrl());
+        ASSERT_FALSE(m_engine->rootObjects().isEmpty());
+        ASSERT_TRUE(
+            spinUntil([&] { return depth() == 1 && currentName() == QStringLiteral("DashboardPage"); }, 400));
+    }
+
+    void TearDown() override
+    {
+        m_engine.reset();
+        ServiceRegistry::setInstance(nullptr);
+        m_registry.reset();
+        qInstallMessageHandler(m_previousHandler);
+        qunsetenv("VELMORA_DOCUMENTS_DIR");
+        EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(QLatin1Char('\n')).toStdString();
+    }
+
+    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().front()); }
+    QObject *navigator() const { return window()->findChild<QObject *>(QStringLiteral("rootNavigator")); }
+    int depth() const { return navigator()->property("depth").toInt(); }
+    QQuickItem *current() const { return navigator()->property("currentItem").value<QQuickItem *>(); }
+    QString currentName() const { return current() ? current()->objectName() : QString(); }
+
+    QList<QQuickItem *> named(const QString &name) const
+    {
+        QList<QQuickItem *> out;
+        if (current())
+            collect(current(), name, out);
+        return out;
+    }
+    QQuickItem *one(const QString &name) const
+    {
+        const auto items = named(name);
+        return items.size() == 1 ? items.front() : nullptr;
+    }
+
+    // Pushes a page of the module by name with its properties, as a list screen does.
+    void push(const QString &page, const QVariantMap &properties)
+    {
+        QJSValue stack = m_engine->newQObject(navigator());
+        const QJSValue result = stack.property(QStringLiteral("push"))
+                                    .callWithInstance(stack,
+                                        {QJSValue(QStringLiteral("qrc:/qt/qml/Velmora/%1.qml").arg(page)),
+                                            m_engine->toScriptValue(properties)});
+        ASSERT_FALSE(result.isError()) << result.toString().toStdString();
+        ASSERT_TRUE(
+            spinUntil([&] { return currentName() == page && !navigator()->property("busy").toBool(); }));
+    }
+
+    PdfPreviewController *controller() const
+    {
+        return current()->property("controller").value<PdfPreviewController *>();
+    }
+
+    void goBack()
+    {
+        QQuickItem *back = one(QStringLiteral("previewBack"));
+        ASSERT_NE(back, nullptr);
+        QMetaObject::invokeMethod(back, "clicked");
+        ASSERT_TRUE(spinUntil([&] { return depth() == 1 && !navigator()->property("busy").toBool(); }));
+        EXPECT_EQ(currentName(), QStringLiteral("DashboardPage"));
+    }
+
+    qint64 storedQuote()
+    {
+        const qint64 client = awaitFuture(database().run([](Connection &c) {
+            c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"),
+                {QStringLiteral("Beatriz Nogueira")});
+            return qint64(c.db().getLastInsertRowid());
+        }));
+        QuoteDraft draft;
+        draft.clientId = client;
+        draft.issueDate = QDateTime::currentDateTime();
+        draft.validUntil = draft.issueDate.addDays(7);
+        draft.status = QStringLiteral("rascunho");
+        draft.discountType = QStringLiteral("valor");
+        draft.surchargeType = QStringLiteral("valor");
+        draft.items.append({QStringLiteral("Instalação elétrica"), 1000, 25000});
+        QuotesRepository repository(database());
+        return awaitFuture(repository.save(draft));
+    }
+
+    std::unique_ptr<ServiceRegistry> m_registry;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QtMessageHandler m_previousHandler = nullptr;
+};
+
+TEST_F(PdfPreviewPagesTest, AStoredQuoteIsShownWithItsActions)
+{
+    const qint64 id = storedQuote();
+    push(QStringLiteral("PdfDocumentPreviewPage"),
+        {{QStringLiteral("title"), QStringLiteral("Visualizar orçamento")},
+            {QStringLiteral("fileName"), QStringLiteral("orcamento-000001.pdf")},
+            {QStringLiteral("quoteId"), id}});
+    PdfPreviewController *preview = controller();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }));
+
+    EXPECT_FALSE(preview->failed());
+    EXPECT_EQ(preview->title(), QStringLiteral("Visualizar orçamento"));
+    EXPECT_EQ(preview->fileName(), QStringLiteral("orcamento-000001.pdf"));
+    ASSERT_GE(preview->pageCount(), 1);
+    EXPECT_EQ(named(QStringLiteral("previewPage")).size(), preview->pageCount());
+    EXPECT_TRUE(shown(one(QStringLiteral("previewPages"))));
+    EXPECT_FALSE(shown(one(QStringLiteral("previewError"))));
+    EXPECT_FALSE(shown(one(QStringLiteral("previewBusy"))));
+    ASSERT_TRUE(shown(one(QStringLiteral("previewPrint"))));
+    EXPECT_TRUE(one(QStringLiteral("previewPrint"))->isEnabled());
+    EXPECT_TRUE(one(QStringLiteral("previewShare"))->isEnabled());
+    goBack();
+}
+
+// The source fails (there is no such quote): the error takes the place of the pages, no message
+// pops up, and the page stays until the user goes back.
+TEST_F(PdfPreviewPagesTest, AFailingSourceShowsTheErrorAndTheScreenStaysOpen)
+{
+    push(QStringLiteral("PdfDocumentPreviewPage"),
+        {{QStringLiteral("title"), QStringLiteral("Visualizar orçamento")},
+            {QStringLiteral("fileName"), QStringLiteral("orcamento-000999.pdf")},
+            {QStringLiteral("quoteId"), 999}});
+    PdfPreviewController *preview = controller();
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }));
+
+    EXPECT_TRUE(preview->failed());
+    QQuickItem *error = one(QStringLiteral("previewError"));
+    ASSERT_TRUE(shown(error));
+    EXPECT_EQ(error->property("text").toString(), QStringLiteral("Não foi possível gerar o documento."));
+    EXPECT_FALSE(shown(one(QStringLiteral("previewPages"))));
+    EXPECT_TRUE(named(QStringLiteral("previewPage")).isEmpty());
+    EXPECT_FALSE(one(QStringLiteral("previewShare"))->isEnabled());
+    EXPECT_FALSE(window()->findChild<QQuickItem *>(QStringLiteral("snackBarBody"))->isVisible());
+    EXPECT_EQ(depth(), 2);
+    goBack();
+}
+
+// A receipt whose source takes long keeps the progress indicator until it completes; without
+// printing support only the share action is offered.
+TEST_F(PdfPreviewPagesTest, AReceiptFromASlowSourceWithoutPrinting)
+{
+    push(QStringLiteral("ReceiptPdfPreviewPage"),
+        {{QStringLiteral("fileName"), QStringLiteral("recibo-000007.pdf")}});
+    PdfPreviewController *preview = controller();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->title(), QStringLiteral("Visualizar recibo"));
+    EXPECT_EQ(preview->fileName(), QStringLiteral("recibo-000007.pdf"));
+    preview->setPrintAvailable(false);
+
+    QPromise<QByteArray> slow;
+    preview->setSource([future = slow.future()]() -> QCoro::Task<QByteArray> {
+        auto pending = future;
+        co_return co_await pending;
+    });
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(shown(one(QStringLiteral("previewBusy"))));
+    EXPECT_FALSE(shown(one(QStringLiteral("previewError"))));
+    EXPECT_TRUE(named(QStringLiteral("previewPage")).isEmpty());
+
+    slow.start();
+    slow.addResult(twoPagePdf());
+    slow.finish();
+    ASSERT_TRUE(spinUntil([&] { return named(QStringLiteral("previewPage")).size() == 2; }));
+    EXPECT_FALSE(shown(one(QStringLiteral("previewBusy"))));
+    EXPECT_FALSE(shown(one(QStringLiteral("previewPrint"))));
+    EXPECT_TRUE(shown(one(QStringLiteral("previewShare"))));
+    goBack();
+}
