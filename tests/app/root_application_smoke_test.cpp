@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +147,25 @@ TEST_F(RootApplicationTest, ASplashRemovedEarlyNeverOpensTheHomeScreen)
     spinUntil([] { return false; }, 220);
     EXPECT_EQ(currentPage(), QStringLiteral("outra"));
     EXPECT_EQ(countPages("DashboardPage"), 0);
+}
+
+TEST_F(RootApplicationTest, TheClientsQuickActionOpensTheClientList)
+{
+    ASSERT_TRUE(spinUntil([&] { return currentPage() == QStringLiteral("DashboardPage"); }, 400));
+    QList<QQuickItem *> actions;
+    ASSERT_TRUE(spinUntil([&] {
+        actions = itemsNamed(QStringLiteral("quickAction_ClientsPage"));
+        return actions.size() == 1 && actions.front()->width() > 0;
+    }));
+    QQuickItem *action = actions.front();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    // Past the home screen's fade-in.
+    ASSERT_TRUE(spinUntil([&] { return !navigator()->property("busy").toBool(); }));
+    const QPointF centre = action->mapToScene(QPointF(action->width() / 2, action->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    ASSERT_TRUE(spinUntil([&] { return navigator()->property("depth").toInt() == 2; }, 200));
+    auto *current = navigator()->property("currentItem").value<QQuickItem *>();
+    ASSERT_NE(current, nullptr);
+    EXPECT_TRUE(QByteArray(current->metaObject()->className()).startsWith("ClientsPage"))
+        << current->metaObject()->className();
 }

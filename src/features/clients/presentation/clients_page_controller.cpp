@@ -4,9 +4,9 @@
 #include "app/service_registry.h"
 #include "client_form_controller.h"
 #include "core/input/brazilian_masks.h"
+#include "core/platform/external_apps.h"
 #include "features/clients/data/clients_repository.h"
 
-#include <QDesktopServices>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -84,7 +84,8 @@ ClientsPageController::ClientsPageController(ServiceRegistry *registry, QObject 
     , m_registry(registry)
     , m_cards(new ClientCardsModel(this))
     , m_openWhatsApp([](const QString &digits) {
-        return QDesktopServices::openUrl(QUrl(QStringLiteral("https://wa.me/") + digits));
+        // The external-apps channel: only digits reach the wa.me address.
+        return ExternalApps().openWhatsApp(digits);
     })
 {
     if (!m_registry)
