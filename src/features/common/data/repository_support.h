@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/database/connection.h"
+#include "core/errors.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariantList>
@@ -41,4 +44,18 @@ public:
 
     // The first day of the month of `now`, at 00:00 local time.
     static QDateTime startOfMonth(const QDateTime &now);
+
+    // The number a save gives its document: the stored one when editing (a saved document is
+    // never renumbered), the kind's next number when creating. Inside the save's transaction.
+    template <typename Row>
+    static qint64 numberForSave(Connection &connection, const std::optional<qint64> &id, const QString &kind,
+                                const QString &notFoundMessage)
+    {
+        if (!id)
+            return connection.nextNumber(kind);
+        const auto stored = connection.select<Row>(QStringLiteral("id = ?"), {*id});
+        if (stored.empty())
+            throw StateException(notFoundMessage);
+        return stored.front().numero;
+    }
 };

@@ -21,15 +21,8 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
         // The first company row, whatever its excluido_em.
         const auto companies = connection.select<Empresa>({}, {}, QStringLiteral("id LIMIT 1"));
 
-        qint64 number = 0;
-        if (draft.id) {
-            const auto stored = connection.select<NotasPromissoria>(QStringLiteral("id = ?"), {*draft.id});
-            if (stored.empty())
-                throw StateException(QStringLiteral("Nota promissória não encontrada."));
-            number = stored.front().numero;
-        } else {
-            number = connection.nextNumber(numberKind);
-        }
+        const qint64 number = RepositorySupport::numberForSave<NotasPromissoria>(connection, draft.id, numberKind,
+                                                                        QStringLiteral("Nota promissória não encontrada."));
 
         // Only NULL falls through: an empty nome_fantasia is an empty payee.
         QString payee = defaultPayee;

@@ -20,15 +20,8 @@ QFuture<qint64> QuotesRepository::save(const QuoteDraft &draft)
             throw StateException(QStringLiteral("Cliente não encontrado."));
         const ClientSnapshot snapshot = ClientSnapshot::of(clients.front());
 
-        qint64 number = 0;
-        if (draft.id) {
-            const auto stored = connection.select<Orcamento>(QStringLiteral("id = ?"), {*draft.id});
-            if (stored.empty())
-                throw StateException(QStringLiteral("Orçamento não encontrado."));
-            number = stored.front().numero;
-        } else {
-            number = connection.nextNumber(numberKind);
-        }
+        const qint64 number = RepositorySupport::numberForSave<Orcamento>(connection, draft.id, numberKind,
+                                                                        QStringLiteral("Orçamento não encontrado."));
 
         OrcamentosCompanion values;
         values.numero = number;

@@ -20,15 +20,8 @@ QFuture<qint64> ReceiptsRepository::save(const ReceiptDraft &draft)
             throw StateException(QStringLiteral("Cliente não encontrado."));
         const ClientSnapshot snapshot = ClientSnapshot::of(clients.front());
 
-        qint64 number = 0;
-        if (draft.id) {
-            const auto stored = connection.select<Recibo>(QStringLiteral("id = ?"), {*draft.id});
-            if (stored.empty())
-                throw StateException(QStringLiteral("Recibo não encontrado."));
-            number = stored.front().numero;
-        } else {
-            number = connection.nextNumber(numberKind);
-        }
+        const qint64 number = RepositorySupport::numberForSave<Recibo>(connection, draft.id, numberKind,
+                                                                        QStringLiteral("Recibo não encontrado."));
 
         // arquivo_pdf_path, criado_em and excluido_em are never given, so an edit keeps them.
         RecibosCompanion values;
