@@ -1,5 +1,6 @@
 #include "features/common/data/repository_support.h"
 
+#include "core/errors.h"
 #include "core/input/brazilian_masks.h"
 
 #include <QDate>
@@ -49,6 +50,12 @@ QString RepositorySupport::containsPattern(const QString &text)
         escaped += c;
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+void RepositorySupport::requireDate(const QDateTime &date, const QString &field)
+{
+    if (!date.isValid())
+        throw ValidationException(field, QStringLiteral("data inválida"));
 }
 
 QDateTime RepositorySupport::startOfMonth(const QDateTime &now)

@@ -42,6 +42,10 @@ public:
     static QString containsPattern(const QString &text);
     static inline const QString likeEscape = QStringLiteral(" ESCAPE '\\'");
 
+    // Refuses a date that is not set (it would be stored as 1970-01-01) with a ValidationException
+    // naming the field, before anything is written.
+    static void requireDate(const QDateTime &date, const QString &field);
+
     // The first day of the month of `now`, at 00:00 local time.
     static QDateTime startOfMonth(const QDateTime &now);
 

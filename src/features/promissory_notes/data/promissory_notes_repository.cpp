@@ -14,6 +14,7 @@ PromissoryNotesRepository::PromissoryNotesRepository(AppDatabase &database, NowF
 QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft)
 {
     const QDateTime now = m_now();
+    RepositorySupport::requireDate(draft.firstDueDate, QStringLiteral("vencimento"));
     return m_database.transaction([draft, now](Connection &connection) -> qint64 {
         const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {draft.clientId});
         if (clients.empty())

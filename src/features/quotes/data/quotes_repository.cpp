@@ -14,6 +14,8 @@ QuotesRepository::QuotesRepository(AppDatabase &database, NowFunction now)
 QFuture<qint64> QuotesRepository::save(const QuoteDraft &draft)
 {
     const QDateTime now = m_now();
+    RepositorySupport::requireDate(draft.issueDate, QStringLiteral("dataEmissao"));
+    RepositorySupport::requireDate(draft.validUntil, QStringLiteral("dataValidade"));
     return m_database.transaction([draft, now](Connection &connection) -> qint64 {
         const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {draft.clientId});
         if (clients.empty())

@@ -14,6 +14,7 @@ ReceiptsRepository::ReceiptsRepository(AppDatabase &database, NowFunction now)
 QFuture<qint64> ReceiptsRepository::save(const ReceiptDraft &draft)
 {
     const QDateTime now = m_now();
+    RepositorySupport::requireDate(draft.issueDate, QStringLiteral("dataEmissao"));
     return m_database.transaction([draft, now](Connection &connection) -> qint64 {
         const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {draft.clientId});
         if (clients.empty())

@@ -208,6 +208,9 @@ TEST_F(PromissoryNotesRepositoryTest, FailedSaveLeavesNoNumberNoRowsAndNoAuditRo
     EXPECT_THROW(save(draft(client, 100, 0)), ValidationException);
     EXPECT_THROW(save(draft(client, 100, 61)), ValidationException);
     EXPECT_THROW(save(draft(client + 100)), StateException);
+    PromissoryNoteDraft noDate = draft(client);
+    noDate.firstDueDate = QDateTime();
+    EXPECT_THROW(save(noDate), ValidationException);
     PromissoryNoteDraft unknown = draft(client);
     unknown.id = kept + 100;
     EXPECT_THROW(save(unknown), StateException);

@@ -135,6 +135,10 @@ TEST_F(QuotesRepositoryTest, FailedSaveLeavesNoNumberNoRowsAndNoAuditRow)
     emptyItem.items = {item(QStringLiteral("Mesa"), 1000, 100), item(QStringLiteral("  "), 1000, 100)};
     EXPECT_THROW(save(emptyItem), ValidationException);
 
+    QuoteDraft noDate = draft(client);
+    noDate.validUntil = QDateTime();
+    EXPECT_THROW(save(noDate), ValidationException);
+
     QuoteDraft unknownQuote = draft(client);
     unknownQuote.id = kept + 100;
     EXPECT_THROW(save(unknownQuote), StateException);

@@ -135,6 +135,9 @@ TEST_F(ReceiptsRepositoryTest, FailedSavesLeaveNoNumberNoRowAndNoAuditRow)
     EXPECT_THROW(save(draft(client + 100)), StateException);
     // Refused after numbering: an empty description.
     EXPECT_THROW(save(draft(client, QStringLiteral("   "))), ValidationException);
+    ReceiptDraft noDate = draft(client);
+    noDate.issueDate = QDateTime();
+    EXPECT_THROW(save(noDate), ValidationException);
     ReceiptDraft unknown = draft(client);
     unknown.id = kept + 100;
     EXPECT_THROW(save(unknown), StateException);
