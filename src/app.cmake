@@ -27,6 +27,7 @@ qt_add_qml_module(velmora_app
   VERSION 1.0
   RESOURCE_PREFIX /qt/qml
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Velmora
+  DEPENDENCIES QtQuick
   SOURCES
     app/dashboard_summary_model.cpp
     features/dashboard/presentation/dashboard_controller.cpp

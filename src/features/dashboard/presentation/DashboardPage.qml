@@ -720,7 +720,8 @@ Page {
                         selectByMouse: true
                         wrapMode: TextEdit.Wrap
                         color: page.mutedText
-                        font: Qt.application.font
+                        font.family: "Roboto"
+                        font.pixelSize: 14
                     }
                 }
             }
