@@ -4,8 +4,8 @@
 #include "core/database/connection.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "features/quotes/data/quotes_repository.h"
+#include "support/app_window_fixture.h"
 #include "support/async_wait.h"
-#include "support/database_fixture.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -19,14 +19,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList g_messages;
-
-void collectMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        g_messages << message;
-}
 
 QByteArray twoPagePdf()
 {
@@ -42,15 +34,6 @@ QByteArray twoPagePdf()
     return bytes;
 }
 
-void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
-{
-    if (item->objectName() == name)
-        out << item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children)
-        collect(child, name, out);
-}
-
 // Whether the item exists and is visible on screen (its ancestors included).
 bool shown(const QQuickItem *item)
 {
@@ -61,24 +44,14 @@ bool shown(const QQuickItem *item)
 
 // The application window over a real database, with a preview page pushed over the home screen.
 // Any QML warning or error fails the test.
-class PdfPreviewPagesTest : public DatabaseFixture
+class PdfPreviewPagesTest : public AppWindowFixture
 {
 protected:
     void SetUp() override
     {
-        static bool configured = false;
-        if (!configured) {
-            VelmoraApplication::configure(*qGuiApp);
-            configured = true;
-        }
         qputenv("VELMORA_DOCUMENTS_DIR", documentsDir().toUtf8());
-        g_messages.clear();
-        m_previousHandler = qInstallMessageHandler(collectMessages);
-        m_registry = std::make_unique<ServiceRegistry>(
-            &database(), QDir(documentsDir()).filePath(QStringLiteral("tema.txt")));
-        ServiceRegistry::setInstance(m_registry.get());
-        m_engine = std::make_unique<QQmlApplicationEngine>();
-        m_engine->load(VelmoraApplication::rootUrl());
+        AppWindowFixture::SetUp();
+        loadWindow();
         ASSERT_FALSE(m_engine->rootObjects().isEmpty());
         ASSERT_TRUE(
             spinUntil([&] { return depth() == 1 && currentName() == QStringLiteral("DashboardPage"); }, 400));
@@ -86,44 +59,22 @@ protected:
 
     void TearDown() override
     {
-        m_engine.reset();
-        ServiceRegistry::setInstance(nullptr);
-        m_registry.reset();
-        qInstallMessageHandler(m_previousHandler);
+        AppWindowFixture::TearDown();
         qunsetenv("VELMORA_DOCUMENTS_DIR");
-        EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(QLatin1Char('\n')).toStdString();
     }
 
-    QQuickWindow *window() const { return qobject_cast<QQuickWindow *>(m_engine->rootObjects().front()); }
-    QObject *navigator() const { return window()->findChild<QObject *>(QStringLiteral("rootNavigator")); }
-    int depth() const { return navigator()->property("depth").toInt(); }
-    QQuickItem *current() const { return navigator()->property("currentItem").value<QQuickItem *>(); }
-    QString currentName() const { return current() ? current()->objectName() : QString(); }
+    QQuickItem *current() const { return currentPage(); }
+    QString currentName() const { return currentPageName(); }
 
+    // Items of the current page only.
     QList<QQuickItem *> named(const QString &name) const
     {
-        QList<QQuickItem *> out;
-        if (current())
-            collect(current(), name, out);
-        return out;
+        return current() ? itemsNamed(name, current()) : QList<QQuickItem *>();
     }
     QQuickItem *one(const QString &name) const
     {
         const auto items = named(name);
         return items.size() == 1 ? items.front() : nullptr;
-    }
-
-    // Pushes a page of the module by name with its properties, as a list screen does.
-    void push(const QString &page, const QVariantMap &properties)
-    {
-        QJSValue stack = m_engine->newQObject(navigator());
-        const QJSValue result = stack.property(QStringLiteral("push"))
-                                    .callWithInstance(stack,
-                                        {QJSValue(QStringLiteral("qrc:/qt/qml/Velmora/%1.qml").arg(page)),
-                                            m_engine->toScriptValue(properties)});
-        ASSERT_FALSE(result.isError()) << result.toString().toStdString();
-        ASSERT_TRUE(
-            spinUntil([&] { return currentName() == page && !navigator()->property("busy").toBool(); }));
     }
 
     PdfPreviewController *controller() const
@@ -158,10 +109,6 @@ protected:
         QuotesRepository repository(database());
         return awaitFuture(repository.save(draft));
     }
-
-    std::unique_ptr<ServiceRegistry> m_registry;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
-    QtMessageHandler m_previousHandler = nullptr;
 };
 
 TEST_F(PdfPreviewPagesTest, AStoredQuoteIsShownWithItsActions)
