@@ -49,6 +49,15 @@ public:
     // The first day of the month of `now`, at 00:00 local time.
     static QDateTime startOfMonth(const QDateTime &now);
 
+    // The client a document is saved for, inside the save's transaction.
+    static Cliente requireClient(Connection &connection, qint64 clientId)
+    {
+        const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {clientId});
+        if (clients.empty())
+            throw StateException(QStringLiteral("Cliente não encontrado."));
+        return clients.front();
+    }
+
     // The number a save gives its document: the stored one when editing (a saved document is
     // never renumbered), the kind's next number when creating. Inside the save's transaction.
     template <typename Row>

@@ -16,9 +16,7 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
     const QDateTime now = m_now();
     RepositorySupport::requireDate(draft.firstDueDate, QStringLiteral("vencimento"));
     return m_database.transaction([draft, now](Connection &connection) -> qint64 {
-        const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {draft.clientId});
-        if (clients.empty())
-            throw StateException(QStringLiteral("Cliente não encontrado."));
+        const Cliente client = RepositorySupport::requireClient(connection, draft.clientId);
         // The first company row, whatever its excluido_em.
         const auto companies = connection.select<Empresa>({}, {}, QStringLiteral("id LIMIT 1"));
 
@@ -33,7 +31,7 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
         NotasPromissoriasCompanion values;
         values.numero = number;
         values.clienteId = draft.clientId;
-        values.emitente = clients.front().nome;
+        values.emitente = client.nome;
         values.beneficiario = payee;
         values.valorTotalCentavos = draft.totalCents;
         values.quantidadeParcelas = draft.installmentCount;

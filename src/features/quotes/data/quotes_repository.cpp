@@ -17,10 +17,8 @@ QFuture<qint64> QuotesRepository::save(const QuoteDraft &draft)
     RepositorySupport::requireDate(draft.issueDate, QStringLiteral("dataEmissao"));
     RepositorySupport::requireDate(draft.validUntil, QStringLiteral("dataValidade"));
     return m_database.transaction([draft, now](Connection &connection) -> qint64 {
-        const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {draft.clientId});
-        if (clients.empty())
-            throw StateException(QStringLiteral("Cliente não encontrado."));
-        const ClientSnapshot snapshot = ClientSnapshot::of(clients.front());
+        const Cliente client = RepositorySupport::requireClient(connection, draft.clientId);
+        const ClientSnapshot snapshot = ClientSnapshot::of(client);
 
         const qint64 number = RepositorySupport::numberForSave<Orcamento>(connection, draft.id, numberKind,
                                                                         QStringLiteral("Orçamento não encontrado."));

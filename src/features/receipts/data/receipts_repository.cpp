@@ -16,10 +16,8 @@ QFuture<qint64> ReceiptsRepository::save(const ReceiptDraft &draft)
     const QDateTime now = m_now();
     RepositorySupport::requireDate(draft.issueDate, QStringLiteral("dataEmissao"));
     return m_database.transaction([draft, now](Connection &connection) -> qint64 {
-        const auto clients = connection.select<Cliente>(QStringLiteral("id = ?"), {draft.clientId});
-        if (clients.empty())
-            throw StateException(QStringLiteral("Cliente não encontrado."));
-        const ClientSnapshot snapshot = ClientSnapshot::of(clients.front());
+        const Cliente client = RepositorySupport::requireClient(connection, draft.clientId);
+        const ClientSnapshot snapshot = ClientSnapshot::of(client);
 
         const qint64 number = RepositorySupport::numberForSave<Recibo>(connection, draft.id, numberKind,
                                                                         QStringLiteral("Recibo não encontrado."));
