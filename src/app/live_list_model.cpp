@@ -1,6 +1,8 @@
 #include "app/live_list_model.h"
 
-LiveListModel::LiveListModel(QObject *parent) : QAbstractListModel(parent) { }
+LiveListModel::LiveListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{ }
 
 void LiveListModel::setSource(Source source)
 {
@@ -26,7 +28,6 @@ void LiveListModel::refresh()
 void LiveListModel::_onUpdated()
 {
     const int before = rowCount();
-    beginResetModel();
     if (m_watch->hasValue()) {
         _take(*m_watch);
         m_errorMessage.clear();
@@ -34,7 +35,6 @@ void LiveListModel::_onUpdated()
         _clear();
         m_errorMessage = m_watch->errorMessage();
     }
-    endResetModel();
     m_loading = false;
     emit stateChanged();
     if (rowCount() != before)

@@ -4,7 +4,6 @@
 
 #include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,7 +41,8 @@ signals:
     void delivered();
 
 protected:
-    // Copies the watch's value into the model (between begin/endResetModel) and clears it on error.
+    // Takes the watch's value into the model, signalling only the rows that changed; empties the
+    // model on error.
     virtual void _take(const LiveQueryWatch &watch) = 0;
     virtual void _clear() = 0;
 
@@ -56,8 +56,7 @@ private:
 };
 
 // A LiveListModel over std::vector<Row>, with one role per named field getter.
-template <typename Row>
-class LiveRowsModel : public LiveListModel
+template <typename Row> class LiveRowsModel : public LiveListModel
 {
 public:
     struct Role
@@ -66,7 +65,10 @@ public:
         std::function<QVariant(const Row &)> value;
     };
 
-    LiveRowsModel(std::vector<Role> roles, QObject *parent = nullptr) : LiveListModel(parent), m_roles(std::move(roles)) { }
+    LiveRowsModel(std::vector<Role> roles, QObject *parent = nullptr)
+        : LiveListModel(parent)
+        , m_roles(std::move(roles))
+    { }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -76,7 +78,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         const int column = role - Qt::UserRole - 1;
-        if (!index.isValid() || index.row() >= rowCount() || column < 0 || column >= static_cast<int>(m_roles.size()))
+        if (!index.isValid() || index.row() >= rowCount() || column < 0
+            || column >= static_cast<int>(m_roles.size()))
             return {};
         return m_roles[column].value(m_rows[index.row()]);
     }
@@ -92,10 +95,37 @@ public:
     const std::vector<Row> &rows() const { return m_rows; }
 
 protected:
-    void _take(const LiveQueryWatch &watch) override { m_rows = watch.value<std::vector<Row>>(); }
-    void _clear() override { m_rows.clear(); }
+    void _take(const LiveQueryWatch &watch) override { _replace(watch.value<std::vector<Row>>()); }
+    void _clear() override { _replace({}); }
 
 private:
+    // Keeps the rows both lists share at their start and end, and signals the middle as removed
+    // and inserted, so a view keeps its position when one row is saved, added or dropped.
+    void _replace(std::vector<Row> next)
+    {
+        const std::size_t shorter = std::min(m_rows.size(), next.size());
+        std::size_t prefix = 0;
+        while (prefix < shorter && m_rows[prefix] == next[prefix])
+            ++prefix;
+        std::size_t suffix = 0;
+        while (
+            suffix < shorter - prefix && m_rows[m_rows.size() - 1 - suffix] == next[next.size() - 1 - suffix])
+            ++suffix;
+        const int first = static_cast<int>(prefix);
+        const int removedLast = static_cast<int>(m_rows.size() - suffix) - 1;
+        const int insertedLast = static_cast<int>(next.size() - suffix) - 1;
+        if (removedLast >= first) {
+            beginRemoveRows({}, first, removedLast);
+            m_rows.erase(m_rows.begin() + first, m_rows.begin() + removedLast + 1);
+            endRemoveRows();
+        }
+        if (insertedLast >= first) {
+            beginInsertRows({}, first, insertedLast);
+            m_rows.insert(m_rows.begin() + first, next.begin() + first, next.begin() + insertedLast + 1);
+            endInsertRows();
+        }
+    }
+
     std::vector<Role> m_roles;
     std::vector<Row> m_rows;
 };

@@ -89,6 +89,36 @@ TEST_F(ServiceRegistryEntriesTest, ClientListsFollowTheirFilters)
     EXPECT_EQ(names(options).size(), 4);
 }
 
+TEST_F(ServiceRegistryEntriesTest, ASaveChangesOnlyTheRowsItTouches)
+{
+    addClient("Ana", true, "Santos");
+    addClient("Bruna", true, "Santos");
+    addClient("Carla", true, "Santos");
+    LiveListModel *clients = registry().clientsProvider();
+    ASSERT_TRUE(spinUntil([&] { return names(clients).size() == 3; }));
+
+    // Inactivating Bruna while only active clients are listed drops her row and nothing else,
+    // so a view keeps its place.
+    QSignalSpy resets(clients, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(clients, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(clients, &QAbstractItemModel::rowsInserted);
+    const qint64 bruna = clients->data(clients->index(1), clients->roleNames().key("id")).toLongLong();
+    awaitFuture(registry().clientsRepositoryProvider().setActive(bruna, false));
+    ASSERT_TRUE(spinUntil([&] { return names(clients) == QStringList{"Ana", "Carla"}; }));
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(removed.count(), 1);
+    EXPECT_EQ(removed.front().at(1).toInt(), 1);
+    EXPECT_EQ(removed.front().at(2).toInt(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+
+    // A new client in the middle of the order is one inserted row.
+    addClient("Beatriz", true, "Santos");
+    ASSERT_TRUE(spinUntil([&] { return names(clients) == QStringList{"Ana", "Beatriz", "Carla"}; }));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.front().at(1).toInt(), 1);
+    EXPECT_EQ(removed.count(), 1);
+}
+
 TEST_F(ServiceRegistryEntriesTest, DashboardSummaryIsLiveAndCanBeDiscarded)
 {
     DashboardSummaryModel *summary = registry().dashboardSummaryProvider();
