@@ -10,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,40 @@ private:
 const QString kLongText
     = QStringLiteral("Instalação completa do sistema de iluminação da sala comercial, com troca de reatores, "
                      "revisão dos disjuntores e teste de carga em todos os circuitos do andar.");
+
+// Every character the fonts' ToUnicode maps give to a glyph (Qt writes the maps uncompressed).
+QSet<char32_t> mappedCharacters(const QByteArray &pdf)
+{
+    QSet<char32_t> characters;
+    static const QRegularExpression sections(
+        QStringLiteral("begin(bfrange|bfchar)(.*?)end\\1"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression entry(
+        QStringLiteral("<([0-9A-Fa-f]+)>\\s*(?:<([0-9A-Fa-f]+)>\\s*)?(\\[[^\\]]*\\]|<[0-9A-Fa-f]+>)"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    const QString text = QString::fromLatin1(pdf);
+    for (const QRegularExpressionMatch &section : sections.globalMatch(text)) {
+        const bool ranges = section.captured(1) == QLatin1String("bfrange");
+        for (const QRegularExpressionMatch &line : entry.globalMatch(section.captured(2))) {
+            // A range maps its sources to an array of characters or to consecutive ones.
+            const QString target = line.captured(3);
+            const qsizetype count = ranges && !target.startsWith(QLatin1Char('['))
+                ? line.captured(2).toUInt(nullptr, 16) - line.captured(1).toUInt(nullptr, 16) + 1
+                : 1;
+            for (const QRegularExpressionMatch &code : hex.globalMatch(target)) {
+                const QString utf16 = code.captured(1);
+                QString decoded;
+                for (qsizetype i = 0; i + 4 <= utf16.size(); i += 4)
+                    decoded += QChar(char16_t(utf16.mid(i, 4).toUShort(nullptr, 16)));
+                const QList<uint> points = decoded.toUcs4();
+                if (points.size() == 1) {
+                    for (qsizetype k = 0; k < count; ++k)
+                        characters.insert(char32_t(points.first() + k));
+                }
+            }
+        }
+    }
+    return characters;
+}
 
 PdfFlow::Decoration footerWithPageNumbers()
 {
@@ -321,4 +357,43 @@ TEST(PdfKitTest, ImagesDecodeFromCommonFormatsAndFitTheirBox)
     const QImage page = ReadPdf(flow.render()).render(0);
     const int red = countPixels(page, QColor(200, 30, 30), 12);
     EXPECT_NEAR(red, 72 * 36, 72 + 36 + 10);
+}
+
+TEST(PdfKitTest, TextCopiesAndSearchesAsTyped)
+{
+    // Words where the font would join letters into one ligature glyph (fi, fl, ff, ffi, ffl), and
+    // accented ones, in both faces and in a wrapped paragraph.
+    const QStringList words
+        = {QStringLiteral("Oficina"), QStringLiteral("fluxo"), QStringLiteral("eficiente"),
+            QStringLiteral("Efetivo"), QStringLiteral("affair"), QStringLiteral("suficiente"),
+            QStringLiteral("offline"), QStringLiteral("muffle"), QStringLiteral("Instalação"),
+            QStringLiteral("café"), QStringLiteral("configuração"), QStringLiteral("ÁÉÍÓÚ âêô ãõ ç")};
+    PdfFlow flow;
+    for (const QString &word : words) {
+        flow.add(Pdf::text(word));
+        flow.add(Pdf::text(word, PdfTextStyle().withBold().withSize(20)));
+    }
+    flow.add(Pdf::text(words.join(QLatin1Char(' ')), PdfTextStyle().withSize(9)));
+    const QByteArray pdf = flow.render();
+
+    ReadPdf read(pdf);
+    const QString text = read.text(0);
+    for (const QString &word : words)
+        EXPECT_EQ(occurrences(text, word), 3) << word.toStdString();
+
+    // Qt PDF unfolds ligatures when it extracts text, but other readers copy what the font's
+    // character map says: every glyph drawn must stand for one plain character.
+    const QSet<char32_t> mapped = mappedCharacters(pdf);
+    ASSERT_TRUE(mapped.contains(U'f') && mapped.contains(U'i') && mapped.contains(U'ç'))
+        << "the character maps were read";
+    for (const char32_t character : mapped)
+        EXPECT_FALSE(character >= 0xFB00 && character <= 0xFB4F)
+            << "a presentation form is drawn: U+" << std::hex << quint32(character);
+
+    // Leaving the ligatures out keeps the kerning.
+    MeasuringDevice device;
+    const QFontMetricsF metrics(PdfFonts::font(12), &device);
+    EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("AV")),
+        metrics.horizontalAdvance(QStringLiteral("A")) + metrics.horizontalAdvance(QStringLiteral("V"))
+            - 0.2);
 }
