@@ -397,3 +397,74 @@ TEST(PdfKitTest, TextCopiesAndSearchesAsTyped)
         metrics.horizontalAdvance(QStringLiteral("A")) + metrics.horizontalAdvance(QStringLiteral("V"))
             - 0.2);
 }
+
+TEST(PdfKitTest, AKeptBlockMovesWholeToTheNextPage)
+{
+    MeasuringDevice device;
+    const qreal line = QFontMetricsF(PdfFonts::font(12), &device).lineSpacing();
+    auto block = [] {
+        auto lines = Pdf::column();
+        for (int i = 1; i <= 6; ++i)
+            lines->add(Pdf::text(QStringLiteral("Bloco linha %1").arg(i)));
+        return lines;
+    };
+    struct Case
+    {
+        const char *name;
+        PdfElementPtr element;
+        bool whole;
+    };
+    auto nested = Pdf::column();
+    nested->add(Pdf::text(QStringLiteral("Título do bloco")));
+    nested->add(Pdf::keepTogether(block()));
+    const std::vector<Case> cases = {
+        {"loose lines fill the page", block(), false},
+        {"kept", Pdf::keepTogether(block()), true},
+        {"kept inside a column", nested, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfFlow flow;
+        // Room for two and a half lines at the foot of the first page.
+        flow.add(Pdf::sized(Pdf::text(QStringLiteral("Início")), -1,
+            flow.contentSize().height() - 2.5 * line - (c.element == nested ? line : 0)));
+        flow.add(c.element);
+        ReadPdf read(flow.render());
+        ASSERT_EQ(read.pageCount(), 2);
+        const QString first = read.text(0);
+        const QString second = read.text(1);
+        EXPECT_EQ(first.contains(QStringLiteral("Bloco linha 1")), !c.whole);
+        for (int i = 1; i <= 6; ++i) {
+            const QString text = QStringLiteral("Bloco linha %1").arg(i);
+            EXPECT_EQ(occurrences(first + second, text), 1) << text.toStdString();
+            if (c.whole) {
+                EXPECT_TRUE(second.contains(text)) << text.toStdString();
+            }
+        }
+        if (c.element == nested) {
+            EXPECT_TRUE(first.contains(QStringLiteral("Título do bloco"))) << "only the kept part moves";
+        }
+    }
+}
+
+TEST(PdfKitTest, AKeptBlockTallerThanAPageIsCutRatherThanLost)
+{
+    PdfFlow flow;
+    flow.add(Pdf::text(QStringLiteral("Início")));
+    auto lines = Pdf::column();
+    for (int i = 1; i <= 120; ++i)
+        lines->add(Pdf::text(QStringLiteral("Linha mantida %1.").arg(i, 3, 10, QLatin1Char('0'))));
+    flow.add(Pdf::keepTogether(lines));
+    flow.add(Pdf::text(QStringLiteral("Fim")));
+
+    ReadPdf read(flow.render());
+    ASSERT_GE(read.pageCount(), 3);
+    EXPECT_FALSE(read.text(0).contains(QStringLiteral("Linha mantida 001.")))
+        << "it first moves to a page of its own";
+    const QString all = read.allText();
+    for (int i = 1; i <= 120; ++i) {
+        const QString text = QStringLiteral("Linha mantida %1.").arg(i, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(occurrences(all, text), 1) << text.toStdString();
+    }
+    EXPECT_TRUE(read.text(read.pageCount() - 1).contains(QStringLiteral("Fim")));
+}
