@@ -401,11 +401,12 @@ TEST_F(QuotePdfServiceTest, TotalsAndSignatureAreNeverCutByAPageBreak)
 {
     insertCompany();
     const qint64 clientId = insertFullClient();
-    // One more item each time moves the table's end down by a row: across these counts the page
-    // break falls before, inside and after the totals block and the signature.
+    // One more item each time moves the table's end down by a row, so the page break falls below,
+    // inside and above the signature, then the totals block, until the table's end and the totals
+    // are on the second page together.
     int totalsMoved = 0;
     int signatureMoved = 0;
-    for (int items = 8; items <= 16; ++items) {
+    for (int items = 4; items <= 40; ++items) {
         SCOPED_TRACE(items);
         const qint64 id = saveQuote(clientId, items, [](QuoteDraft &d) {
             d.discountType = QStringLiteral("percentual");
@@ -443,6 +444,8 @@ TEST_F(QuotePdfServiceTest, TotalsAndSignatureAreNeverCutByAPageBreak)
             ++totalsMoved;
         if (signaturePage > totalsPage)
             ++signatureMoved;
+        if (totalsMoved > 0 && signatureMoved > 0 && lastItemPage > 0 && totalsPage == lastItemPage)
+            break;
     }
     // The fixture did put each block at the foot of a page.
     EXPECT_GT(totalsMoved, 0);
