@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine: installs the missing Debian packages listed in
 # scripts/packages.txt, configures and builds Velmora, then either starts the application
-# ("run") or runs every test ("test").
+# ("run") or checks the sources and runs every test ("test").
 #
 #   scripts/setup.sh run     build and start the application
-#   scripts/setup.sh test    build and run every test
+#   scripts/setup.sh test    build; check formatting, layering and QML; run the unit tests, then
+#                            the window tests. Every step runs; any failure fails the command.
+#
+# VELMORA_STRICT_CHECKS=0 reports formatting, layering and QML findings without failing on them
+# (tests still fail the command); VELMORA_QML_MAX_WARNINGS (default 0) is the qmllint budget.
 set -euo pipefail
 
 mode="${1:-run}"
@@ -39,6 +43,65 @@ configure_and_build() {
   cmake --build "$build" -j2
 }
 
+# The source checks fail the command unless VELMORA_STRICT_CHECKS is 0.
+strict_checks="${VELMORA_STRICT_CHECKS:-1}"
+failed_steps=()
+summary=()
+
+# step <name> <strict|always> <command...>: runs the command, keeps going, remembers the outcome.
+step() {
+  local name="$1" kind="$2" status=0
+  shift 2
+  echo
+  echo "==> $name"
+  "$@" || status=$?
+  if [ "$status" -eq 0 ]; then
+    summary+=("ok      $name")
+  elif [ "$kind" = strict ] && [ "$strict_checks" = 0 ]; then
+    summary+=("AVISO   $name (não bloqueia: VELMORA_STRICT_CHECKS=0)")
+  else
+    summary+=("FALHOU  $name")
+    failed_steps+=("$name")
+  fi
+}
+
+# ctest over one label; its closing lines are kept for the summary.
+run_ctest() {
+  local label="$1" log="$build/Testing/setup-$1.log"
+  shift
+  mkdir -p "$build/Testing"
+  (cd "$build" && "$@" ctest -L "^$label\$" --output-on-failure -j2) 2>&1 | tee "$log"
+}
+
+run_checks_and_tests() {
+  step "formatação (clang-format-14)" strict bash "$root/scripts/check_format.sh"
+  step "camadas (autoteste)" always python3 "$root/scripts/check_layering.py" --self-test
+  step "camadas" strict python3 "$root/scripts/check_layering.py"
+  step "qmllint" strict bash "$root/scripts/check_qml.sh" --max-warnings "${VELMORA_QML_MAX_WARNINGS:-0}"
+  # Unit tests set QT_QPA_PLATFORM=offscreen themselves; screens need a display with OpenGL for
+  # the Material style, so the window tests run under a virtual X server.
+  step "testes de unidade (ctest -L unit)" always run_ctest unit
+  step "testes de janela (ctest -L qml)" always run_ctest qml xvfb-run -a -s "-screen 0 1920x1080x24"
+  local unlabelled
+  unlabelled="$(cd "$build" && ctest -N -LE '^(unit|qml)$' 2>/dev/null | grep -c '^ *Test *#' || true)"
+  if [ "$unlabelled" -gt 0 ]; then
+    summary+=("FALHOU  $unlabelled teste(s) sem o rótulo unit ou qml")
+    failed_steps+=("rótulos")
+  fi
+
+  echo
+  echo "==> Resumo"
+  printf '  %s\n' "${summary[@]}"
+  for label in unit qml; do
+    grep -hE 'tests passed|Total Test time' "$build/Testing/setup-$label.log" 2>/dev/null \
+      | sed "s/^/  [$label] /" || true
+  done
+  if [ "${#failed_steps[@]}" -gt 0 ]; then
+    echo "Falhou: ${failed_steps[*]}"
+    exit 1
+  fi
+}
+
 install_missing_packages
 configure_and_build
 
@@ -47,10 +110,7 @@ case "$mode" in
     exec "$build/src/velmora"
     ;;
   test)
-    cd "$build"
-    # Screens need a display with OpenGL for the Material style; tests that load QML
-    # run under a virtual X server.
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j2
+    run_checks_and_tests
     ;;
   *)
     echo "uso: $0 run|test" >&2

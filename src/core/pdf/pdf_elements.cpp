@@ -430,6 +430,41 @@ PdfElement::Split PdfColumn::split(QPaintDevice *device, qreal width, qreal avai
 }
 
 // ---------------------------------------------------------------------------------------------
+// PdfKeepTogether
+
+PdfKeepTogether::PdfKeepTogether(PdfElementPtr child)
+    : m_child(std::move(child))
+{ }
+
+qreal PdfKeepTogether::naturalWidth(QPaintDevice *device) const
+{
+    return m_child->naturalWidth(device);
+}
+
+qreal PdfKeepTogether::height(QPaintDevice *device, qreal width) const
+{
+    return m_child->height(device, width);
+}
+
+void PdfKeepTogether::paint(QPainter &painter, const QRectF &rect) const
+{
+    m_child->paint(painter, rect);
+}
+
+PdfElement::Split PdfKeepTogether::split(
+    QPaintDevice *device, qreal width, qreal available, bool atLeastOne) const
+{
+    // Asked with atLeastOne, the block already opens a page and still does not fit: moving it on
+    // would not help. A cut part keeps the rule for what follows it on the next page.
+    if (!atLeastOne)
+        return {};
+    const Split cut = m_child->split(device, width, available, true);
+    if (!cut.head)
+        return {};
+    return {cut.head, std::make_shared<PdfKeepTogether>(cut.rest)};
+}
+
+// ---------------------------------------------------------------------------------------------
 // PdfSized
 
 PdfSized::PdfSized(PdfElementPtr child, qreal width, qreal height)
@@ -941,4 +976,9 @@ std::shared_ptr<PdfImage> Pdf::image(const QImage &image, const QSizeF &box, Qt:
 std::shared_ptr<PdfSized> Pdf::sized(PdfElementPtr child, qreal width, qreal height)
 {
     return std::make_shared<PdfSized>(std::move(child), width, height);
+}
+
+std::shared_ptr<PdfKeepTogether> Pdf::keepTogether(PdfElementPtr child)
+{
+    return std::make_shared<PdfKeepTogether>(std::move(child));
 }

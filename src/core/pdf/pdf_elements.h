@@ -197,6 +197,22 @@ private:
     qreal m_height;
 };
 
+// A block that a page break never cuts (a totals block, a signature with its name line): when it
+// does not fit in what is left of a page it moves whole to the next one. Only a block taller than
+// a whole page is cut, as its child allows, rather than run off the page.
+class PdfKeepTogether : public PdfElement
+{
+public:
+    explicit PdfKeepTogether(PdfElementPtr child);
+    qreal naturalWidth(QPaintDevice *device) const override;
+    qreal height(QPaintDevice *device, qreal width) const override;
+    void paint(QPainter &painter, const QRectF &rect) const override;
+    Split split(QPaintDevice *device, qreal width, qreal available, bool atLeastOne) const override;
+
+private:
+    PdfElementPtr m_child;
+};
+
 // A child held to a fixed width and/or height (negative: the child's own).
 class PdfSized : public PdfElement
 {
@@ -378,4 +394,5 @@ public:
     static std::shared_ptr<PdfImage> image(
         const QImage &image, const QSizeF &box, Qt::Alignment alignment = Qt::AlignCenter);
     static std::shared_ptr<PdfSized> sized(PdfElementPtr child, qreal width, qreal height = -1);
+    static std::shared_ptr<PdfKeepTogether> keepTogether(PdfElementPtr child);
 };

@@ -74,5 +74,10 @@ QFont PdfFonts::font(qreal size, bool bold)
     // Outlines as designed: the PDF is resolution-independent, so hinting would only skew the metrics.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setStyleStrategy(QFont::PreferOutline);
+    // No typographic ligatures: a PDF reader copies and searches an "fi" glyph as U+FB01, so
+    // "Oficina" would not be found as typed. Qt 6.4 has no switch per font feature, but any letter
+    // spacing turns ligatures off for Latin text while keeping the kerning, and 100 % adds no space.
+    // (PreferNoShaping would drop the kerning too.) The kit's tests read the glyph map back.
+    font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
 }

@@ -10,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,6 +39,40 @@ private:
 const QString kLongText
     = QStringLiteral("Instalação completa do sistema de iluminação da sala comercial, com troca de reatores, "
                      "revisão dos disjuntores e teste de carga em todos os circuitos do andar.");
+
+// Every character the fonts' ToUnicode maps give to a glyph (Qt writes the maps uncompressed).
+QSet<char32_t> mappedCharacters(const QByteArray &pdf)
+{
+    QSet<char32_t> characters;
+    static const QRegularExpression sections(
+        QStringLiteral("begin(bfrange|bfchar)(.*?)end\\1"), QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression entry(
+        QStringLiteral("<([0-9A-Fa-f]+)>\\s*(?:<([0-9A-Fa-f]+)>\\s*)?(\\[[^\\]]*\\]|<[0-9A-Fa-f]+>)"));
+    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]+)>"));
+    const QString text = QString::fromLatin1(pdf);
+    for (const QRegularExpressionMatch &section : sections.globalMatch(text)) {
+        const bool ranges = section.captured(1) == QLatin1String("bfrange");
+        for (const QRegularExpressionMatch &line : entry.globalMatch(section.captured(2))) {
+            // A range maps its sources to an array of characters or to consecutive ones.
+            const QString target = line.captured(3);
+            const qsizetype count = ranges && !target.startsWith(QLatin1Char('['))
+                ? line.captured(2).toUInt(nullptr, 16) - line.captured(1).toUInt(nullptr, 16) + 1
+                : 1;
+            for (const QRegularExpressionMatch &code : hex.globalMatch(target)) {
+                const QString utf16 = code.captured(1);
+                QString decoded;
+                for (qsizetype i = 0; i + 4 <= utf16.size(); i += 4)
+                    decoded += QChar(char16_t(utf16.mid(i, 4).toUShort(nullptr, 16)));
+                const QList<uint> points = decoded.toUcs4();
+                if (points.size() == 1) {
+                    for (qsizetype k = 0; k < count; ++k)
+                        characters.insert(char32_t(points.first() + k));
+                }
+            }
+        }
+    }
+    return characters;
+}
 
 PdfFlow::Decoration footerWithPageNumbers()
 {
@@ -321,4 +357,114 @@ TEST(PdfKitTest, ImagesDecodeFromCommonFormatsAndFitTheirBox)
     const QImage page = ReadPdf(flow.render()).render(0);
     const int red = countPixels(page, QColor(200, 30, 30), 12);
     EXPECT_NEAR(red, 72 * 36, 72 + 36 + 10);
+}
+
+TEST(PdfKitTest, TextCopiesAndSearchesAsTyped)
+{
+    // Words where the font would join letters into one ligature glyph (fi, fl, ff, ffi, ffl), and
+    // accented ones, in both faces and in a wrapped paragraph.
+    const QStringList words
+        = {QStringLiteral("Oficina"), QStringLiteral("fluxo"), QStringLiteral("eficiente"),
+            QStringLiteral("Efetivo"), QStringLiteral("affair"), QStringLiteral("suficiente"),
+            QStringLiteral("offline"), QStringLiteral("muffle"), QStringLiteral("Instalação"),
+            QStringLiteral("café"), QStringLiteral("configuração"), QStringLiteral("ÁÉÍÓÚ âêô ãõ ç")};
+    PdfFlow flow;
+    for (const QString &word : words) {
+        flow.add(Pdf::text(word));
+        flow.add(Pdf::text(word, PdfTextStyle().withBold().withSize(20)));
+    }
+    flow.add(Pdf::text(words.join(QLatin1Char(' ')), PdfTextStyle().withSize(9)));
+    const QByteArray pdf = flow.render();
+
+    ReadPdf read(pdf);
+    const QString text = read.text(0);
+    for (const QString &word : words)
+        EXPECT_EQ(occurrences(text, word), 3) << word.toStdString();
+
+    // Qt PDF unfolds ligatures when it extracts text, but other readers copy what the font's
+    // character map says: every glyph drawn must stand for one plain character.
+    const QSet<char32_t> mapped = mappedCharacters(pdf);
+    ASSERT_TRUE(mapped.contains(U'f') && mapped.contains(U'i') && mapped.contains(U'ç'))
+        << "the character maps were read";
+    for (const char32_t character : mapped)
+        EXPECT_FALSE(character >= 0xFB00 && character <= 0xFB4F)
+            << "a presentation form is drawn: U+" << std::hex << quint32(character);
+
+    // Leaving the ligatures out keeps the kerning.
+    MeasuringDevice device;
+    const QFontMetricsF metrics(PdfFonts::font(12), &device);
+    EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("AV")),
+        metrics.horizontalAdvance(QStringLiteral("A")) + metrics.horizontalAdvance(QStringLiteral("V"))
+            - 0.2);
+}
+
+TEST(PdfKitTest, AKeptBlockMovesWholeToTheNextPage)
+{
+    MeasuringDevice device;
+    const qreal line = QFontMetricsF(PdfFonts::font(12), &device).lineSpacing();
+    auto block = [] {
+        auto lines = Pdf::column();
+        for (int i = 1; i <= 6; ++i)
+            lines->add(Pdf::text(QStringLiteral("Bloco linha %1").arg(i)));
+        return lines;
+    };
+    struct Case
+    {
+        const char *name;
+        PdfElementPtr element;
+        bool whole;
+    };
+    auto nested = Pdf::column();
+    nested->add(Pdf::text(QStringLiteral("Título do bloco")));
+    nested->add(Pdf::keepTogether(block()));
+    const std::vector<Case> cases = {
+        {"loose lines fill the page", block(), false},
+        {"kept", Pdf::keepTogether(block()), true},
+        {"kept inside a column", nested, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PdfFlow flow;
+        // Room for two and a half lines at the foot of the first page.
+        flow.add(Pdf::sized(Pdf::text(QStringLiteral("Início")), -1,
+            flow.contentSize().height() - 2.5 * line - (c.element == nested ? line : 0)));
+        flow.add(c.element);
+        ReadPdf read(flow.render());
+        ASSERT_EQ(read.pageCount(), 2);
+        const QString first = read.text(0);
+        const QString second = read.text(1);
+        EXPECT_EQ(first.contains(QStringLiteral("Bloco linha 1")), !c.whole);
+        for (int i = 1; i <= 6; ++i) {
+            const QString text = QStringLiteral("Bloco linha %1").arg(i);
+            EXPECT_EQ(occurrences(first + second, text), 1) << text.toStdString();
+            if (c.whole) {
+                EXPECT_TRUE(second.contains(text)) << text.toStdString();
+            }
+        }
+        if (c.element == nested) {
+            EXPECT_TRUE(first.contains(QStringLiteral("Título do bloco"))) << "only the kept part moves";
+        }
+    }
+}
+
+TEST(PdfKitTest, AKeptBlockTallerThanAPageIsCutRatherThanLost)
+{
+    PdfFlow flow;
+    flow.add(Pdf::text(QStringLiteral("Início")));
+    auto lines = Pdf::column();
+    for (int i = 1; i <= 120; ++i)
+        lines->add(Pdf::text(QStringLiteral("Linha mantida %1.").arg(i, 3, 10, QLatin1Char('0'))));
+    flow.add(Pdf::keepTogether(lines));
+    flow.add(Pdf::text(QStringLiteral("Fim")));
+
+    ReadPdf read(flow.render());
+    ASSERT_GE(read.pageCount(), 3);
+    EXPECT_FALSE(read.text(0).contains(QStringLiteral("Linha mantida 001.")))
+        << "it first moves to a page of its own";
+    const QString all = read.allText();
+    for (int i = 1; i <= 120; ++i) {
+        const QString text = QStringLiteral("Linha mantida %1.").arg(i, 3, 10, QLatin1Char('0'));
+        EXPECT_EQ(occurrences(all, text), 1) << text.toStdString();
+    }
+    EXPECT_TRUE(read.text(read.pageCount() - 1).contains(QStringLiteral("Fim")));
 }

@@ -229,7 +229,8 @@ QByteArray QuotePdfService::render(const Content &content)
         totalsLine(QStringLiteral("TOTAL"), Formats::money(quote.totalCentavos), bold, bold.withSize(14)));
     auto totalsPlacement = Pdf::column();
     totalsPlacement->add(totals, PdfColumn::Right, 230);
-    flow.add(totalsPlacement);
+    // "TOTAL" never opens a page apart from the lines it sums.
+    flow.add(Pdf::keepTogether(totalsPlacement));
 
     // Payment.
     if (present(quote.formaPagamento) || present(quote.condicaoPagamento)) {
@@ -267,7 +268,8 @@ QByteArray QuotePdfService::render(const Content &content)
             PdfColumn::Center, 220);
         auto placement = Pdf::column();
         placement->add(group, PdfColumn::Right, 220);
-        flow.add(placement);
+        // The name line belongs under its signature.
+        flow.add(Pdf::keepTogether(placement));
     }
 
     // Standard text.

@@ -396,3 +396,58 @@ TEST_F(QuotePdfServiceTest, RealisticQuoteKeepsEveryPartInEveryModel)
         EXPECT_TRUE(read.text(0).contains(QStringLiteral("TOTAL"))) << "the totals stay with the table";
     }
 }
+
+TEST_F(QuotePdfServiceTest, TotalsAndSignatureAreNeverCutByAPageBreak)
+{
+    insertCompany();
+    const qint64 clientId = insertFullClient();
+    // One more item each time moves the table's end down by a row, so the page break falls below,
+    // inside and above the signature, then the totals block, until the table's end and the totals
+    // are on the second page together.
+    int totalsMoved = 0;
+    int signatureMoved = 0;
+    for (int items = 4; items <= 40; ++items) {
+        SCOPED_TRACE(items);
+        const qint64 id = saveQuote(clientId, items, [](QuoteDraft &d) {
+            d.discountType = QStringLiteral("percentual");
+            d.discountValue = 500;
+            d.surchargeValue = 1000;
+        });
+        ReadPdf read(generate(id));
+        ASSERT_GE(read.pageCount(), 1);
+        const QString lastItem = QStringLiteral("Serviço %1").arg(items, 3, 10, QLatin1Char('0'));
+        int lastItemPage = -1;
+        int totalsPage = -1;
+        int signaturePage = -1;
+        int namePage = -1;
+        for (int page = 0; page < read.pageCount(); ++page) {
+            const QString text = read.text(page);
+            if (text.contains(lastItem))
+                lastItemPage = page;
+            if (text.contains(QStringLiteral("TOTAL"))) {
+                totalsPage = page;
+                for (const QString &line :
+                    {QStringLiteral("Subtotal"), QStringLiteral("Desconto"), QStringLiteral("Acréscimo")})
+                    EXPECT_TRUE(text.contains(line))
+                        << "the totals lines stay with TOTAL: " << line.toStdString();
+            }
+            // The issuer heads every page; a second time is the name line under the signature.
+            if (occurrences(text, QStringLiteral("Aurora Elétrica")) == 2)
+                namePage = page;
+            if (countPixels(read.render(page, 0.5), kGreen, 12) > 300)
+                signaturePage = page;
+        }
+        ASSERT_NE(totalsPage, -1);
+        ASSERT_NE(signaturePage, -1);
+        EXPECT_EQ(signaturePage, namePage) << "the signature and its name line on one page";
+        if (totalsPage > lastItemPage)
+            ++totalsMoved;
+        if (signaturePage > totalsPage)
+            ++signatureMoved;
+        if (totalsMoved > 0 && signatureMoved > 0 && lastItemPage > 0 && totalsPage == lastItemPage)
+            break;
+    }
+    // The fixture did put each block at the foot of a page.
+    EXPECT_GT(totalsMoved, 0);
+    EXPECT_GT(signatureMoved, 0);
+}
