@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
 
-// A quick action of the home screen. Wide form: icon, label and a chevron in a row, 94 high;
-// narrow form: icon above label, as high as its content. Disabled while its screen is missing.
+// A quick action of the home screen: icon, label and a chevron in a row (icon above label when
+// the card is too slim for that). Wide form 94 high; narrow form as high as its content.
+// Disabled while its screen is missing.
 CardButton {
     id: card
 
@@ -13,6 +14,7 @@ CardButton {
     required property color tint
     required property string screen
     property bool narrow: false
+    readonly property bool stacked: narrow && width < 240
 
     objectName: "quickAction_" + screen
     text: label
@@ -24,12 +26,12 @@ CardButton {
     Accessible.name: label
 
     contentItem: GridLayout {
-        columns: card.narrow ? 1 : 3
+        columns: card.stacked ? 1 : 3
         columnSpacing: 10
         rowSpacing: 8
 
         TintedIcon {
-            Layout.alignment: card.narrow ? Qt.AlignLeft : Qt.AlignVCenter
+            Layout.alignment: card.stacked ? Qt.AlignLeft : Qt.AlignVCenter
             iconName: card.iconName
             tint: card.tint
         }
@@ -43,7 +45,7 @@ CardButton {
             elide: Text.ElideRight
         }
         Label {
-            visible: !card.narrow
+            visible: !card.stacked
             text: "chevron_right"
             font.family: "Material Icons"
             font.pixelSize: 22

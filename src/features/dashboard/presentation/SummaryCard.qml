@@ -4,8 +4,9 @@ import QtQuick.Layouts
 import Velmora
 
 // A figure of the summary: a round tinted icon, the value in large bold type (shrunk to fit,
-// never wrapped) and its label. Wide form: icon beside the text, 104 high; narrow form: icon
-// above, as high as its content. Pressing it opens the list it counts, when that screen exists.
+// never wrapped) and its label, the icon beside the text (above it when the card is too slim).
+// Wide form 104 high; narrow form as high as its content. Pressing it opens the list it counts,
+// when that screen exists.
 CardButton {
     id: card
 
@@ -16,6 +17,7 @@ CardButton {
     required property color tint
     required property string screen
     property bool narrow: false
+    readonly property bool stacked: narrow && width < 240
 
     objectName: "summaryCard_" + key
     text: label
@@ -26,12 +28,12 @@ CardButton {
     Accessible.name: label + ": " + value
 
     contentItem: GridLayout {
-        columns: card.narrow ? 1 : 2
+        columns: card.stacked ? 1 : 2
         columnSpacing: 14
         rowSpacing: 6
 
         TintedIcon {
-            Layout.rowSpan: card.narrow ? 1 : 2
+            Layout.rowSpan: card.stacked ? 1 : 2
             Layout.alignment: Qt.AlignVCenter
             iconName: card.iconName
             tint: card.tint
