@@ -5,7 +5,8 @@ import QtQuick.Layouts
 import Velmora
 
 // The bar at the top of a screen, dark in both themes: the back arrow (unless `canGoBack` is
-// off), the title, then the screen's own items (actions, or a logo and a spacer) in a row.
+// off), the title, then the screen's own items (actions, or a logo and a spacer) in a row. Esc
+// goes back too, while the bar's page is the one shown.
 ToolBar {
     id: bar
 
@@ -14,6 +15,8 @@ ToolBar {
     // Names the back button for tests and accessibility tools.
     property string backObjectName: "topBarBack"
     default property alias items: row.data
+    // The bar is its page's header; only the page on top of the navigator answers to Esc.
+    readonly property bool onTop: parent !== null && parent.StackView.status === StackView.Active
 
     signal back
 
@@ -23,6 +26,12 @@ ToolBar {
 
     background: Rectangle {
         color: AppTheme.current.topBarBackground
+    }
+
+    Shortcut {
+        sequence: "Esc"
+        enabled: bar.canGoBack && bar.onTop
+        onActivated: bar.back()
     }
 
     RowLayout {

@@ -101,15 +101,15 @@ TEST_F(DashboardPageTest, EntriesFollowThePageRegistry)
     EXPECT_EQ(depth(), 2);
 }
 
-// Tab reaches the quick actions and the recent clients with a visible focus, and Enter presses
-// the focused card.
+// Tab reaches the quick actions and the recent clients with a visible focus, scrolled into view,
+// and Enter presses the focused card.
 TEST_F(DashboardPageTest, TheKeyboardReachesAndPressesTheCards)
 {
     ClientsRepository clients(database());
     ClientProfile ana;
     ana.name = QStringLiteral("Ana Souza");
     awaitFuture(clients.save(ana));
-    showHome(1280);
+    showHome(700);
     ASSERT_TRUE(spinUntil([&] { return one(QStringLiteral("recentClient")) != nullptr; }));
 
     QStringList reached;
@@ -125,6 +125,11 @@ TEST_F(DashboardPageTest, TheKeyboardReachesAndPressesTheCards)
         << reached.join(u',').toStdString();
     EXPECT_TRUE(reached.contains(QStringLiteral("recentClient"))) << reached.join(u',').toStdString();
     EXPECT_TRUE(visibleFocus);
+    // The recent clients lie below the fold at this width: the focused row was brought into view.
+    QQuickItem *row = one(QStringLiteral("recentClient"));
+    const QRectF onScreen = row->mapRectToScene(QRectF(0, 0, row->width(), row->height()));
+    EXPECT_GE(onScreen.top(), 64);
+    EXPECT_LE(onScreen.bottom(), window()->height());
 
     for (int i = 0; i < 40 && focusedName() != QStringLiteral("quickAction_ClientsPage"); ++i)
         pressKey(Qt::Key_Tab);
