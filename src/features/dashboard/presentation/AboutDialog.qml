@@ -85,7 +85,7 @@ AppDialog {
             objectName: "aboutClose"
             text: "Fechar"
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            onClicked: dialog.close()
         }
     }
 }

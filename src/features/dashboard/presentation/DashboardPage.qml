@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -190,7 +192,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignTop
                     Layout.preferredWidth: page.twoColumns ? 360 : -1
-                    Layout.maximumWidth: page.twoColumns ? 360 : Number.POSITIVE_INFINITY
+                    Layout.maximumWidth: page.twoColumns ? 360 : Infinity
                     columns: page.arrangement === "oneColumnWide" ? 2 : 1
                     columnSpacing: 20
                     rowSpacing: 20
