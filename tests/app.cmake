@@ -42,3 +42,7 @@ velmora_add_test(dashboard_page_smoke_test
   SOURCES features/dashboard/dashboard_page_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(shared_frames_smoke_test
+  SOURCES core/widgets/shared_frames_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)
