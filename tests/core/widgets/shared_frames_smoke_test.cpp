@@ -84,3 +84,17 @@ TEST_F(SharedFramesTest, TheCardFrameAndTopBarTakeTheTheme)
     EXPECT_EQ(colourOf(bar->property("background").value<QObject *>(), "color"), QColor(0xFF0B1220));
     delete bar;
 }
+
+// A screen hands its message to the declared host; the window's snack bar shows it.
+TEST_F(SharedFramesTest, AMessageGivenToTheHostReachesTheSnackBar)
+{
+    QQuickItem *screen = create("Item { Component.onCompleted: SnackBarHost.show(\"Cliente salvo.\") }");
+    ASSERT_NE(screen, nullptr);
+    QQuickItem *snackBar = itemsNamed(QStringLiteral("snackBar")).value(0);
+    QQuickItem *body = itemsNamed(QStringLiteral("snackBarBody")).value(0);
+    ASSERT_NE(snackBar, nullptr);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(snackBar->property("text").toString(), QStringLiteral("Cliente salvo."));
+    EXPECT_TRUE(spinUntil([&] { return body->isVisible(); }));
+    delete screen;
+}
