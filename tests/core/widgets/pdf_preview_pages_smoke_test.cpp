@@ -197,8 +197,14 @@ TEST_F(PdfPreviewPagesTest, AReceiptFromASlowSourceWithoutPrinting)
 // Esc closes an open dialog first and leaves the screen; with nothing open it goes back.
 TEST_F(PdfPreviewPagesTest, EscClosesTheDialogThenGoesBack)
 {
-    window()->requestActivate();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    // Window tests may run side by side on one display: the window takes the keyboard first.
+    const auto pressEscape = [&] {
+        if (!window()->isActive()) {
+            window()->requestActivate();
+            QTest::qWaitForWindowActive(window());
+        }
+        QTest::keyClick(window(), Qt::Key_Escape);
+    };
     push(QStringLiteral("ReceiptPdfPreviewPage"),
         {{QStringLiteral("fileName"), QStringLiteral("recibo-000007.pdf")}});
     QObject *saved = current()->findChild<QObject *>(QStringLiteral("previewSavedDialog"));
@@ -206,12 +212,12 @@ TEST_F(PdfPreviewPagesTest, EscClosesTheDialogThenGoesBack)
     QMetaObject::invokeMethod(saved, "open");
     ASSERT_TRUE(spinUntil([&] { return saved->property("opened").toBool(); }));
 
-    QTest::keyClick(window(), Qt::Key_Escape);
+    pressEscape();
     ASSERT_TRUE(spinUntil([&] { return !saved->property("visible").toBool(); }));
     EXPECT_EQ(depth(), 2);
     EXPECT_EQ(currentName(), QStringLiteral("ReceiptPdfPreviewPage"));
 
-    QTest::keyClick(window(), Qt::Key_Escape);
+    pressEscape();
     ASSERT_TRUE(spinUntil([&] { return depth() == 1 && !navigator()->property("busy").toBool(); }));
     EXPECT_EQ(currentName(), QStringLiteral("DashboardPage"));
 }

@@ -18,8 +18,6 @@ protected:
         ASSERT_NE(window(), nullptr) << logged();
         window()->resize(width, 800);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-        window()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
         ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage"), 600));
         ASSERT_TRUE(spinUntil([&] { return one(QStringLiteral("summaryCard_clientes_ativos")) != nullptr; }));
         spinUntil([] { return false; }, 5); // let the layouts settle
@@ -33,8 +31,14 @@ protected:
 
     QObject *pageChild(const QString &name) const { return currentPage()->findChild<QObject *>(name); }
 
+    // Window tests may run side by side on one display: the window takes the keyboard back first
+    // (it keeps its focused item while inactive).
     void pressKey(Qt::Key key)
     {
+        if (!window()->isActive()) {
+            window()->requestActivate();
+            QTest::qWaitForWindowActive(window());
+        }
         QTest::keyClick(window(), key);
         spinUntil([] { return false; }, 2);
     }
