@@ -15,6 +15,22 @@ set(VELMORA_QML_FILES
   core/widgets/SectionCard.qml
   core/widgets/PdfDocumentPreviewPage.qml
   core/widgets/ReceiptPdfPreviewPage.qml
+  core/widgets/TopBar.qml
+  core/widgets/CardFrame.qml
+  core/widgets/InputFrame.qml
+  core/widgets/FocusRing.qml
+  core/widgets/CardButton.qml
+  core/widgets/AppDialog.qml
+  features/dashboard/presentation/DashboardTopBar.qml
+  features/dashboard/presentation/QuickActionCard.qml
+  features/dashboard/presentation/SummaryCard.qml
+  features/dashboard/presentation/RecentClientsCard.qml
+  features/dashboard/presentation/AlertsCard.qml
+  features/dashboard/presentation/AboutDialog.qml
+  features/dashboard/presentation/SectionTitle.qml
+  features/dashboard/presentation/TintedIcon.qml
+  features/dashboard/presentation/ListRowButton.qml
+  features/dashboard/presentation/MoreOptionsItem.qml
 )
 foreach(qml_file IN LISTS VELMORA_QML_FILES)
   get_filename_component(qml_name ${qml_file} NAME)
@@ -29,9 +45,12 @@ qt_add_qml_module(velmora_app
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Velmora
   DEPENDENCIES QtQuick
   SOURCES
+    app/app_pages.cpp
     app/dashboard_summary_model.cpp
     features/dashboard/presentation/dashboard_controller.cpp
     features/dashboard/presentation/dashboard_controller.h
+    features/dashboard/presentation/dashboard_models.cpp
+    features/dashboard/presentation/dashboard_models.h
     app/dashboard_summary_model.h
     app/live_list_model.cpp
     app/live_list_model.h
@@ -52,6 +71,10 @@ qt_add_qml_module(velmora_app
     core/widgets/pdf_page_item.h
     core/widgets/pdf_preview_controller.cpp
     core/widgets/pdf_preview_controller.h
+    core/widgets/page_registry.cpp
+    core/widgets/page_registry.h
+    core/widgets/snack_bar_host.cpp
+    core/widgets/snack_bar_host.h
   QML_FILES ${VELMORA_QML_FILES}
 )
 

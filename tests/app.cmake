@@ -34,3 +34,15 @@ velmora_add_test(pdf_preview_pages_smoke_test
   SOURCES core/widgets/pdf_preview_pages_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin Qt6::Pdf
   LABELS qml)
+velmora_add_test(page_registry_test
+  SOURCES core/widgets/page_registry_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(dashboard_page_smoke_test
+  SOURCES features/dashboard/dashboard_page_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)
+velmora_add_test(shared_frames_smoke_test
+  SOURCES core/widgets/shared_frames_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)

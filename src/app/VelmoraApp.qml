@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -8,7 +10,8 @@ ApplicationWindow {
     id: window
 
     readonly property bool darkMode: ServiceRegistry.themeModeProvider.dark
-    readonly property ThemePalette theme: darkMode ? AppTheme.dark : AppTheme.light
+    // The theme in effect; screens read AppTheme.current directly.
+    readonly property ThemePalette theme: AppTheme.current
 
     // About 1280 x 800, never larger than the screen.
     width: Math.min(1280, Screen.desktopAvailableWidth)
@@ -23,17 +26,41 @@ ApplicationWindow {
     Material.theme: darkMode ? Material.Dark : Material.Light
     Material.primary: theme.primary
     Material.accent: theme.secondary
-    Material.background: theme.windowBackground
+    // Popups (dialogs, menus, choice lists) take their background from here; the window and the
+    // pages paint the window background themselves.
+    Material.background: theme.dialogBackground
     Material.foreground: theme.onSurface
 
-    // The snack-bar host of the window: every screen shows its messages through it.
+    // Kept for screens that still call the window; new code calls SnackBarHost.show.
     function showMessage(message: string) {
-        snackBar.show(message);
+        SnackBarHost.show(message);
     }
 
-    Behavior on color {
-        ColorAnimation {
-            duration: 200
+    // Enter presses the focused button, as Space does.
+    function pressFocusedButton(event: KeyEvent) {
+        const button = window.activeFocusItem as AbstractButton;
+        if (button && button.enabled) {
+            if (button.checkable)
+                button.toggle();
+            button.clicked();
+        } else {
+            event.accepted = false;
+        }
+    }
+
+    // The theme's colours move to the new mode over 200 ms.
+    Binding {
+        target: AppTheme
+        property: "darkMode"
+        value: window.darkMode
+    }
+
+    // Screens open one another by name through the page registry.
+    Connections {
+        target: PageRegistry
+
+        function onOpenRequested(url: url, properties: var) {
+            navigator.push(url, properties);
         }
     }
 
@@ -43,6 +70,9 @@ ApplicationWindow {
         objectName: "rootNavigator"
         anchors.fill: parent
         initialItem: splashComponent
+
+        Keys.onReturnPressed: event => window.pressFocusedButton(event)
+        Keys.onEnterPressed: event => window.pressFocusedButton(event)
 
         // The home screen fades in over the splash.
         replaceEnter: Transition {
@@ -75,9 +105,6 @@ ApplicationWindow {
     Component {
         id: dashboardComponent
 
-        DashboardPage {
-            theme: window.theme
-            darkMode: window.darkMode
-        }
+        DashboardPage {}
     }
 }

@@ -16,7 +16,8 @@ void loadTranslation(QGuiApplication &app, const QString &name)
 {
     auto *translator = new QTranslator(&app);
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    if (translator->load(brazil, name, QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    if (translator->load(
+            brazil, name, QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
     else
         qWarning().noquote() << "Traduções do Qt não encontradas:" << name;
@@ -37,13 +38,14 @@ void configure(QGuiApplication &app)
     loadTranslation(app, QStringLiteral("qtdeclarative"));
 
     for (const char *font : {":/assets/fonts/Roboto-Regular.ttf", ":/assets/fonts/Roboto-Bold.ttf",
-                             ":/assets/fonts/MaterialIcons-Regular.ttf"}) {
+             ":/assets/fonts/MaterialIcons-Regular.ttf"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0)
             qWarning().noquote() << "Fonte não carregada:" << font;
     }
     QFont base(QStringLiteral("Roboto"));
     base.setPointSize(10);
     QGuiApplication::setFont(base);
+    registerPages();
 }
 
 QUrl rootUrl()

@@ -10,6 +10,9 @@ namespace VelmoraApplication {
 // Material style, pt_BR locale with Qt's own Portuguese texts, the bundled fonts.
 void configure(QGuiApplication &app);
 
+// Registers every screen with the page registry; part of configure().
+void registerPages();
+
 // The root QML of the application window.
 QUrl rootUrl();
 

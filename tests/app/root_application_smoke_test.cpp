@@ -94,3 +94,61 @@ TEST_F(RootApplicationTest, TheClientsQuickActionOpensTheClientList)
     EXPECT_TRUE(QByteArray(current->metaObject()->className()).startsWith("ClientsPage"))
         << current->metaObject()->className();
 }
+
+// The theme change animates the whole screen: the page's background moves with the window's
+// colour instead of jumping to the new theme at once.
+TEST_F(RootApplicationTest, TheThemeChangeAnimatesThePageWithTheWindow)
+{
+    ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage"), 400));
+    auto *background = currentPage()->property("background").value<QQuickItem *>();
+    ASSERT_NE(background, nullptr);
+    const QColor light = window()->color();
+    ASSERT_EQ(background->property("color").value<QColor>(), light);
+
+    QMetaObject::invokeMethod(itemsNamed(QStringLiteral("themeSwitch")).front(), "clicked");
+    bool together = true;
+    bool between = false;
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            const QColor now = window()->color();
+            together = together && background->property("color").value<QColor>() == now;
+            between = between || (now != light && now != QColor(0xFF0B1220));
+            return now == QColor(0xFF0B1220);
+        },
+        100));
+    EXPECT_TRUE(together) << "the page painted its own, unanimated background";
+    EXPECT_TRUE(between);
+}
+
+// In the dark theme a dialog has the dialog background, not the window's, and the veil behind it
+// dims the screen.
+TEST_F(RootApplicationTest, DialogsUseTheDialogBackgroundAndDimTheScreen)
+{
+    ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage"), 400));
+    QMetaObject::invokeMethod(itemsNamed(QStringLiteral("themeSwitch")).front(), "clicked");
+    ASSERT_TRUE(spinUntil([&] { return window()->color() == QColor(0xFF0B1220); }, 100));
+
+    QObject *about = currentPage()->findChild<QObject *>(QStringLiteral("aboutDialog"));
+    ASSERT_NE(about, nullptr);
+    QMetaObject::invokeMethod(about, "open");
+    ASSERT_TRUE(spinUntil([&] { return about->property("opened").toBool(); }));
+    auto *background = about->property("background").value<QQuickItem *>();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->property("color").value<QColor>(), QColor(0xFF172033));
+
+    // The veil is the overlay's full-window rectangle under the dialog.
+    QQuickItem *overlay = nullptr;
+    for (QQuickItem *child : window()->contentItem()->childItems())
+        overlay = QByteArray(child->metaObject()->className()).startsWith("QQuickOverlay") ? child : overlay;
+    ASSERT_NE(overlay, nullptr);
+    QColor veil;
+    for (QQuickItem *child : overlay->childItems()) {
+        if (child->isVisible() && child->width() == window()->width() && child->height() == window()->height()
+            && child->property("color").isValid())
+            veil = child->property("color").value<QColor>();
+    }
+    ASSERT_TRUE(veil.isValid());
+    EXPECT_GT(veil.alphaF(), 0.2);
+    EXPECT_LT(veil.lightnessF(), 0.2)
+        << "the veil lightens the screen: " << veil.name(QColor::HexArgb).toStdString();
+}

@@ -2,6 +2,8 @@
 
 #include "core/theme/material_scheme.h"
 
+#include <algorithm>
+
 // The standard colour roles copied from the generated scheme before the overrides apply.
 #define VELMORA_SCHEME_ROLES(X)                                                                              \
     X(primary)                                                                                               \
@@ -52,6 +54,32 @@ void _applyCommonShapes(ThemeValues &v)
     v.inputRadius = 14;
     v.inputBorderWidth = 1;
     v.inputFocusedBorderWidth = 2;
+    // The toolkit's dark theme lightens the screen behind a dialog; both themes dim it instead.
+    v.modalOverlay = QColor::fromRgba(0x8A000000);
+}
+
+// Every colour of a theme, for blending one theme into the other.
+constexpr QColor ThemeValues::*kColours[] = {
+#define X(role) &ThemeValues::role,
+    VELMORA_SCHEME_ROLES(X)
+#undef X
+        & ThemeValues::windowBackground,
+    &ThemeValues::topBarBackground,
+    &ThemeValues::topBarForeground,
+    &ThemeValues::cardColor,
+    &ThemeValues::cardBorderColor,
+    &ThemeValues::inputFill,
+    &ThemeValues::inputBorderColor,
+    &ThemeValues::inputFocusedBorderColor,
+    &ThemeValues::dialogBackground,
+    &ThemeValues::modalOverlay,
+};
+
+QColor _mix(const QColor &a, const QColor &b, qreal t)
+{
+    return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 } // namespace
@@ -61,11 +89,58 @@ ThemePalette::ThemePalette(const ThemeValues &values, QObject *parent)
     , m_values(values)
 { }
 
+void ThemePalette::setValues(const ThemeValues &values)
+{
+    m_values = values;
+    emit changed();
+}
+
 AppTheme::AppTheme(QObject *parent)
     : QObject(parent)
     , m_light(new ThemePalette(lightValues(), this))
     , m_dark(new ThemePalette(darkValues(), this))
-{ }
+    , m_current(new ThemePalette(lightValues(), this))
+    , m_transition(new QVariantAnimation(this))
+{
+    m_transition->setDuration(transitionMs);
+    m_transition->setStartValue(0.0);
+    m_transition->setEndValue(1.0);
+    connect(m_transition, &QVariantAnimation::valueChanged, this, [this](const QVariant &progress) {
+        const ThemeValues &target = m_darkMode ? m_dark->values() : m_light->values();
+        m_current->setValues(blend(m_from, target, progress.toReal()));
+    });
+}
+
+void AppTheme::setDarkMode(bool dark)
+{
+    if (dark == m_darkMode)
+        return;
+    m_darkMode = dark;
+    // A change in the middle of a transition starts from the colours on screen.
+    m_from = m_current->values();
+    m_current->setValues(blend(m_from, m_darkMode ? m_dark->values() : m_light->values(), 0.0));
+    m_transition->stop();
+    m_transition->start();
+    emit darkModeChanged();
+}
+
+QColor AppTheme::readableTint(const QColor &tint, bool dark) const
+{
+    if (!dark)
+        return tint;
+    const QColor hsl = tint.toHsl();
+    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), std::max<float>(hsl.lightnessF(), 0.72f));
+}
+
+ThemeValues AppTheme::blend(const ThemeValues &from, const ThemeValues &to, qreal progress)
+{
+    ThemeValues out = to;
+    if (progress >= 1.0)
+        return out;
+    for (QColor ThemeValues::*colour : kColours)
+        out.*colour = _mix(from.*colour, to.*colour, std::clamp(progress, 0.0, 1.0));
+    return out;
+}
 
 ThemeValues AppTheme::lightValues()
 {

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QVariantAnimation>
 #include <QtQml/qqmlregistration.h>
 
 // Every value a theme carries: the Material 3 colour roles plus the application's own elements
@@ -56,64 +57,68 @@ struct ThemeValues
     int inputRadius{};
     int inputPadding{};
     QColor dialogBackground;
+    // The veil behind a modal dialog or menu: it dims the screen in both themes.
+    QColor modalOverlay;
 };
 
-// One visual theme, read by QML through AppTheme.light or AppTheme.dark. Immutable.
+// One visual theme, read by QML through AppTheme.current (or the fixed AppTheme.light and
+// AppTheme.dark).
 class ThemePalette : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("ThemePalette is provided by AppTheme.light and AppTheme.dark")
-    Q_PROPERTY(bool isDark READ isDark CONSTANT)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY changed)
     // Material 3 colour roles.
-    Q_PROPERTY(QColor primary READ primary CONSTANT)
-    Q_PROPERTY(QColor onPrimary READ onPrimary CONSTANT)
-    Q_PROPERTY(QColor primaryContainer READ primaryContainer CONSTANT)
-    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer CONSTANT)
-    Q_PROPERTY(QColor secondary READ secondary CONSTANT)
-    Q_PROPERTY(QColor onSecondary READ onSecondary CONSTANT)
-    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer CONSTANT)
-    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer CONSTANT)
-    Q_PROPERTY(QColor tertiary READ tertiary CONSTANT)
-    Q_PROPERTY(QColor onTertiary READ onTertiary CONSTANT)
-    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer CONSTANT)
-    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer CONSTANT)
-    Q_PROPERTY(QColor error READ error CONSTANT)
-    Q_PROPERTY(QColor onError READ onError CONSTANT)
-    Q_PROPERTY(QColor errorContainer READ errorContainer CONSTANT)
-    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer CONSTANT)
-    Q_PROPERTY(QColor background READ background CONSTANT)
-    Q_PROPERTY(QColor onBackground READ onBackground CONSTANT)
-    Q_PROPERTY(QColor surface READ surface CONSTANT)
-    Q_PROPERTY(QColor onSurface READ onSurface CONSTANT)
-    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant CONSTANT)
-    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant CONSTANT)
-    Q_PROPERTY(QColor outline READ outline CONSTANT)
-    Q_PROPERTY(QColor outlineVariant READ outlineVariant CONSTANT)
-    Q_PROPERTY(QColor shadow READ shadow CONSTANT)
-    Q_PROPERTY(QColor scrim READ scrim CONSTANT)
-    Q_PROPERTY(QColor inverseSurface READ inverseSurface CONSTANT)
-    Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface CONSTANT)
-    Q_PROPERTY(QColor inversePrimary READ inversePrimary CONSTANT)
+    Q_PROPERTY(QColor primary READ primary NOTIFY changed)
+    Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY changed)
+    Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor secondary READ secondary NOTIFY changed)
+    Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY changed)
+    Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor tertiary READ tertiary NOTIFY changed)
+    Q_PROPERTY(QColor onTertiary READ onTertiary NOTIFY changed)
+    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY changed)
+    Q_PROPERTY(QColor error READ error NOTIFY changed)
+    Q_PROPERTY(QColor onError READ onError NOTIFY changed)
+    Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY changed)
+    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY changed)
+    Q_PROPERTY(QColor background READ background NOTIFY changed)
+    Q_PROPERTY(QColor onBackground READ onBackground NOTIFY changed)
+    Q_PROPERTY(QColor surface READ surface NOTIFY changed)
+    Q_PROPERTY(QColor onSurface READ onSurface NOTIFY changed)
+    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant NOTIFY changed)
+    Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY changed)
+    Q_PROPERTY(QColor outline READ outline NOTIFY changed)
+    Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY changed)
+    Q_PROPERTY(QColor shadow READ shadow NOTIFY changed)
+    Q_PROPERTY(QColor scrim READ scrim NOTIFY changed)
+    Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY changed)
+    Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface NOTIFY changed)
+    Q_PROPERTY(QColor inversePrimary READ inversePrimary NOTIFY changed)
     // Application-specific elements.
-    Q_PROPERTY(QColor windowBackground READ windowBackground CONSTANT)
-    Q_PROPERTY(QColor topBarBackground READ topBarBackground CONSTANT)
-    Q_PROPERTY(QColor topBarForeground READ topBarForeground CONSTANT)
-    Q_PROPERTY(bool topBarTitleCentered READ topBarTitleCentered CONSTANT)
-    Q_PROPERTY(QColor cardColor READ cardColor CONSTANT)
-    Q_PROPERTY(QColor cardBorderColor READ cardBorderColor CONSTANT)
-    Q_PROPERTY(int cardBorderWidth READ cardBorderWidth CONSTANT)
-    Q_PROPERTY(int cardRadius READ cardRadius CONSTANT)
-    Q_PROPERTY(int cardElevation READ cardElevation CONSTANT)
-    Q_PROPERTY(int cardMargin READ cardMargin CONSTANT)
-    Q_PROPERTY(QColor inputFill READ inputFill CONSTANT)
-    Q_PROPERTY(QColor inputBorderColor READ inputBorderColor CONSTANT)
-    Q_PROPERTY(int inputBorderWidth READ inputBorderWidth CONSTANT)
-    Q_PROPERTY(QColor inputFocusedBorderColor READ inputFocusedBorderColor CONSTANT)
-    Q_PROPERTY(int inputFocusedBorderWidth READ inputFocusedBorderWidth CONSTANT)
-    Q_PROPERTY(int inputRadius READ inputRadius CONSTANT)
-    Q_PROPERTY(int inputPadding READ inputPadding CONSTANT)
-    Q_PROPERTY(QColor dialogBackground READ dialogBackground CONSTANT)
+    Q_PROPERTY(QColor windowBackground READ windowBackground NOTIFY changed)
+    Q_PROPERTY(QColor topBarBackground READ topBarBackground NOTIFY changed)
+    Q_PROPERTY(QColor topBarForeground READ topBarForeground NOTIFY changed)
+    Q_PROPERTY(bool topBarTitleCentered READ topBarTitleCentered NOTIFY changed)
+    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY changed)
+    Q_PROPERTY(QColor cardBorderColor READ cardBorderColor NOTIFY changed)
+    Q_PROPERTY(int cardBorderWidth READ cardBorderWidth NOTIFY changed)
+    Q_PROPERTY(int cardRadius READ cardRadius NOTIFY changed)
+    Q_PROPERTY(int cardElevation READ cardElevation NOTIFY changed)
+    Q_PROPERTY(int cardMargin READ cardMargin NOTIFY changed)
+    Q_PROPERTY(QColor inputFill READ inputFill NOTIFY changed)
+    Q_PROPERTY(QColor inputBorderColor READ inputBorderColor NOTIFY changed)
+    Q_PROPERTY(int inputBorderWidth READ inputBorderWidth NOTIFY changed)
+    Q_PROPERTY(QColor inputFocusedBorderColor READ inputFocusedBorderColor NOTIFY changed)
+    Q_PROPERTY(int inputFocusedBorderWidth READ inputFocusedBorderWidth NOTIFY changed)
+    Q_PROPERTY(int inputRadius READ inputRadius NOTIFY changed)
+    Q_PROPERTY(int inputPadding READ inputPadding NOTIFY changed)
+    Q_PROPERTY(QColor dialogBackground READ dialogBackground NOTIFY changed)
+    Q_PROPERTY(QColor modalOverlay READ modalOverlay NOTIFY changed)
 
 public:
     explicit ThemePalette(const ThemeValues &values, QObject *parent = nullptr);
@@ -168,13 +173,22 @@ public:
     int inputRadius() const { return m_values.inputRadius; }
     int inputPadding() const { return m_values.inputPadding; }
     QColor dialogBackground() const { return m_values.dialogBackground; }
+    QColor modalOverlay() const { return m_values.modalOverlay; }
+
+    // Only the animated current palette changes; AppTheme.light and AppTheme.dark never do.
+    void setValues(const ThemeValues &values);
+
+signals:
+    void changed();
 
 private:
     ThemeValues m_values;
 };
 
 // The application's two themes: the tonal scheme of the brand seed colour with the brand's own
-// overrides on top.
+// overrides on top. Screens read the theme in effect through `current`, whose colours move from
+// one theme to the other over 200 ms when `darkMode` changes, so everything bound to them (window,
+// page backgrounds, cards, text) animates together.
 class AppTheme : public QObject
 {
     Q_OBJECT
@@ -182,17 +196,37 @@ class AppTheme : public QObject
     QML_SINGLETON
     Q_PROPERTY(ThemePalette *light READ light CONSTANT)
     Q_PROPERTY(ThemePalette *dark READ dark CONSTANT)
+    Q_PROPERTY(bool darkMode READ darkMode WRITE setDarkMode NOTIFY darkModeChanged)
+    Q_PROPERTY(ThemePalette *current READ current CONSTANT)
 
 public:
+    static constexpr int transitionMs = 200;
+
     explicit AppTheme(QObject *parent = nullptr);
 
     ThemePalette *light() const { return m_light; }
     ThemePalette *dark() const { return m_dark; }
+    ThemePalette *current() const { return m_current; }
+    bool darkMode() const { return m_darkMode; }
+    void setDarkMode(bool dark);
+
+    // A tint readable on the theme's background: on dark, very dark tints are lifted.
+    Q_INVOKABLE QColor readableTint(const QColor &tint, bool dark) const;
 
     static ThemeValues lightValues();
     static ThemeValues darkValues();
+    // The values `progress` (0 to 1) of the way from `from` to `to`: colours blend, the rest
+    // (sizes, the dark flag) take the target's value at once.
+    static ThemeValues blend(const ThemeValues &from, const ThemeValues &to, qreal progress);
+
+signals:
+    void darkModeChanged();
 
 private:
     ThemePalette *m_light;
     ThemePalette *m_dark;
+    ThemePalette *m_current;
+    QVariantAnimation *m_transition;
+    ThemeValues m_from;
+    bool m_darkMode = false;
 };

@@ -1,7 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
+import Velmora
 
-// A tool button showing one Material icon (by its ligature name) with a tooltip.
+// A tool button showing one Material icon (by its ligature name) with a tooltip, and a ring in
+// its text colour while it has the keyboard focus.
 ToolButton {
     id: button
 
@@ -18,4 +21,11 @@ ToolButton {
     ToolTip.delay: 500
     Accessible.name: tip
     opacity: enabled ? 1 : 0.45
+
+    FocusRing {
+        anchors.margins: 4
+        radius: width / 2
+        ringColor: button.Material.foreground
+        shown: button.visualFocus
+    }
 }

@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora
 
@@ -14,8 +15,7 @@ Page {
     // When above 0, the stored quote with this id is shown.
     property int quoteId: 0
     readonly property PdfPreviewController controller: previewController
-    readonly property ThemePalette theme: ApplicationWindow.window && ApplicationWindow.window.theme
-                                          ? ApplicationWindow.window.theme : AppTheme.light
+    readonly property ThemePalette theme: AppTheme.current
     readonly property bool ready: !previewController.loading && !previewController.failed
 
     // An action of the bottom bar: icon above, text below.
@@ -64,44 +64,17 @@ Page {
         title: page.title
         fileName: page.fileName
         onSaved: savedDialog.open()
-        onActionFailed: text => ApplicationWindow.window.showMessage(text)
+        onActionFailed: text => SnackBarHost.show(text)
     }
 
     background: Rectangle {
         color: page.theme.windowBackground
     }
 
-    header: ToolBar {
-        height: 64
-        // The bar is dark in both themes.
-        Material.theme: Material.Dark
-        Material.foreground: page.theme.topBarForeground
-
-        background: Rectangle {
-            color: page.theme.topBarBackground
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 16
-            spacing: 4
-
-            IconButton {
-                objectName: "previewBack"
-                iconName: "arrow_back"
-                tip: "Voltar"
-                onClicked: page.StackView.view.pop()
-            }
-            Label {
-                Layout.fillWidth: true
-                text: page.title
-                elide: Text.ElideRight
-                font.pixelSize: 20
-                font.weight: Font.Medium
-                color: page.theme.topBarForeground
-            }
-        }
+    header: TopBar {
+        title: page.title
+        backObjectName: "previewBack"
+        onBack: page.StackView.view.pop()
     }
 
     ScrollView {
@@ -211,13 +184,11 @@ Page {
         }
     }
 
-    Dialog {
+    AppDialog {
         id: savedDialog
 
         objectName: "previewSavedDialog"
-        anchors.centerIn: Overlay.overlay
         width: Math.min(page.width - 48, 440)
-        modal: true
         title: "Documento salvo"
 
         ColumnLayout {

@@ -10,17 +10,11 @@ Pane {
 
     property string title
     default property alias content: body.data
-    readonly property ThemePalette theme: ApplicationWindow.window && ApplicationWindow.window.theme
-                                          ? ApplicationWindow.window.theme : AppTheme.light
+    readonly property ThemePalette theme: AppTheme.current
 
     padding: 18
 
-    background: Rectangle {
-        color: card.theme.cardColor
-        border.color: card.theme.cardBorderColor
-        border.width: Math.max(1, card.theme.cardBorderWidth)
-        radius: card.theme.cardRadius
-    }
+    background: CardFrame {}
 
     ColumnLayout {
         width: parent.width

@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Velmora
 
 // The window's transient message at the bottom, shown for 4 seconds. A new message replaces
-// the one on screen.
+// the one on screen. Screens hand their messages to SnackBarHost; this is its view.
 Item {
     id: host
 
@@ -21,6 +22,14 @@ Item {
     anchors.bottom: parent.bottom
     height: bar.height + 24
     z: 1000
+
+    Connections {
+        target: SnackBarHost
+
+        function onMessageRequested(message: string) {
+            host.show(message);
+        }
+    }
 
     Rectangle {
         id: bar

@@ -1,5 +1,6 @@
 #include "core/theme/app_theme.h"
 #include "core/theme/material_scheme.h"
+#include "support/async_wait.h"
 
 #include <QColor>
 #include <QVariant>
@@ -160,4 +161,58 @@ TEST(AppThemeTest, LightAndDarkAreBuiltFromTheirOwnBrightness)
     EXPECT_NE(theme.light()->onSurface(), theme.dark()->onSurface());
     EXPECT_GT(theme.light()->onPrimary().lightness(), theme.light()->primary().lightness());
     EXPECT_LT(theme.dark()->onPrimary().lightness(), theme.dark()->primary().lightness());
+}
+
+TEST(AppThemeTest, TheCurrentThemeMovesToTheNewModeOverTheTransition)
+{
+    AppTheme theme;
+    const QColor light = theme.light()->windowBackground();
+    const QColor dark = theme.dark()->windowBackground();
+    EXPECT_EQ(theme.current()->windowBackground(), light);
+
+    theme.setDarkMode(true);
+    // The dark flag (which picks the toolkit's text colours) switches at once; colours start from
+    // where they were.
+    EXPECT_TRUE(theme.current()->isDark());
+    EXPECT_EQ(theme.current()->windowBackground(), light);
+
+    bool sawBetween = false;
+    ASSERT_TRUE(spinUntil([&] {
+        const QColor now = theme.current()->windowBackground();
+        sawBetween = sawBetween || (now != light && now != dark);
+        return now == dark;
+    }));
+    EXPECT_TRUE(sawBetween) << "the colour jumped instead of moving";
+    EXPECT_EQ(theme.current()->values().cardColor, theme.dark()->cardColor());
+    EXPECT_EQ(theme.current()->dialogBackground(), QColor(0xFF172033));
+}
+
+TEST(AppThemeTest, BlendMixesColoursAndTakesTheTargetsShapes)
+{
+    const ThemeValues light = AppTheme::lightValues();
+    const ThemeValues dark = AppTheme::darkValues();
+    const ThemeValues start = AppTheme::blend(light, dark, 0.0);
+    const ThemeValues half = AppTheme::blend(light, dark, 0.5);
+    const ThemeValues end = AppTheme::blend(light, dark, 1.0);
+
+    EXPECT_EQ(start.windowBackground, light.windowBackground);
+    EXPECT_EQ(end.windowBackground, dark.windowBackground);
+    EXPECT_NEAR(half.windowBackground.redF(),
+        (light.windowBackground.redF() + dark.windowBackground.redF()) / 2, 0.01);
+    EXPECT_NEAR(half.cardBorderColor.alphaF(), 0.5, 0.01) << "transparent to opaque border";
+    EXPECT_EQ(half.cardRadius, dark.cardRadius);
+    EXPECT_TRUE(half.dark);
+}
+
+TEST(AppThemeTest, TheVeilBehindADialogDimsInBothThemes)
+{
+    AppTheme theme;
+    for (const ThemePalette *palette : {theme.light(), theme.dark()}) {
+        const QColor veil = palette->modalOverlay();
+        EXPECT_GT(veil.alphaF(), 0.3);
+        EXPECT_LT(veil.alphaF(), 1.0);
+        EXPECT_LT(veil.lightnessF(), 0.2) << "a light veil brightens the screen";
+    }
+    EXPECT_EQ(theme.readableTint(QColor(0xFF031B3D), false), QColor(0xFF031B3D));
+    EXPECT_GE(theme.readableTint(QColor(0xFF031B3D), true).lightnessF(), 0.7);
 }

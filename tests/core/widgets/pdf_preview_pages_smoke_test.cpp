@@ -16,6 +16,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -191,4 +192,32 @@ TEST_F(PdfPreviewPagesTest, AReceiptFromASlowSourceWithoutPrinting)
     EXPECT_FALSE(shown(one(QStringLiteral("previewPrint"))));
     EXPECT_TRUE(shown(one(QStringLiteral("previewShare"))));
     goBack();
+}
+
+// Esc closes an open dialog first and leaves the screen; with nothing open it goes back.
+TEST_F(PdfPreviewPagesTest, EscClosesTheDialogThenGoesBack)
+{
+    // Window tests may run side by side on one display: the window takes the keyboard first.
+    const auto pressEscape = [&] {
+        if (!window()->isActive()) {
+            window()->requestActivate();
+            QTest::qWaitForWindowActive(window());
+        }
+        QTest::keyClick(window(), Qt::Key_Escape);
+    };
+    push(QStringLiteral("ReceiptPdfPreviewPage"),
+        {{QStringLiteral("fileName"), QStringLiteral("recibo-000007.pdf")}});
+    QObject *saved = current()->findChild<QObject *>(QStringLiteral("previewSavedDialog"));
+    ASSERT_NE(saved, nullptr);
+    QMetaObject::invokeMethod(saved, "open");
+    ASSERT_TRUE(spinUntil([&] { return saved->property("opened").toBool(); }));
+
+    pressEscape();
+    ASSERT_TRUE(spinUntil([&] { return !saved->property("visible").toBool(); }));
+    EXPECT_EQ(depth(), 2);
+    EXPECT_EQ(currentName(), QStringLiteral("ReceiptPdfPreviewPage"));
+
+    pressEscape();
+    ASSERT_TRUE(spinUntil([&] { return depth() == 1 && !navigator()->property("busy").toBool(); }));
+    EXPECT_EQ(currentName(), QStringLiteral("DashboardPage"));
 }

@@ -1,13 +1,32 @@
 #include "app/service_registry.h"
+#include "core/database/app_database.h"
+#include "core/database/connection.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/receipts/data/receipts_repository.h"
 #include "support/async_wait.h"
 #include "support/database_fixture.h"
 
-#include <QVariantMap>
-
+#include <QSignalSpy>
 #include <gtest/gtest.h>
+
+namespace {
+
+// A model's value by role name, as a QML delegate reads it.
+QVariant roleOf(const QAbstractItemModel *model, int row, const QByteArray &role)
+{
+    return model->data(model->index(row, 0), model->roleNames().key(role, -1));
+}
+
+QStringList column(const QAbstractItemModel *model, const QByteArray &role)
+{
+    QStringList out;
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << roleOf(model, row, role).toString();
+    return out;
+}
+
+} // namespace
 
 TEST(DashboardGreetingTest, FollowsTheLocalHour)
 {
@@ -15,9 +34,9 @@ TEST(DashboardGreetingTest, FollowsTheLocalHour)
     {
         QTime time;
         const char *greeting;
-    } cases[] = {{QTime(0, 30), "Bom dia!"},    {QTime(10, 0), "Bom dia!"},    {QTime(11, 59, 59), "Bom dia!"},
-                 {QTime(12, 0), "Boa tarde!"}, {QTime(17, 59), "Boa tarde!"}, {QTime(18, 0), "Boa noite!"},
-                 {QTime(23, 59), "Boa noite!"}};
+    } cases[] = {{QTime(0, 30), "Bom dia!"}, {QTime(10, 0), "Bom dia!"}, {QTime(11, 59, 59), "Bom dia!"},
+        {QTime(12, 0), "Boa tarde!"}, {QTime(17, 59), "Boa tarde!"}, {QTime(18, 0), "Boa noite!"},
+        {QTime(23, 59), "Boa noite!"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.time.toString().toStdString());
         EXPECT_EQ(DashboardController::greetingAt(c.time), QString::fromUtf8(c.greeting));
@@ -30,8 +49,8 @@ TEST(DashboardArrangementTest, FollowsTheAvailableWidth)
     {
         qreal width;
         const char *arrangement;
-    } cases[] = {{1320, "twoColumns"},    {1100, "twoColumns"},      {1099, "oneColumnWide"},
-                 {900, "oneColumnWide"},  {899, "oneColumnNarrow"}, {328, "oneColumnNarrow"}};
+    } cases[] = {{1320, "twoColumns"}, {1100, "twoColumns"}, {1099, "oneColumnWide"}, {900, "oneColumnWide"},
+        {899, "oneColumnNarrow"}, {328, "oneColumnNarrow"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
         EXPECT_EQ(DashboardController::arrangementAt(c.width), QString::fromLatin1(c.arrangement));
@@ -40,14 +59,46 @@ TEST(DashboardArrangementTest, FollowsTheAvailableWidth)
     EXPECT_FALSE(DashboardController::isWideTopBar(719));
 }
 
+TEST(DashboardGreetingTest, ChangesAtNoonSixAndMidnight)
+{
+    const QDate day(2026, 12, 14);
+    const struct
+    {
+        QTime now;
+        QDateTime next;
+    } cases[] = {{QTime(0, 0), QDateTime(day, QTime(12, 0))}, {QTime(10, 0), QDateTime(day, QTime(12, 0))},
+        {QTime(12, 0), QDateTime(day, QTime(18, 0))}, {QTime(17, 59, 59), QDateTime(day, QTime(18, 0))},
+        {QTime(18, 0), QDateTime(day.addDays(1), QTime(0, 0))},
+        {QTime(23, 59, 59, 999), QDateTime(day.addDays(1), QTime(0, 0))}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.now.toString().toStdString());
+        EXPECT_EQ(DashboardController::nextGreetingChange(QDateTime(day, c.now)), c.next);
+    }
+}
+
+// Left open overnight, the home screen greets with the new day as soon as midnight passes.
+TEST(DashboardGreetingTest, GreetingAndDateAreRecomputedAtMidnight)
+{
+    QDateTime now(QDate(2026, 12, 14), QTime(23, 59, 59, 700));
+    DashboardController controller(nullptr, [&] { return now; });
+    EXPECT_EQ(controller.greeting(), QStringLiteral("Boa noite!"));
+    EXPECT_EQ(controller.todayText(), QStringLiteral("segunda-feira, 14 de dezembro"));
+
+    QSignalSpy changed(&controller, &DashboardController::dateChanged);
+    now = QDateTime(QDate(2026, 12, 15), QTime(0, 0, 0, 100));
+    ASSERT_TRUE(changed.wait(3000));
+    EXPECT_EQ(controller.greeting(), QStringLiteral("Bom dia!"));
+    EXPECT_EQ(controller.todayText(), QStringLiteral("terça-feira, 15 de dezembro"));
+}
+
 class DashboardControllerTest : public DatabaseFixture
 {
 protected:
     void SetUp() override
     {
-        m_registry = std::make_unique<ServiceRegistry>(&database(), documentsDir() + QStringLiteral("/tema.txt"));
-        m_controller = std::make_unique<DashboardController>(
-            m_registry.get(), [] { return QDateTime(QDate(2026, 12, 14), QTime(18, 0)); });
+        m_registry
+            = std::make_unique<ServiceRegistry>(&database(), documentsDir() + QStringLiteral("/tema.txt"));
+        m_controller = std::make_unique<DashboardController>(m_registry.get(), [this] { return m_now; });
     }
     void TearDown() override
     {
@@ -55,15 +106,23 @@ protected:
         m_registry.reset();
     }
 
-    QVariantMap cardNamed(const QString &key) const
+    // The value shown on the summary card with that key.
+    QString cardValue(const QString &key) const
     {
-        for (const QVariant &card : m_controller->summaryCards()) {
-            if (card.toMap().value(QStringLiteral("key")).toString() == key)
-                return card.toMap();
-        }
-        return {};
+        const DashboardTilesModel *cards = m_controller->summaryCards();
+        return roleOf(cards, int(column(cards, "key").indexOf(key)), "value").toString();
     }
 
+    qint64 saveClient(const QString &name, const QString &whatsapp = {})
+    {
+        ClientProfile client;
+        client.name = name;
+        if (!whatsapp.isEmpty())
+            client.whatsapp = whatsapp;
+        return awaitFuture(m_registry->clientsRepositoryProvider().save(client));
+    }
+
+    QDateTime m_now{QDate(2026, 12, 14), QTime(18, 0)};
     std::unique_ptr<ServiceRegistry> m_registry;
     std::unique_ptr<DashboardController> m_controller;
 };
@@ -72,21 +131,31 @@ TEST_F(DashboardControllerTest, WritesTheSummaryAsCardsAndAlerts)
 {
     EXPECT_EQ(m_controller->greeting(), QStringLiteral("Boa noite!"));
     EXPECT_EQ(m_controller->todayText(), QStringLiteral("segunda-feira, 14 de dezembro"));
+    EXPECT_EQ(column(m_controller->quickActions(), "label"),
+        (QStringList{"Novo orçamento", "Novo recibo", "Nova promissória", "Clientes"}));
+    EXPECT_EQ(column(m_controller->quickActions(), "screen"),
+        (QStringList{"QuoteFormPage", "ReceiptFormPage", "PromissoryNoteFormPage", "ClientsPage"}));
+    EXPECT_EQ(column(m_controller->navigation(), "label"),
+        (QStringList{"Configurações", "Recibos", "Orçamentos", "Notas promissórias", "Minha empresa"}));
 
-    ASSERT_TRUE(spinUntil([&] { return m_controller->summaryCards().size() == 6; }));
-    QStringList labels;
-    for (const QVariant &card : m_controller->summaryCards())
-        labels << card.toMap().value(QStringLiteral("label")).toString();
-    EXPECT_EQ(labels, (QStringList{"Clientes ativos", "Orçamentos pendentes", "Orçamentos aprovados",
-                                   "Recibos neste mês", "Recebido neste mês", "Orçamentos vencidos"}));
-    EXPECT_EQ(m_controller->alerts().size(), 1);
-    EXPECT_EQ(m_controller->alerts().front().toMap().value("text").toString(), QStringLiteral("Tudo em dia por aqui."));
-    EXPECT_TRUE(m_controller->recentClients().isEmpty());
+    ASSERT_TRUE(spinUntil([&] { return m_controller->hasSummary(); }));
+    const DashboardTilesModel *cards = m_controller->summaryCards();
+    EXPECT_EQ(column(cards, "label"),
+        (QStringList{"Clientes ativos", "Orçamentos pendentes", "Orçamentos aprovados", "Recibos neste mês",
+            "Recebido neste mês", "Orçamentos vencidos"}));
+    EXPECT_EQ(column(cards, "screen"),
+        (QStringList{
+            "ClientsPage", "QuotesPage", "QuotesPage", "ReceiptsPage", "ReceiptsPage", "QuotesPage"}));
+    EXPECT_EQ(roleOf(cards, 5, "tint").value<QColor>(), QColor(0xFFB53A3A));
+    EXPECT_EQ(column(m_controller->alerts(), "label"), QStringList{"Tudo em dia por aqui."});
+    EXPECT_EQ(column(m_controller->alerts(), "screen"), QStringList{""}) << "leads nowhere";
+    EXPECT_EQ(m_controller->recentClients()->count(), 0);
 
-    ClientProfile ana;
-    ana.name = QStringLiteral("ana souza");
-    ana.whatsapp = QStringLiteral("11999998888");
-    const qint64 client = awaitFuture(m_registry->clientsRepositoryProvider().save(ana));
+    // A new delivery updates the rows in place: the views keep their delegates.
+    QSignalSpy reset(cards, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(cards, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
+    const qint64 client = saveClient(QStringLiteral("ana souza"), QStringLiteral("11999998888"));
     ReceiptDraft receipt;
     receipt.clientId = client;
     receipt.amountCents = 123456;
@@ -95,14 +164,45 @@ TEST_F(DashboardControllerTest, WritesTheSummaryAsCardsAndAlerts)
     receipt.issueDate = QDateTime::currentDateTime();
     awaitFuture(m_registry->receiptsRepositoryProvider().save(receipt));
 
-    ASSERT_TRUE(spinUntil([&] { return cardNamed("recebido_mes").value("value").toString() != "R$\u00a00,00"; }));
-    EXPECT_EQ(cardNamed("recebido_mes").value("value").toString(), QStringLiteral("R$\u00a01.234,56"));
-    EXPECT_EQ(cardNamed("clientes_ativos").value("value").toString(), QStringLiteral("1"));
-    ASSERT_EQ(m_controller->recentClients().size(), 1);
-    const QVariantMap recent = m_controller->recentClients().front().toMap();
-    EXPECT_EQ(recent.value("initial").toString(), QStringLiteral("A"));
-    EXPECT_EQ(recent.value("contact").toString(), QStringLiteral("(11) 99999-8888"));
-    EXPECT_EQ(recent.value("date").toString(), QDateTime::currentDateTime().toString("dd/MM"));
+    ASSERT_TRUE(spinUntil([&] { return cardValue("recebido_mes") != "R$\u00a00,00"; }));
+    EXPECT_EQ(cardValue("recebido_mes"), QStringLiteral("R$\u00a01.234,56"));
+    EXPECT_EQ(cardValue("clientes_ativos"), QStringLiteral("1"));
+    EXPECT_EQ(reset.count() + removed.count(), 0);
+    EXPECT_GT(changed.count(), 0);
+
+    const RecentClientsModel *recent = m_controller->recentClients();
+    ASSERT_EQ(recent->count(), 1);
+    EXPECT_EQ(roleOf(recent, 0, "initial").toString(), QStringLiteral("A"));
+    EXPECT_EQ(roleOf(recent, 0, "name").toString(), QStringLiteral("ana souza"));
+    EXPECT_EQ(roleOf(recent, 0, "contact").toString(), QStringLiteral("(11) 99999-8888"));
+    EXPECT_EQ(roleOf(recent, 0, "date").toString(), QDateTime::currentDateTime().toString("dd/MM"));
+}
+
+TEST_F(DashboardControllerTest, AlertsLeadToTheirLists)
+{
+    awaitFuture(database().run([](Connection &c) {
+        c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES ('Bia')"));
+        c.execute(
+            QStringLiteral("INSERT INTO orcamentos (numero, cliente_id, data_emissao, data_validade, status) "
+                           "VALUES (1, 1, 0, 1, 'rascunho')"));
+    }));
+    ASSERT_TRUE(spinUntil([&] {
+        return m_controller->alerts()->count() == 1
+            && column(m_controller->alerts(), "key") == QStringList{"vencidos"};
+    }));
+    EXPECT_EQ(column(m_controller->alerts(), "label"), QStringList{"1 orçamento(s) vencido(s)"});
+    EXPECT_EQ(column(m_controller->alerts(), "screen"), QStringList{"QuotesPage"});
+}
+
+// A screen left open overnight shows the new day with the next figures it receives.
+TEST_F(DashboardControllerTest, GreetingAndDateFollowEverySummaryDelivery)
+{
+    ASSERT_TRUE(spinUntil([&] { return m_controller->hasSummary(); }));
+    m_now = QDateTime(QDate(2026, 12, 15), QTime(9, 30));
+    saveClient(QStringLiteral("Carla"));
+    ASSERT_TRUE(spinUntil([&] { return m_controller->recentClients()->count() == 1; }));
+    EXPECT_EQ(m_controller->greeting(), QStringLiteral("Bom dia!"));
+    EXPECT_EQ(m_controller->todayText(), QStringLiteral("terça-feira, 15 de dezembro"));
 }
 
 TEST_F(DashboardControllerTest, CardsAndAlertsWriteTheirFiltersBeforeOpening)
@@ -123,10 +223,10 @@ TEST_F(DashboardControllerTest, CardsAndAlertsWriteTheirFiltersBeforeOpening)
         const char *quotes;
         const char *receipts;
     } cards[] = {{"orcamentos_pendentes", "QuotesPage", "pendente", "todos"},
-                 {"orcamentos_aprovados", "QuotesPage", "aprovado", "todos"},
-                 {"orcamentos_vencidos", "QuotesPage", "vencido", "todos"},
-                 {"recibos_mes", "ReceiptsPage", "vencido", "mes"},
-                 {"recebido_mes", "ReceiptsPage", "vencido", "recebido_mes"}};
+        {"orcamentos_aprovados", "QuotesPage", "aprovado", "todos"},
+        {"orcamentos_vencidos", "QuotesPage", "vencido", "todos"},
+        {"recibos_mes", "ReceiptsPage", "vencido", "mes"},
+        {"recebido_mes", "ReceiptsPage", "vencido", "recebido_mes"}};
     for (const auto &c : cards) {
         SCOPED_TRACE(c.key);
         EXPECT_EQ(m_controller->openCard(c.key), QString::fromLatin1(c.screen));
@@ -149,6 +249,7 @@ TEST_F(DashboardControllerTest, CardsAndAlertsWriteTheirFiltersBeforeOpening)
 TEST_F(DashboardControllerTest, VersionTextCarriesTheBuildNumber)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
-    EXPECT_TRUE(m_controller->versionText().startsWith(QStringLiteral("Versão 1.0.0+"))) << m_controller->versionText().toStdString();
+    EXPECT_TRUE(m_controller->versionText().startsWith(QStringLiteral("Versão 1.0.0+")))
+        << m_controller->versionText().toStdString();
     EXPECT_TRUE(m_controller->versionText().contains(QStringLiteral(" • ")));
 }

@@ -5,16 +5,76 @@
 #include "core/input/brazilian_masks.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 namespace {
 
-QVariantMap card(const QString &key, const QString &label, const QString &value, const char *tint,
-                 const QString &icon, const QString &screen)
+DashboardTile tile(const char *key, const QString &label, const char *icon, QRgb tint, const char *screen)
 {
-    return {{QStringLiteral("key"), key},       {QStringLiteral("label"), label},
-            {QStringLiteral("value"), value},   {QStringLiteral("tint"), QString::fromLatin1(tint)},
-            {QStringLiteral("icon"), icon},     {QStringLiteral("enabled"), DashboardController::isScreenAvailable(screen)}};
+    return {QString::fromLatin1(key), label, QString(), QString::fromLatin1(icon), QColor::fromRgb(tint),
+        QString::fromLatin1(screen)};
+}
+
+QList<DashboardTile> quickActionTiles()
+{
+    return {tile("novo_orcamento", QStringLiteral("Novo orçamento"), "request_quote", 0xFF087CC1,
+                "QuoteFormPage"),
+        tile("novo_recibo", QStringLiteral("Novo recibo"), "receipt_long", 0xFF16835D, "ReceiptFormPage"),
+        tile("nova_promissoria", QStringLiteral("Nova promissória"), "event_note", 0xFF8A4D16,
+            "PromissoryNoteFormPage"),
+        tile("clientes", QStringLiteral("Clientes"), "groups", 0xFF031B3D, "ClientsPage")};
+}
+
+QList<DashboardTile> navigationTiles()
+{
+    return {tile("configuracoes", QStringLiteral("Configurações"), "settings", 0, "SystemSettingsPage"),
+        tile("recibos", QStringLiteral("Recibos"), "receipt_long", 0, "ReceiptsPage"),
+        tile("orcamentos", QStringLiteral("Orçamentos"), "request_quote", 0, "QuotesPage"),
+        tile("promissorias", QStringLiteral("Notas promissórias"), "event_note", 0, "PromissoryNotesPage"),
+        tile("empresa", QStringLiteral("Minha empresa"), "business", 0, "CompanySettingsPage")};
+}
+
+// The six cards with the summary's figures (empty values while there is none).
+QList<DashboardTile> summaryTiles(const std::optional<DashboardSummary> &summary)
+{
+    const auto count = [&](qint64 DashboardSummary::*field) {
+        return summary ? QString::number((*summary).*field) : QString();
+    };
+    QList<DashboardTile> tiles{
+        tile("clientes_ativos", QStringLiteral("Clientes ativos"), "groups", 0xFF087CC1, "ClientsPage"),
+        tile("orcamentos_pendentes", QStringLiteral("Orçamentos pendentes"), "pending_actions", 0xFFE28A12,
+            "QuotesPage"),
+        tile("orcamentos_aprovados", QStringLiteral("Orçamentos aprovados"), "task_alt", 0xFF16835D,
+            "QuotesPage"),
+        tile("recibos_mes", QStringLiteral("Recibos neste mês"), "receipt_long", 0xFF7047A3, "ReceiptsPage"),
+        tile("recebido_mes", QStringLiteral("Recebido neste mês"), "payments", 0xFF16835D, "ReceiptsPage"),
+        tile("orcamentos_vencidos", QStringLiteral("Orçamentos vencidos"), "event_busy", 0xFFB53A3A,
+            "QuotesPage"),
+    };
+    tiles[0].value = count(&DashboardSummary::activeClients);
+    tiles[1].value = count(&DashboardSummary::pendingQuotes);
+    tiles[2].value = count(&DashboardSummary::approvedQuotes);
+    tiles[3].value = count(&DashboardSummary::receiptsMonth);
+    tiles[4].value = summary ? Formats::money(summary->receivedMonth) : QString();
+    tiles[5].value = count(&DashboardSummary::expiredQuotes);
+    return tiles;
+}
+
+QList<DashboardTile> alertTiles(const DashboardSummary &summary)
+{
+    QList<DashboardTile> tiles;
+    if (summary.expiredQuotes > 0) {
+        tiles << tile("vencidos",
+            QString::number(summary.expiredQuotes) + QStringLiteral(" orçamento(s) vencido(s)"), "warning",
+            0xFFB53A3A, "QuotesPage");
+    }
+    if (summary.upcomingInstallments > 0) {
+        tiles << tile("parcelas",
+            QString::number(summary.upcomingInstallments) + QStringLiteral(" parcela(s) vencem em 7 dias"),
+            "calendar_month", 0xFFE28A12, "PromissoryNotesPage");
+    }
+    if (tiles.isEmpty())
+        tiles << tile("em_dia", QStringLiteral("Tudo em dia por aqui."), "task_alt", 0xFF16835D, "");
+    return tiles;
 }
 
 QString platformName()
@@ -32,13 +92,22 @@ QString platformName()
 
 DashboardController::DashboardController(QObject *parent)
     : DashboardController(ServiceRegistry::instance(), {}, parent)
-{
-}
+{ }
 
 DashboardController::DashboardController(ServiceRegistry *registry, Clock clock, QObject *parent)
-    : QObject(parent), m_registry(registry), m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+    : QObject(parent)
+    , m_registry(registry)
+    , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+    , m_quickActions(new DashboardTilesModel(quickActionTiles(), this))
+    , m_summaryCards(new DashboardTilesModel(summaryTiles(std::nullopt), this))
+    , m_recentClients(new RecentClientsModel(this))
+    , m_alerts(new DashboardTilesModel({}, this))
+    , m_navigation(new DashboardTilesModel(navigationTiles(), this))
 {
-    m_today = m_clock();
+    m_todayTimer.setSingleShot(true);
+    m_todayTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_todayTimer, &QTimer::timeout, this, &DashboardController::_updateToday);
+    _updateToday();
     _connect();
 }
 
@@ -47,7 +116,48 @@ void DashboardController::_connect()
     if (!m_registry)
         return;
     connect(m_registry->dashboardSummaryProvider(), &DashboardSummaryModel::changed, this,
-            &DashboardController::summaryChanged);
+        &DashboardController::_onSummary);
+    _onSummary();
+}
+
+void DashboardController::_onSummary()
+{
+    // A screen left open overnight greets with the day of the figures it shows.
+    _updateToday();
+    const std::optional<DashboardSummary> &summary = m_registry->dashboardSummaryProvider()->summary();
+    m_summaryCards->setTiles(summaryTiles(summary));
+    QList<RecentClientRow> recent;
+    if (summary) {
+        for (const RecentClient &client : summary->recentClients) {
+            recent << RecentClientRow{
+                client.name.isEmpty() ? QStringLiteral("?") : client.name.left(1).toUpper(), client.name,
+                _displayContact(client.contact.value_or(QString())),
+                client.createdAt.toString(QStringLiteral("dd/MM"))};
+        }
+    }
+    m_recentClients->setRows(recent);
+    m_alerts->setTiles(summary ? alertTiles(*summary) : QList<DashboardTile>());
+    emit summaryChanged();
+}
+
+void DashboardController::_updateToday()
+{
+    const QDateTime now = m_clock();
+    const bool changed = greetingAt(now.time()) != greeting() || now.date() != m_today.date();
+    m_today = now;
+    if (changed)
+        emit dateChanged();
+    // Timers may fire a little early: the next run then finds nothing changed and waits again.
+    m_todayTimer.start(int(std::max<qint64>(1, now.msecsTo(nextGreetingChange(now)))));
+}
+
+QDateTime DashboardController::nextGreetingChange(const QDateTime &now)
+{
+    for (const QTime &boundary : {QTime(12, 0), QTime(18, 0)}) {
+        if (now.time() < boundary)
+            return QDateTime(now.date(), boundary);
+    }
+    return QDateTime(now.date().addDays(1), QTime(0, 0));
 }
 
 QString DashboardController::greetingAt(const QTime &time)
@@ -74,51 +184,9 @@ bool DashboardController::hasError() const
     return m_registry && m_registry->dashboardSummaryProvider()->hasError();
 }
 
-QVariantList DashboardController::summaryCards() const
+bool DashboardController::hasSummary() const
 {
-    if (!m_registry || !m_registry->dashboardSummaryProvider()->hasValue())
-        return {};
-    const DashboardSummaryModel *s = m_registry->dashboardSummaryProvider();
-    return {
-        card("clientes_ativos", QStringLiteral("Clientes ativos"), QString::number(s->activeClients()), "#087CC1",
-             QStringLiteral("groups"), QStringLiteral("ClientsPage")),
-        card("orcamentos_pendentes", QStringLiteral("Orçamentos pendentes"), QString::number(s->pendingQuotes()),
-             "#E28A12", QStringLiteral("pending_actions"), QStringLiteral("QuotesPage")),
-        card("orcamentos_aprovados", QStringLiteral("Orçamentos aprovados"), QString::number(s->approvedQuotes()),
-             "#16835D", QStringLiteral("task_alt"), QStringLiteral("QuotesPage")),
-        card("recibos_mes", QStringLiteral("Recibos neste mês"), QString::number(s->receiptsMonth()), "#7047A3",
-             QStringLiteral("receipt_long"), QStringLiteral("ReceiptsPage")),
-        card("recebido_mes", QStringLiteral("Recebido neste mês"), Formats::money(s->receivedMonth()), "#16835D",
-             QStringLiteral("payments"), QStringLiteral("ReceiptsPage")),
-        card("orcamentos_vencidos", QStringLiteral("Orçamentos vencidos"), QString::number(s->expiredQuotes()),
-             "#B53A3A", QStringLiteral("event_busy"), QStringLiteral("QuotesPage")),
-    };
-}
-
-QVariantList DashboardController::recentClients() const
-{
-    QVariantList out;
-    if (!m_registry)
-        return out;
-    const auto &summary = m_registry->dashboardSummaryProvider()->summary();
-    if (!summary)
-        return out;
-    for (const RecentClient &client : summary->recentClients) {
-        const QString name = client.name;
-        out << QVariantMap{{QStringLiteral("initial"), name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper()},
-                           {QStringLiteral("name"), name},
-                           {QStringLiteral("contact"), _displayContact(client.contact.value_or(QString()))},
-                           {QStringLiteral("date"), client.createdAt.toString(QStringLiteral("dd/MM"))}};
-    }
-    return out;
-}
-
-QColor DashboardController::readableTint(const QColor &tint, bool dark) const
-{
-    if (!dark)
-        return tint;
-    const QColor hsl = tint.toHsl();
-    return QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), std::max<float>(hsl.lightnessF(), 0.72f));
+    return m_registry && m_registry->dashboardSummaryProvider()->hasValue();
 }
 
 QString DashboardController::_displayContact(const QString &contact)
@@ -127,37 +195,6 @@ QString DashboardController::_displayContact(const QString &contact)
     if (!contact.isEmpty() && BrazilianMasks::digitsOnly(contact) == contact)
         return BrazilianMasks::phone(contact);
     return contact;
-}
-
-QVariantList DashboardController::alerts() const
-{
-    QVariantList out;
-    if (!m_registry || !m_registry->dashboardSummaryProvider()->hasValue())
-        return out;
-    const DashboardSummaryModel *s = m_registry->dashboardSummaryProvider();
-    if (s->expiredQuotes() > 0) {
-        out << QVariantMap{{QStringLiteral("key"), QStringLiteral("vencidos")},
-                           {QStringLiteral("icon"), QStringLiteral("warning")},
-                           {QStringLiteral("tint"), QStringLiteral("#B53A3A")},
-                           {QStringLiteral("text"), QString::number(s->expiredQuotes()) + QStringLiteral(" orçamento(s) vencido(s)")},
-                           {QStringLiteral("enabled"), isScreenAvailable(QStringLiteral("QuotesPage"))}};
-    }
-    if (s->upcomingInstallments() > 0) {
-        out << QVariantMap{{QStringLiteral("key"), QStringLiteral("parcelas")},
-                           {QStringLiteral("icon"), QStringLiteral("calendar_month")},
-                           {QStringLiteral("tint"), QStringLiteral("#E28A12")},
-                           {QStringLiteral("text"),
-                            QString::number(s->upcomingInstallments()) + QStringLiteral(" parcela(s) vencem em 7 dias")},
-                           {QStringLiteral("enabled"), isScreenAvailable(QStringLiteral("PromissoryNotesPage"))}};
-    }
-    if (out.isEmpty()) {
-        out << QVariantMap{{QStringLiteral("key"), QStringLiteral("em_dia")},
-                           {QStringLiteral("icon"), QStringLiteral("task_alt")},
-                           {QStringLiteral("tint"), QStringLiteral("#16835D")},
-                           {QStringLiteral("text"), QStringLiteral("Tudo em dia por aqui.")},
-                           {QStringLiteral("enabled"), false}};
-    }
-    return out;
 }
 
 QString DashboardController::versionText() const
@@ -176,11 +213,6 @@ QString DashboardController::arrangementAt(qreal availableWidth)
     if (availableWidth >= 900)
         return QStringLiteral("oneColumnWide");
     return QStringLiteral("oneColumnNarrow");
-}
-
-bool DashboardController::isScreenAvailable(const QString &screen)
-{
-    return screen == QStringLiteral("ClientsPage");
 }
 
 QString DashboardController::openCard(const QString &key)
@@ -235,8 +267,7 @@ QString DashboardController::openAlert(const QString &key)
 
 void DashboardController::refresh()
 {
-    m_today = m_clock();
-    emit dateChanged();
+    _updateToday();
     if (m_registry)
         m_registry->invalidateDashboardSummary();
 }

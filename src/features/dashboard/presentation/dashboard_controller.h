@@ -1,18 +1,21 @@
 #pragma once
 
+#include "features/dashboard/presentation/dashboard_models.h"
+
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
 class ServiceRegistry;
 
 // State and actions of the home screen: greeting and date, the summary as cards, the recent
-// clients and the alerts, the arrangement by width, and the filters written before opening a list.
+// clients and the alerts, the navigation entries, the arrangement by width, and the filters
+// written before opening a list. Whether a screen exists is the page registry's matter: every
+// entry carries the name of the screen it opens.
 class DashboardController : public QObject
 {
     Q_OBJECT
@@ -21,12 +24,17 @@ class DashboardController : public QObject
     Q_PROPERTY(QString todayText READ todayText NOTIFY dateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY summaryChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY summaryChanged)
-    // [{key, label, value, tint, icon, enabled}] in the fixed order of the summary cards
-    Q_PROPERTY(QVariantList summaryCards READ summaryCards NOTIFY summaryChanged)
-    // [{initial, name, contact, date}] newest first
-    Q_PROPERTY(QVariantList recentClients READ recentClients NOTIFY summaryChanged)
-    // [{key, icon, tint, text, enabled}]
-    Q_PROPERTY(QVariantList alerts READ alerts NOTIFY summaryChanged)
+    Q_PROPERTY(bool hasSummary READ hasSummary NOTIFY summaryChanged)
+    // "Novo orçamento", "Novo recibo", "Nova promissória", "Clientes".
+    Q_PROPERTY(DashboardTilesModel *quickActions READ quickActions CONSTANT)
+    // The six summary cards in their fixed order; `value` follows the summary.
+    Q_PROPERTY(DashboardTilesModel *summaryCards READ summaryCards CONSTANT)
+    // Newest clients first.
+    Q_PROPERTY(RecentClientsModel *recentClients READ recentClients CONSTANT)
+    // Expired quotes and instalments due soon, or "Tudo em dia por aqui.".
+    Q_PROPERTY(DashboardTilesModel *alerts READ alerts CONSTANT)
+    // The screens of the top bar, in the order of the "Mais opções" menu.
+    Q_PROPERTY(DashboardTilesModel *navigation READ navigation CONSTANT)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
 
 public:
@@ -40,13 +48,19 @@ public:
     QString todayText() const;
     bool loading() const;
     bool hasError() const;
-    QVariantList summaryCards() const;
-    QVariantList recentClients() const;
-    QVariantList alerts() const;
+    bool hasSummary() const;
+    DashboardTilesModel *quickActions() const { return m_quickActions; }
+    DashboardTilesModel *summaryCards() const { return m_summaryCards; }
+    RecentClientsModel *recentClients() const { return m_recentClients; }
+    DashboardTilesModel *alerts() const { return m_alerts; }
+    DashboardTilesModel *navigation() const { return m_navigation; }
     QString versionText() const;
 
     // "Bom dia!" before 12:00, "Boa tarde!" until 17:59, "Boa noite!" from 18:00.
     static QString greetingAt(const QTime &time);
+    // The next instant after `now` at which the greeting or the date changes: 12:00, 18:00 or
+    // the next midnight.
+    static QDateTime nextGreetingChange(const QDateTime &now);
     // "twoColumns" from 1100, "oneColumnWide" from 900, "oneColumnNarrow" below.
     static QString arrangementAt(qreal availableWidth);
     Q_INVOKABLE QString arrangementFor(qreal availableWidth) const { return arrangementAt(availableWidth); }
@@ -60,13 +74,8 @@ public:
     // Pull-down or "Tentar novamente": the summary is computed afresh (new reference instants).
     Q_INVOKABLE void refresh();
 
-    // Screens that exist in this build; entries leading elsewhere are shown disabled.
-    static bool isScreenAvailable(const QString &screen);
-    // A tint readable on the theme's background: on dark, very dark tints are lifted.
-    Q_INVOKABLE QColor readableTint(const QColor &tint, bool dark) const;
     // A stored contact as shown: telephones masked, e-mails unchanged.
     static QString _displayContact(const QString &contact);
-    Q_INVOKABLE bool screenAvailable(const QString &screen) const { return isScreenAvailable(screen); }
 
 signals:
     void dateChanged();
@@ -74,8 +83,17 @@ signals:
 
 private:
     void _connect();
+    void _onSummary();
+    // Greeting and date from the clock, then the timer to their next change.
+    void _updateToday();
 
     QPointer<ServiceRegistry> m_registry;
     Clock m_clock;
     QDateTime m_today;
+    QTimer m_todayTimer;
+    DashboardTilesModel *m_quickActions;
+    DashboardTilesModel *m_summaryCards;
+    RecentClientsModel *m_recentClients;
+    DashboardTilesModel *m_alerts;
+    DashboardTilesModel *m_navigation;
 };

@@ -1,0 +1,17 @@
+import QtQuick
+import QtQuick.Controls
+import Velmora
+
+// A pressable row inside a home-screen card (a recent client, an alert): reachable with Tab,
+// pressed with a click, Space or Enter, with a visible focus ring.
+ItemDelegate {
+    id: row
+
+    padding: 6
+    focusPolicy: Qt.StrongFocus
+
+    FocusRing {
+        radius: 6
+        shown: row.visualFocus
+    }
+}
