@@ -39,6 +39,8 @@ Item {
         width: Math.min(implicitWidth, splash.width)
         height: Math.min(implicitHeight, splash.height)
         smooth: true
+        // Shown once: its decoded picture is released with the splash rather than cached.
+        cache: false
     }
 
     // Destroyed with the splash, so a splash removed early never fires.
