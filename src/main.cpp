@@ -74,11 +74,13 @@ QCoro::Task<> openDatabase(Services *services)
 void whenFirstFrameShown(QQuickWindow *window, int fallbackMs, std::function<void()> shown)
 {
     auto pending = std::make_shared<std::function<void()>>(std::move(shown));
-    const auto once = [pending] {
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    const auto once = [pending, connection] {
+        QObject::disconnect(*connection);
         if (*pending)
             std::exchange(*pending, nullptr)();
     };
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, once, Qt::QueuedConnection);
+    *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, once, Qt::QueuedConnection);
     QTimer::singleShot(fallbackMs, window, once);
 }
 
@@ -99,9 +101,11 @@ void reportFirstFrame(QQuickWindow *window)
     if (qEnvironmentVariableIsEmpty("VELMORA_REPORT_FIRST_FRAME"))
         return;
     auto reported = std::make_shared<bool>(false);
-    QObject::connect(
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [reported] {
+        [reported, connection] {
+            QObject::disconnect(*connection);
             if (std::exchange(*reported, true))
                 return;
             std::fprintf(stderr, "velmora: first frame %lld\n", QDateTime::currentMSecsSinceEpoch());
