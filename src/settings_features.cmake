@@ -9,6 +9,8 @@ target_link_libraries(velmora_features PUBLIC Qt6::Concurrent)
 target_sources(velmora_features PRIVATE
   core/platform/external_apps.cpp
   core/platform/external_apps.h
+  core/platform/single_instance.cpp
+  core/platform/single_instance.h
   core/platform/thermal_printer_channel.cpp
   core/platform/thermal_printer_channel.h
   features/settings/data/system_settings_repository.cpp

@@ -11,3 +11,13 @@ velmora_add_test(thermal_printer_channel_test
 velmora_add_test(external_apps_test
   SOURCES core/platform/external_apps_test.cpp
   LIBRARIES velmora_features LABELS unit)
+velmora_add_test(single_instance_test
+  SOURCES core/platform/single_instance_test.cpp
+  LIBRARIES velmora_features LABELS unit)
+# The other running copy that the single-instance test starts and kills.
+add_executable(instance_lock_holder core/platform/instance_lock_holder.cpp)
+target_link_libraries(instance_lock_holder PRIVATE velmora_features)
+velmora_warnings(instance_lock_holder)
+add_dependencies(single_instance_test instance_lock_holder)
+target_compile_definitions(single_instance_test PRIVATE
+  VELMORA_INSTANCE_LOCK_HOLDER="$<TARGET_FILE:instance_lock_holder>")

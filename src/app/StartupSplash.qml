@@ -1,13 +1,26 @@
 import QtQuick
 import QtQuick.Controls
 
-// The splash: the brand picture on dark blue for 1600 ms, then the home screen.
+// The splash: the brand picture on dark blue for 1600 ms, then the home screen (or as soon
+// after as the home screen is ready).
 Item {
     id: splash
 
     signal finished
 
     property bool done: false
+    // Whether what follows the splash is ready to be shown.
+    property bool ready: true
+    property bool _elapsed: false
+
+    function _finishWhenDue() {
+        if (!done && _elapsed && ready && splash.StackView.status === StackView.Active) {
+            done = true;
+            finished();
+        }
+    }
+
+    onReadyChanged: _finishWhenDue()
 
     objectName: "_StartupSplash"
 
@@ -26,6 +39,8 @@ Item {
         width: Math.min(implicitWidth, splash.width)
         height: Math.min(implicitHeight, splash.height)
         smooth: true
+        // Shown once: its decoded picture is released with the splash rather than cached.
+        cache: false
     }
 
     // Destroyed with the splash, so a splash removed early never fires.
@@ -33,10 +48,8 @@ Item {
         interval: 1600
         running: true
         onTriggered: {
-            if (!splash.done && splash.StackView.status === StackView.Active) {
-                splash.done = true;
-                splash.finished();
-            }
+            splash._elapsed = true;
+            splash._finishWhenDue();
         }
     }
 }

@@ -9,7 +9,11 @@ import Velmora
 ApplicationWindow {
     id: window
 
-    readonly property bool darkMode: ServiceRegistry.themeModeProvider.dark
+    // Start-up shows this window, splash first, before the database is open, and sets this once
+    // the registry exists; until then nothing here reads the registry.
+    property bool servicesReady: true
+
+    readonly property bool darkMode: servicesReady && ServiceRegistry.themeModeProvider.dark
     // The theme in effect; screens read AppTheme.current directly.
     readonly property ThemePalette theme: AppTheme.current
 
@@ -35,6 +39,9 @@ ApplicationWindow {
     function showMessage(message: string) {
         SnackBarHost.show(message);
     }
+
+    onServicesReadyChanged: home.build()
+    Component.onCompleted: home.build()
 
     // Enter presses the focused button, as Space does.
     function pressFocusedButton(event: KeyEvent) {
@@ -90,6 +97,50 @@ ApplicationWindow {
         }
     }
 
+    // The home screen, built unseen behind the splash as soon as the services are ready, so that
+    // it fades in complete with its data. Its types are loaded by URL only then: nothing but the
+    // splash stands between start and the first frame.
+    QtObject {
+        id: home
+
+        property Component component: null
+        property Item page: null
+        property bool dropped: false
+
+        function build() {
+            if (!window.servicesReady || component)
+                return;
+            component = Qt.createComponent("DashboardPage.qml", Component.Asynchronous);
+            if (component.status === Component.Loading)
+                component.statusChanged.connect(create);
+            else
+                create();
+        }
+
+        function create() {
+            if (component.status === Component.Error)
+                console.error(component.errorString());
+            if (component.status !== Component.Ready || page || dropped)
+                return;
+            page = component.createObject(homeShelf);
+        }
+
+        // A splash removed before its time takes the unseen home screen with it.
+        function drop() {
+            dropped = true;
+            if (page)
+                page.destroy();
+            page = null;
+        }
+    }
+
+    Item {
+        id: homeShelf
+
+        anchors.fill: parent
+        visible: false
+    }
+
     SnackBar {
         id: snackBar
     }
@@ -98,13 +149,12 @@ ApplicationWindow {
         id: splashComponent
 
         StartupSplash {
-            onFinished: navigator.replace(null, dashboardComponent)
+            ready: home.page !== null
+            onFinished: navigator.replace(null, home.page)
+            Component.onDestruction: {
+                if (!done)
+                    home.drop();
+            }
         }
-    }
-
-    Component {
-        id: dashboardComponent
-
-        DashboardPage {}
     }
 }

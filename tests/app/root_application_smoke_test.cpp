@@ -152,3 +152,30 @@ TEST_F(RootApplicationTest, DialogsUseTheDialogBackgroundAndDimTheScreen)
     EXPECT_LT(veil.lightnessF(), 0.2)
         << "the veil lightens the screen: " << veil.name(QColor::HexArgb).toStdString();
 }
+
+// Start-up shows the window before the database is open and supplies the registry later.
+class DeferredStartTest : public AppWindowFixture
+{
+};
+
+TEST_F(DeferredStartTest, TheSplashWaitsForTheServicesAndNeverReadsTheRegistryBefore)
+{
+    // Any read of the registry singleton now would end the process.
+    ServiceRegistry::setInstance(nullptr);
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->setInitialProperties({{QStringLiteral("servicesReady"), false}});
+    m_engine->load(VelmoraApplication::rootUrl());
+    ASSERT_NE(window(), nullptr) << logged();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    EXPECT_EQ(currentPageName(), QStringLiteral("_StartupSplash"));
+
+    spinUntil([] { return false; }, 200); // well past the splash's 1600 ms
+    EXPECT_EQ(currentPageName(), QStringLiteral("_StartupSplash")) << "no home screen without the services";
+    EXPECT_TRUE(itemsNamed(QStringLiteral("DashboardPage")).isEmpty());
+
+    ServiceRegistry::setInstance(m_registry.get());
+    window()->setProperty("servicesReady", true);
+    ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
+    EXPECT_TRUE(itemsNamed(QStringLiteral("_StartupSplash")).isEmpty());
+    EXPECT_EQ(depth(), 1);
+}

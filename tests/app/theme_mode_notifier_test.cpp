@@ -23,6 +23,9 @@ void PrintTo(const ThemeFileCase &c, std::ostream *out)
     *out << c.name;
 }
 
+const QByteArray kBom = QByteArray::fromHex("efbbbf");
+const QByteArray kNoBreakSpace = QByteArray::fromHex("c2a0");
+
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
@@ -55,7 +58,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ThemeFileCase{"dark", QByteArray("dark"), true},
                       ThemeFileCase{"dark_with_line_end", QByteArray("dark\n"), true},
                       ThemeFileCase{"dark_with_spaces", QByteArray("  dark \r\n"), true},
+                      // Saved by Notepad: a byte-order mark, UTF-16, no-break spaces.
+                      ThemeFileCase{"utf8_byte_order_mark", kBom + "dark", true},
+                      ThemeFileCase{"utf8_mark_and_line_end", kBom + "dark\r\n", true},
+                      ThemeFileCase{"utf16_with_mark", QByteArray::fromHex("fffe6400610072006b00"), true},
+                      ThemeFileCase{"no_break_spaces", kNoBreakSpace + "dark" + kNoBreakSpace, true},
+                      ThemeFileCase{"latin1_no_break_space", QByteArray("dark\xA0"), true},
+                      ThemeFileCase{"ideographic_space", QByteArray::fromHex("e38080") + "dark", true},
+                      ThemeFileCase{"mark_inside_the_word", "da" + kBom + "rk", false},
                       ThemeFileCase{"capitalised", QByteArray("Dark"), false},
+                      ThemeFileCase{"capitalised_with_mark", kBom + "Dark", false},
                       ThemeFileCase{"upper_case", QByteArray("DARK"), false},
                       ThemeFileCase{"light", QByteArray("light"), false},
                       ThemeFileCase{"empty", QByteArray(""), false},

@@ -21,6 +21,8 @@ void onUpdate(void *context, int, const char *, const char *table, sqlite3_int64
 Connection::Connection(const QString &path)
     : m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
 {
+    // Another process's write (or a recovering start-up check) holds the file only for a moment.
+    m_db->setBusyTimeout(5000);
     // Fires only for rows really inserted, updated or deleted.
     sqlite3_update_hook(m_db->getHandle(), &onUpdate, &m_changedTables);
 }

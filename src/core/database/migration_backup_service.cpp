@@ -5,11 +5,14 @@
 #include "core/platform/diagnostics.h"
 
 #include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -19,16 +22,60 @@ namespace {
 
 const QString kIntegrityFailed = QStringLiteral("O banco atual não passou na verificação de integridade.");
 const QString kCopyInvalid = QStringLiteral("Não foi possível validar o backup da atualização.");
+constexpr int kBusyTimeoutMs = 5000;
+
+// Exactly the names copyName() gives; other files in "backups" (the user's own archives) are
+// never counted or deleted.
+const QRegularExpression kCopyNamePattern(QStringLiteral("^velmora_\\d{8}_\\d{6}\\.sqlite$"));
+
+// Copies `from` to `to` whole: a failed copy leaves nothing under the copy's name. Returns the
+// file error, or an empty text.
+QString copyFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QSaveFile out(to);
+    if (!out.open(QIODevice::WriteOnly))
+        return out.errorString();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            return in.errorString();
+        // A short write is no error yet; writing the rest reports why (disk full...).
+        for (qint64 done = 0; done < chunk.size();) {
+            const qint64 written = out.write(chunk.constData() + done, chunk.size() - done);
+            if (written <= 0)
+                return out.errorString();
+            done += written;
+        }
+    }
+    if (!out.commit())
+        return out.errorString();
+    return {};
+}
 
 } // namespace
 
-MigrationBackupService::_Check MigrationBackupService::_inspect(const QString &file)
+MigrationBackupService::_Check MigrationBackupService::_inspect(const QString &file, int openFlags)
 {
-    // SQLiteCpp closes the file when `db` leaves scope, also after a failure.
-    SQLite::Database db(file.toStdString(), SQLite::OPEN_READONLY);
     _Check check;
-    check.version = DatabaseSchema::userVersion(db);
-    check.intact = db.execAndGet("PRAGMA integrity_check").getString() == "ok";
+    try {
+        // SQLiteCpp closes the file when `db` leaves scope, also after a failure.
+        SQLite::Database db(file.toStdString(), openFlags);
+        // A write in progress elsewhere holds the file only for a moment.
+        db.setBusyTimeout(kBusyTimeoutMs);
+        check.version = DatabaseSchema::userVersion(db);
+        check.intact = db.execAndGet("PRAGMA integrity_check").getString() == "ok";
+    } catch (const SQLite::Exception &e) {
+        // A file that is no database, or whose pages are malformed, is what the integrity check
+        // reports; any other failure (locked, unreadable, unwritable) keeps its own text.
+        const int code = e.getErrorCode() & 0xff;
+        if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+            check.failure = std::make_exception_ptr(FormatException(kIntegrityFailed));
+        else
+            check.failure = std::current_exception();
+    }
     return check;
 }
 
@@ -40,8 +87,12 @@ QString MigrationBackupService::copyName(const QDateTime &localTime)
 
 void MigrationBackupService::applyRetention(const QString &backupsDir, int keep)
 {
-    QDir dir(backupsDir);
-    QFileInfoList files = dir.entryInfoList({QStringLiteral("velmora_*")}, QDir::Files | QDir::Hidden);
+    QFileInfoList files;
+    const QFileInfoList entries = QDir(backupsDir).entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        if (kCopyNamePattern.match(entry.fileName()).hasMatch())
+            files << entry;
+    }
     std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
         return a.lastModified() > b.lastModified();
     });
@@ -54,13 +105,13 @@ QCoro::Task<std::optional<QString>> MigrationBackupService::backupIfUpgradeNeede
     if (!QFileInfo::exists(file))
         co_return std::nullopt;
 
-    _Check check;
-    try {
-        check = _inspect(file);
-    } catch (const SQLite::Exception &) {
-        // A file SQLite cannot read as a database fails the same check.
-        throw FormatException(kIntegrityFailed);
-    }
+    // Opened read-write so that SQLite can roll back a journal left by an interrupted write;
+    // read-only it refuses to, and the file would look damaged. Off the UI thread: the check
+    // reads the whole file.
+    QFuture<_Check> inspecting = QtConcurrent::run([file] { return _inspect(file, SQLite::OPEN_READWRITE); });
+    const _Check check = co_await inspecting;
+    if (check.failure)
+        std::rethrow_exception(check.failure);
     if (!check.intact)
         throw FormatException(kIntegrityFailed);
     if (check.version <= 0 || check.version >= DatabaseSchema::schemaVersion)
@@ -70,25 +121,22 @@ QCoro::Task<std::optional<QString>> MigrationBackupService::backupIfUpgradeNeede
     const QString copy = QDir(backupsDir).filePath(copyName(QDateTime::currentDateTime()));
     // The future is held in a variable before co_await: g++ 12 mishandles temporaries that
     // own captured values inside a co_await expression.
-    QFuture<bool> copying = QtConcurrent::run([file, backupsDir, copy] {
+    QFuture<QString> copying = QtConcurrent::run([file, backupsDir, copy]() -> QString {
         if (!QDir().mkpath(backupsDir))
-            return false;
+            return QStringLiteral("a pasta \"%1\" não pôde ser criada")
+                .arg(QDir::toNativeSeparators(backupsDir));
         // Two copies within one second share a name: the newer replaces the older.
-        if (QFileInfo::exists(copy))
-            QFile::remove(copy);
-        return QFile::copy(file, copy);
+        return copyFile(file, copy);
     });
-    const bool copied = co_await copying;
-    if (!copied)
-        throw FormatException(kCopyInvalid);
+    const QString copyError = co_await copying;
+    if (!copyError.isEmpty())
+        throw AppError(QStringLiteral("Não foi possível copiar o banco antes da atualização para \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(copy), copyError));
 
-    try {
-        const _Check copyCheck = _inspect(copy);
-        if (!copyCheck.intact || copyCheck.version != check.version)
-            throw FormatException(kCopyInvalid);
-    } catch (const SQLite::Exception &) {
+    QFuture<_Check> verifying = QtConcurrent::run([copy] { return _inspect(copy, SQLite::OPEN_READONLY); });
+    const _Check copyCheck = co_await verifying;
+    if (copyCheck.failure || !copyCheck.intact || copyCheck.version != check.version)
         throw FormatException(kCopyInvalid);
-    }
 
     QFuture<void> retention = QtConcurrent::run([backupsDir] { applyRetention(backupsDir); });
     co_await retention;

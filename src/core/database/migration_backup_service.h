@@ -24,7 +24,7 @@ public:
 
     // "velmora_" + yyyyMMdd_HHmmss + ".sqlite"
     static QString copyName(const QDateTime &localTime);
-    // Keeps the `keep` newest files whose name begins with "velmora_"; deletes the others.
+    // Keeps the `keep` newest files named as copyName() names them; deletes the other such files.
     static void applyRetention(const QString &backupsDir, int keep = copiesKept);
     // The text of one log entry (local time with microseconds since the epoch).
     static QString logEntry(qint64 microsecondsSinceEpoch, const QString &typeName, const QString &message,
@@ -35,7 +35,8 @@ private:
     {
         int version = 0;
         bool intact = false;
+        std::exception_ptr failure; // the file could not be checked
     };
-    // Opens the file read-only, reads user_version and runs the integrity check.
-    static _Check _inspect(const QString &file);
+    // Opens the file with `openFlags`, reads user_version and runs the integrity check.
+    static _Check _inspect(const QString &file, int openFlags);
 };

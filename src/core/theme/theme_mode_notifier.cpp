@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QPointer>
+#include <QPromise>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QtConcurrent>
 
 ThemeModeNotifier::ThemeModeNotifier(const QString &themeFile, QObject *parent)
@@ -15,10 +17,22 @@ ThemeModeNotifier::ThemeModeNotifier(const QString &themeFile, QObject *parent)
             return false; // missing or unreadable: light
         return parse(in.readAll());
     });
-    m_loaded = reading.then(this, [this](bool dark) {
-        if (!m_chosen)
-            _apply(dark);
-    });
+    // The result is applied on a later turn of the event loop, never inside this constructor:
+    // a continuation attached to a future that has already finished would run at once, and
+    // the state must be light until the file has been read.
+    auto applied = std::make_shared<QPromise<void>>();
+    applied->start();
+    m_loaded = applied->future();
+    QMetaObject::invokeMethod(
+        this,
+        [this, reading, applied]() mutable {
+            reading.then(this, [this, applied](bool dark) {
+                if (!m_chosen)
+                    _apply(dark);
+                applied->finish();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 ThemeModeNotifier::~ThemeModeNotifier()
@@ -28,7 +42,17 @@ ThemeModeNotifier::~ThemeModeNotifier()
 
 bool ThemeModeNotifier::parse(const QByteArray &content)
 {
-    return content.trimmed() == "dark";
+    // Editors such as Notepad add a byte-order mark (UTF-8, or UTF-16 when saved as "Unicode")
+    // and may leave no-break spaces; the decoder drops the mark and trimmed() removes every
+    // Unicode white space. Bytes that are not UTF-8 are read as Latin-1 (0xA0 is a no-break space).
+    const auto encoding = QStringConverter::encodingForData(content);
+    QStringDecoder decoder(encoding.value_or(QStringConverter::Utf8));
+    QString text = decoder.decode(content);
+    if (decoder.hasError() && !encoding)
+        text = QString::fromLatin1(content);
+    while (text.startsWith(QChar::ByteOrderMark))
+        text.remove(0, 1);
+    return text.trimmed() == QLatin1String("dark");
 }
 
 void ThemeModeNotifier::_apply(bool dark)

@@ -30,7 +30,8 @@ public:
     // Completes when the initial read of the file has been applied.
     QFuture<void> loaded() const { return m_loaded; }
 
-    // The rule of the file: surrounding white space removed, exactly "dark" means dark.
+    // The rule of the file: a byte-order mark and surrounding Unicode white space removed, exactly
+    // "dark" means dark.
     static bool parse(const QByteArray &content);
 
 signals:

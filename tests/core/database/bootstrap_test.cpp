@@ -7,10 +7,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -102,6 +114,38 @@ TEST_F(BootstrapTest, FirstStartCreatesTheDatabaseWithoutCopies)
     EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("backups"))));
 }
 
+TEST_F(BootstrapTest, AWriteCutOffMidTransactionIsRolledBackAtTheNextStart)
+{
+    open().reset();
+
+    QProcess writer;
+    writer.start(QStringLiteral(VELMORA_INTERRUPTED_WRITER), {dbPath(), QStringLiteral("3")});
+    ASSERT_TRUE(writer.waitForStarted()) << writer.errorString().toStdString();
+    // The writer says "ready" once its transaction has reached the file.
+    while (!writer.canReadLine())
+        ASSERT_TRUE(writer.waitForReadyRead(60000)) << writer.readAllStandardError().toStdString();
+    ASSERT_EQ(writer.readLine().trimmed(), "ready");
+    writer.kill(); // SIGKILL: nothing is cleaned up
+    ASSERT_TRUE(writer.waitForFinished());
+    ASSERT_TRUE(QFileInfo(dbPath() + QStringLiteral("-journal")).size() > 0)
+        << "the cut-off transaction left no journal to roll back";
+
+    auto db = open();
+    ASSERT_TRUE(db);
+    QFuture<QStringList> reading = db->run([](Connection &connection) {
+        QStringList names;
+        connection.query(QStringLiteral("SELECT nome FROM clientes ORDER BY id"), {},
+            [&](SQLite::Statement &row) { names << QString::fromStdString(row.getColumn(0).getString()); });
+        return names;
+    });
+    EXPECT_EQ(awaitFuture(reading),
+        QStringList({QStringLiteral("Cliente salvo 1"), QStringLiteral("Cliente salvo 2"),
+            QStringLiteral("Cliente salvo 3")}));
+    db.reset();
+    EXPECT_FALSE(QFileInfo::exists(dbPath() + QStringLiteral("-journal")));
+    EXPECT_TRUE(backupsIn(docs()).isEmpty());
+}
+
 class UpgradeTest : public BootstrapTest, public ::testing::WithParamInterface<int>
 {
 };
@@ -162,19 +206,110 @@ TEST_F(BootstrapTest, RetentionKeepsTheTenNewestCopiesAndForeignFiles)
         file.flush();
         file.setFileTime(base.addDays(i), QFileDevice::FileModificationTime);
     }
-    QFile foreign(QDir(backups).filePath(QStringLiteral("outro.sqlite")));
-    ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
-    foreign.setFileTime(base.addDays(-100), QFileDevice::FileModificationTime);
-    foreign.close();
+    // The user's own files, older than every copy: similar names are not copies.
+    const QStringList foreignFiles{"outro.sqlite", "Velmora_Backup_20250101_120000.zip",
+        "VELMORA_20250101_000000.sqlite", "velmora_20250101_000000.sqlite.bak", "velmora_notas.sqlite"};
+    for (const QString &name : foreignFiles) {
+        QFile foreign(QDir(backups).filePath(name));
+        ASSERT_TRUE(foreign.open(QIODevice::WriteOnly));
+        foreign.setFileTime(base.addDays(-100), QFileDevice::FileModificationTime);
+    }
 
     open().reset();
 
     const QStringList copies = backupsIn(docs());
-    EXPECT_EQ(copies.size(), 11);
-    EXPECT_TRUE(copies.contains("outro.sqlite"));
+    EXPECT_EQ(copies.size(), 10 + foreignFiles.size());
+    for (const QString &name : foreignFiles)
+        EXPECT_TRUE(copies.contains(name)) << name.toStdString();
     EXPECT_FALSE(copies.contains("velmora_20260100_000000.sqlite")); // the oldest went
     EXPECT_TRUE(copies.contains("velmora_20260101_000000.sqlite"));
     EXPECT_TRUE(copies.contains("velmora_20260109_000000.sqlite"));
+}
+
+#ifdef Q_OS_UNIX
+// Writes to regular files fail beyond `bytes` while alive, as on a full disk.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+#endif
+
+TEST_F(BootstrapTest, AFailedCopyReportsTheFileError)
+{
+    makeDatabaseAtVersion(dbPath(), 3);
+    const QString backups = QDir(docs()).filePath(QStringLiteral("backups"));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString detail;
+    };
+    std::vector<Case> cases{{"backups is a file",
+        [&] {
+            QFile blocker(backups);
+            ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        },
+        QStringLiteral("não pôde ser criada")}};
+#ifdef Q_OS_UNIX
+    cases.push_back(
+        {"disk full", [&] { QFile::remove(backups); }, QString::fromLocal8Bit(std::strerror(EFBIG))});
+#endif
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        QString message;
+        {
+#ifdef Q_OS_UNIX
+            std::optional<FileSizeLimit> limit;
+            if (QByteArray(c.name) == "disk full")
+                limit.emplace(16 * 1024);
+#endif
+            try {
+                open();
+                ADD_FAILURE() << "opened without its copy";
+            } catch (const AppError &e) {
+                message = e.message();
+            }
+        }
+        EXPECT_NE(message.toStdString(), "Não foi possível validar o backup da atualização.");
+        EXPECT_TRUE(
+            message.startsWith(QStringLiteral("Não foi possível copiar o banco antes da atualização")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(c.detail)) << message.toStdString();
+        EXPECT_EQ(versionOf(dbPath()), 3) << "nothing upgraded without a copy";
+        EXPECT_TRUE(backupsIn(docs()).isEmpty()) << "no partial copy left";
+    }
+}
+
+TEST_F(BootstrapTest, AFileThatCannotBeCheckedReportsItsOwnFailure)
+{
+    // A folder where the file should be: SQLite cannot open it, which says nothing about integrity.
+    ASSERT_TRUE(QDir().mkpath(dbPath()));
+    try {
+        open();
+        FAIL() << "opened a folder";
+    } catch (const SQLite::Exception &e) {
+        EXPECT_NE(QString::fromUtf8(e.what()),
+            QStringLiteral("O banco atual não passou na verificação de integridade."));
+        EXPECT_EQ(e.getErrorCode(), SQLITE_CANTOPEN) << e.what();
+    }
 }
 
 TEST_F(BootstrapTest, RefusesAFileThatFailsTheIntegrityCheck)
