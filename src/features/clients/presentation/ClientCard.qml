@@ -15,6 +15,8 @@ Rectangle {
     required property bool ativo
     required property string initials
     required property string contact
+    // The stored digits of the contact number: WhatsApp opens with these, never the masked text.
+    required property string contactDigits
     required property string location
     required property ThemePalette theme
 
@@ -138,10 +140,11 @@ Rectangle {
                 id: menu
 
                 MenuItem {
+                    objectName: "whatsAppEntry"
                     text: "Abrir WhatsApp"
                     visible: card.contact.length > 0
                     height: visible ? implicitHeight : 0
-                    onTriggered: card.whatsAppRequested(card.contact)
+                    onTriggered: card.whatsAppRequested(card.contactDigits)
                 }
                 MenuItem {
                     text: "Editar"
