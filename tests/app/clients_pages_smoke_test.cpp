@@ -335,6 +335,15 @@ TEST_F(ClientsPagesSmokeTest, TabLeavesTheNotesAndTheUfSelectorIsAsTallAsTheFiel
     const QRectF cityBox = city->mapRectToScene(QRectF(0, 0, city->width(), city->height()));
     EXPECT_NEAR(ufBox.height(), cityBox.height(), 0.5);
     EXPECT_NEAR(ufBox.top(), cityBox.top(), 0.5);
+
+    // Typing an abbreviation on the selector chooses it.
+    auto *form = currentPage()->findChild<ClientFormController *>();
+    ASSERT_NE(form, nullptr);
+    uf->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_S);
+    press(Qt::Key_P);
+    EXPECT_EQ(form->uf(), QStringLiteral("SP"));
+    EXPECT_EQ(uf->property("displayText").toString(), QStringLiteral("SP"));
 }
 
 #include "clients_pages_smoke_test.moc"

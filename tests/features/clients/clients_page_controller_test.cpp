@@ -260,6 +260,7 @@ TEST_F(ClientsPageControllerTest, WhatsAppOpensWithTheStoredDigitsOfTheCard)
     });
     ClientCardsModel *cards = controller.cards();
     ASSERT_TRUE(settled(controller.clients(), [&] { return cards->rowCount() == 2; }));
+    EXPECT_EQ(column(cards, "contact"), (QStringList{"+55 (11) 99999-8888", "(11) 3333-4444"}));
     // What the card's "Abrir WhatsApp" hands to the controller.
     const int role = cards->roleNames().key("contactDigits");
     for (int row = 0; row < cards->rowCount(); ++row)

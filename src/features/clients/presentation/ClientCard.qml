@@ -135,6 +135,8 @@ Rectangle {
             iconName: "more_vert"
             tip: "Mais opções"
             onClicked: menu.popup()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
 
             Menu {
                 id: menu

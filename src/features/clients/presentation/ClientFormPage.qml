@@ -115,7 +115,7 @@ Page {
         }
 
         // Enter confirms what has the focus; the safe choice starts with it.
-        onOpened: keepButton.forceActiveFocus(Qt.OtherFocusReason)
+        onOpened: keepButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     header: ToolBar {
