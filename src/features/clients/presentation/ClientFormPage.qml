@@ -26,7 +26,7 @@ Page {
     function reveal(item: Item) {
         if (!item || !form.contains(form.mapFromItem(item, 0, 0)))
             return;
-        const flick = scroller.contentItem;
+        const flick = scroller.contentItem as Flickable;
         const top = item.mapToItem(flick.contentItem, 0, 0).y - 40;
         const bottom = top + item.height + 56;
         if (top < flick.contentY)
@@ -65,7 +65,7 @@ Page {
     }
 
     Shortcut {
-        sequence: StandardKey.Save
+        sequence: "Ctrl+S"
         enabled: page.onTop && !controller.saving
         onActivated: controller.save()
     }
@@ -89,22 +89,29 @@ Page {
             wrapMode: Text.Wrap
         }
 
-        footer: DialogButtonBox {
+        footer: RowLayout {
+            spacing: 8
+
+            Item {
+                Layout.fillWidth: true
+            }
             Button {
                 id: keepButton
 
                 objectName: "keepEditingButton"
+                Layout.bottomMargin: 8
                 text: "Continuar editando"
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                onClicked: discardDialog.close()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
             }
             Button {
                 objectName: "discardButton"
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 8
                 text: "Descartar"
                 flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: {

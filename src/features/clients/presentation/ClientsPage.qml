@@ -29,12 +29,12 @@ Page {
     }
 
     Shortcut {
-        sequence: StandardKey.New
+        sequence: "Ctrl+N"
         enabled: page.onTop
         onActivated: page.openForm({})
     }
     Shortcut {
-        sequence: StandardKey.Find
+        sequence: "Ctrl+F"
         enabled: page.onTop
         onActivated: search.forceActiveFocus(Qt.ShortcutFocusReason)
     }
@@ -159,7 +159,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 140
                         Layout.minimumWidth: 130
-                        Layout.maximumWidth: selectors.columns === 4 ? 180 : Number.POSITIVE_INFINITY
+                        Layout.maximumWidth: selectors.columns === 4 ? 180 : selectors.width
                         spacing: 2
 
                         Label {
@@ -201,7 +201,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 120
                         Layout.minimumWidth: 120
-                        Layout.maximumWidth: selectors.columns === 4 ? 130 : Number.POSITIVE_INFINITY
+                        Layout.maximumWidth: selectors.columns === 4 ? 130 : selectors.width
                         spacing: 2
 
                         Label {
