@@ -91,6 +91,7 @@ Page {
 
         footer: RowLayout {
             spacing: 8
+            Material.foreground: page.theme.primary
 
             Item {
                 Layout.fillWidth: true

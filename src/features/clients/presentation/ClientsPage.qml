@@ -159,7 +159,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 140
                         Layout.minimumWidth: 130
-                        Layout.maximumWidth: selectors.columns === 4 ? 180 : selectors.width
+                        Layout.maximumWidth: selectors.columns === 4 ? 180 : Infinity
                         spacing: 2
 
                         Label {
@@ -201,7 +201,7 @@ Page {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 120
                         Layout.minimumWidth: 120
-                        Layout.maximumWidth: selectors.columns === 4 ? 130 : selectors.width
+                        Layout.maximumWidth: selectors.columns === 4 ? 130 : Infinity
                         spacing: 2
 
                         Label {
