@@ -3,6 +3,10 @@
 #include "features/clients/presentation/clients_page_controller.h"
 #include "support/app_window_fixture.h"
 
+#include <QDesktopServices>
+#include <QQuickItem>
+#include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +40,45 @@ protected:
     }
 
     bool shown(const char *name) const { return settledOn(QString::fromLatin1(name)); }
+
+    // Keys go to the window as the user's keyboard would send them: shortcuts first.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window(), Qt::Key(key), modifiers);
+        spinUntil([] { return false; }, 3);
+    }
+
+    void activateWindow()
+    {
+        window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+
+    // The item with the keyboard focus is `item` or inside it.
+    bool focusIsIn(QQuickItem *item) const
+    {
+        for (QQuickItem *at = window()->activeFocusItem(); at; at = at->parentItem()) {
+            if (at == item)
+                return true;
+        }
+        return false;
+    }
+
+    QQuickItem *formField(const char *name) const { return itemsNamed(QString::fromLatin1(name)).value(0); }
+
+    // Opens a new client's form from the list with the keyboard.
+    void openNewForm()
+    {
+        activateWindow();
+        press(Qt::Key_N, Qt::ControlModifier);
+        ASSERT_TRUE(shown("ClientFormPage"));
+    }
+
+    // The popup items (menus, dialogs) live in the window's overlay, beside the pages.
+    QList<QQuickItem *> overlayItemsNamed(const QString &name) const
+    {
+        return AppWindowFixture::itemsNamed(name, window()->contentItem()->parentItem(), true);
+    }
 
     QList<QQuickItem *> itemsNamed(const QString &name) const
     {
@@ -111,3 +154,196 @@ TEST_F(ClientsPagesSmokeTest, ACardOpensTheFormWithTheClientAndTheFormValidates)
     QMetaObject::invokeMethod(save, "clicked");
     EXPECT_EQ(form->nomeError(), QStringLiteral("Informe o nome."));
 }
+
+// Records the addresses the application asks the system to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl &url) { opened << url; }
+};
+
+TEST_F(ClientsPagesSmokeTest, AbrirWhatsAppSendsTheStoredNumberNotTheMaskedOne)
+{
+    openClientsPage();
+    addClient(QStringLiteral("Cliente Exterior"), QStringLiteral("5511999998888"), QString(), true);
+    ASSERT_TRUE(spinUntil([&] { return itemsNamed(QStringLiteral("clientCard")).size() == 3; }));
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+
+    QQuickItem *card = nullptr;
+    for (QQuickItem *candidate : itemsNamed(QStringLiteral("clientCard"))) {
+        if (candidate->property("nome").toString() == QStringLiteral("Cliente Exterior"))
+            card = candidate;
+    }
+    ASSERT_NE(card, nullptr);
+    QQuickItem *menuButton = AppWindowFixture::itemsNamed(QStringLiteral("clientMenuButton"), card).value(0);
+    ASSERT_NE(menuButton, nullptr);
+    QMetaObject::invokeMethod(menuButton, "clicked");
+    QObject *entry = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (QQuickItem *item : overlayItemsNamed(QStringLiteral("whatsAppEntry")))
+            entry = item;
+        return entry != nullptr;
+    }));
+    QMetaObject::invokeMethod(entry, "triggered");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://wa.me/5511999998888"))});
+}
+
+TEST_F(ClientsPagesSmokeTest, TheListTakesCtrlNCtrlFAndEscAndEnterPressesTheFocusedButton)
+{
+    openClientsPage();
+    activateWindow();
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(focusIsIn(itemsNamed(QStringLiteral("clientsSearch")).value(0)));
+
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(shown("ClientFormPage"));
+    EXPECT_TRUE(focusIsIn(formField("nomeField"))) << "a new client starts at the name";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(shown("ClientsPage")) << "an untouched form closes at once";
+
+    QQuickItem *newClient = itemsNamed(QStringLiteral("newClientButton")).value(0);
+    ASSERT_NE(newClient, nullptr);
+    newClient->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(shown("ClientFormPage"));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(shown("ClientsPage"));
+
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(shown("DashboardPage"));
+}
+
+TEST_F(ClientsPagesSmokeTest, TheFilterRowIsWhollyVisibleFrom600PxUp)
+{
+    openClientsPage();
+    for (int width : {600, 900, 1280}) {
+        SCOPED_TRACE(width);
+        window()->setWidth(width);
+        ASSERT_TRUE(spinUntil([&] { return currentPage()->width() == width; }));
+        spinUntil([] { return false; }, 5);
+        QQuickItem *row = itemsNamed(QStringLiteral("clientFilters")).value(0);
+        ASSERT_NE(row, nullptr);
+        const QRectF rowBox = row->mapRectToScene(row->boundingRect());
+        for (const char *name : {"situationFilter", "cityFilter", "stateFilter", "clearFilters"}) {
+            SCOPED_TRACE(name);
+            QQuickItem *item = itemsNamed(QString::fromLatin1(name)).value(0);
+            ASSERT_NE(item, nullptr);
+            const QRectF box = item->mapRectToScene(item->boundingRect());
+            EXPECT_GE(box.left(), rowBox.left() - 0.5);
+            EXPECT_LE(box.right(), rowBox.right() + 0.5);
+            EXPECT_LE(box.right(), width - 16);
+            EXPECT_GE(item->width(), item->implicitWidth() - 0.5) << "not squeezed below its content";
+        }
+    }
+}
+
+TEST_F(ClientsPagesSmokeTest, LeavingAnEditedFormAsksFirstAndKeepOrDiscardAreHonoured)
+{
+    openClientsPage();
+    openNewForm();
+    auto *form = currentPage()->findChild<ClientFormController *>();
+    ASSERT_NE(form, nullptr);
+    form->setNome(QStringLiteral("Rascunho"));
+
+    // A dialog is no item of its own: it belongs to the page and shows in the overlay.
+    QObject *dialog = currentPage()->findChild<QObject *>(QStringLiteral("discardDialog"));
+    ASSERT_NE(dialog, nullptr);
+    const auto dialogShown = [&] { return dialog->property("opened").toBool(); };
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil(dialogShown));
+    EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Descartar alterações?"));
+    EXPECT_EQ(currentPageName(), QStringLiteral("ClientFormPage"));
+
+    // Enter on the focused safe choice keeps the form and what was typed.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_EQ(currentPageName(), QStringLiteral("ClientFormPage"));
+    EXPECT_EQ(form->nome(), QStringLiteral("Rascunho"));
+
+    // The back button asks too; discarding closes the form.
+    QQuickItem *back = nullptr;
+    for (QQuickItem *item : AppWindowFixture::itemsNamed(QString(), currentPage(), true)) {
+        if (item->property("iconName").toString() == QStringLiteral("arrow_back"))
+            back = item;
+    }
+    ASSERT_NE(back, nullptr);
+    QMetaObject::invokeMethod(back, "clicked");
+    ASSERT_TRUE(spinUntil(dialogShown));
+    QQuickItem *discard = overlayItemsNamed(QStringLiteral("discardButton")).value(0);
+    ASSERT_NE(discard, nullptr);
+    QMetaObject::invokeMethod(discard, "clicked");
+    EXPECT_TRUE(shown("ClientsPage"));
+    EXPECT_EQ(itemsNamed(QStringLiteral("clientCard")).size(), 2) << "nothing was saved";
+}
+
+TEST_F(ClientsPagesSmokeTest, ARefusedSaveScrollsToAndFocusesTheFirstFieldWithAMessage)
+{
+    openClientsPage();
+    openNewForm();
+    auto *form = currentPage()->findChild<ClientFormController *>();
+    ASSERT_NE(form, nullptr);
+    form->setEmail(QStringLiteral("sem arroba"));
+    // Down at the button, as after filling the form; the name is off-screen at 1280 x 800 then.
+    window()->resize(1280, 500);
+    QQuickItem *save = itemsNamed(QStringLiteral("saveButton")).value(0);
+    ASSERT_NE(save, nullptr);
+    save->forceActiveFocus(Qt::TabFocusReason);
+    spinUntil([] { return false; }, 5);
+    QQuickItem *name = formField("nomeField");
+    ASSERT_NE(name, nullptr);
+    const auto inView = [&](QQuickItem *item) {
+        const QRectF box = item->mapRectToScene(item->boundingRect());
+        return box.top() >= 64 && box.bottom() <= window()->height();
+    };
+    ASSERT_FALSE(inView(name)) << "the test starts with the name scrolled away";
+
+    press(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(form->nomeError(), QStringLiteral("Informe o nome."));
+    EXPECT_EQ(form->emailError(), QStringLiteral("E-mail inválido."));
+    EXPECT_TRUE(focusIsIn(name)) << "the first of the two messages";
+    EXPECT_TRUE(spinUntil([&] { return inView(name); }));
+}
+
+TEST_F(ClientsPagesSmokeTest, TabLeavesTheNotesAndTheUfSelectorIsAsTallAsTheFields)
+{
+    openClientsPage();
+    openNewForm();
+    QQuickItem *notes = formField("observacoesField");
+    ASSERT_NE(notes, nullptr);
+    notes->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(focusIsIn(notes));
+    EXPECT_EQ(notes->property("text").toString(), QString()) << "no tab typed into the notes";
+    EXPECT_TRUE(focusIsIn(formField("saveButton")));
+
+    QQuickItem *uf = formField("ufField");
+    QQuickItem *city
+        = AppWindowFixture::itemsNamed(QStringLiteral("input"), formField("cidadeField")).value(0);
+    ASSERT_NE(uf, nullptr);
+    ASSERT_NE(city, nullptr);
+    QQuickItem *ufFrame = uf->property("background").value<QQuickItem *>();
+    ASSERT_NE(ufFrame, nullptr);
+    // A text input's bounding rectangle is its text's; the frame is the item's own size.
+    const QRectF ufBox = ufFrame->mapRectToScene(QRectF(0, 0, ufFrame->width(), ufFrame->height()));
+    const QRectF cityBox = city->mapRectToScene(QRectF(0, 0, city->width(), city->height()));
+    EXPECT_NEAR(ufBox.height(), cityBox.height(), 0.5);
+    EXPECT_NEAR(ufBox.top(), cityBox.top(), 0.5);
+
+    // Typing an abbreviation on the selector chooses it.
+    auto *form = currentPage()->findChild<ClientFormController *>();
+    ASSERT_NE(form, nullptr);
+    uf->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_S);
+    press(Qt::Key_P);
+    EXPECT_EQ(form->uf(), QStringLiteral("SP"));
+    EXPECT_EQ(uf->property("displayText").toString(), QStringLiteral("SP"));
+}
+
+#include "clients_pages_smoke_test.moc"

@@ -1,5 +1,6 @@
 #include "core/database/connection.h"
 
+#include "core/database/search_folding.h"
 #include "core/errors.h"
 
 #include <SQLiteCpp/Database.h>
@@ -16,7 +17,45 @@ void onUpdate(void *context, int, const char *, const char *table, sqlite3_int64
     static_cast<QSet<QString> *>(context)->insert(QString::fromUtf8(table));
 }
 
+// velmora_fold(x): NULL stays NULL; anything else is read as text and folded.
+void foldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
+{
+    if (sqlite3_value_type(arguments[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
+    const int size = sqlite3_value_bytes(arguments[0]);
+    // Most stored texts are plain ASCII: lower-casing the bytes gives the same as the full rule,
+    // without decoding, so a search over many rows stays cheap.
+    std::string ascii(bytes, size_t(size));
+    bool plain = true;
+    for (char &c : ascii) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            plain = false;
+            break;
+        }
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    if (plain) {
+        sqlite3_result_text(context, ascii.data(), size, SQLITE_TRANSIENT);
+        return;
+    }
+    const QByteArray folded = SearchFolding::fold(QString::fromUtf8(bytes, size)).toUtf8();
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
 } // namespace
+
+void SearchFolding::registerFunction(sqlite3 *handle)
+{
+    const int result = sqlite3_create_function_v2(handle, sqlFunction, 1,
+        SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr, &foldFunction, nullptr, nullptr,
+        nullptr);
+    if (result != SQLITE_OK)
+        throw std::runtime_error(sqlite3_errmsg(handle));
+}
 
 Connection::Connection(const QString &path)
     : m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
@@ -25,6 +64,7 @@ Connection::Connection(const QString &path)
     m_db->setBusyTimeout(5000);
     // Fires only for rows really inserted, updated or deleted.
     sqlite3_update_hook(m_db->getHandle(), &onUpdate, &m_changedTables);
+    SearchFolding::registerFunction(m_db->getHandle());
 }
 
 Connection::~Connection()

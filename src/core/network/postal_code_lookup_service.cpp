@@ -17,58 +17,80 @@ QCoro::Task<PostalCodeAddress> PostalCodeLookupService::lookup(
     if (digits.size() != 8)
         throw FormatException(QStringLiteral("Informe um CEP com 8 dígitos."));
 
-    if (auto address = co_await _tryViaCep(digits, endpoints.viaCep, timeLimit))
-        co_return *address;
-    if (auto address = co_await _tryBrasilApi(digits, endpoints.brasilApi, timeLimit))
-        co_return *address;
+    auto viaCepTry = _tryViaCep(digits, endpoints.viaCep, timeLimit);
+    const Attempt viaCep = co_await std::move(viaCepTry);
+    if (viaCep.address)
+        co_return *viaCep.address;
+    auto brasilApiTry = _tryBrasilApi(digits, endpoints.brasilApi, timeLimit);
+    const Attempt brasilApi = co_await std::move(brasilApiTry);
+    if (brasilApi.address)
+        co_return *brasilApi.address;
+    // Only an answer can say that a CEP does not exist; silence from both means the network.
+    if (!viaCep.answered && !brasilApi.answered)
+        throw FormatException(QStringLiteral("Não foi possível consultar o CEP. Verifique a internet."));
     throw FormatException(QStringLiteral("CEP não encontrado. Preencha manualmente."));
 }
 
-QCoro::Task<std::optional<PostalCodeAddress>> PostalCodeLookupService::_tryViaCep(
+QCoro::Task<PostalCodeLookupService::Attempt> PostalCodeLookupService::_tryViaCep(
     QString cep, QUrl base, std::chrono::milliseconds timeLimit)
 {
     QUrl address = base;
     address.setPath(QStringLiteral("/ws/%1/json/").arg(cep));
+    LookupResponse response;
     try {
-        const QJsonObject answer = co_await _get(address, timeLimit);
-        if (_isUnknownCep(answer))
-            co_return std::nullopt;
-        co_return PostalCodeAddress{
-            LookupHttp::text(answer, QLatin1StringView("logradouro")).trimmed(),
-            LookupHttp::text(answer, QLatin1StringView("bairro")).trimmed(),
-            LookupHttp::text(answer, QLatin1StringView("localidade")).trimmed(),
-            LookupHttp::text(answer, QLatin1StringView("uf")).trimmed().toUpper(),
-        };
+        auto request = LookupHttp::get(address, timeLimit);
+        response = co_await std::move(request);
     } catch (...) {
         // Any failure here only means BrasilAPI is asked next.
-        co_return std::nullopt;
+        co_return Attempt{};
+    }
+    try {
+        const QJsonObject answer = _object(response, address);
+        if (_isUnknownCep(answer))
+            co_return Attempt{std::nullopt, true};
+        co_return Attempt{PostalCodeAddress{
+                              LookupHttp::text(answer, QLatin1StringView("logradouro")).trimmed(),
+                              LookupHttp::text(answer, QLatin1StringView("bairro")).trimmed(),
+                              LookupHttp::text(answer, QLatin1StringView("localidade")).trimmed(),
+                              LookupHttp::text(answer, QLatin1StringView("uf")).trimmed().toUpper(),
+                          },
+            true};
+    } catch (...) {
+        co_return Attempt{std::nullopt, true};
     }
 }
 
-QCoro::Task<std::optional<PostalCodeAddress>> PostalCodeLookupService::_tryBrasilApi(
+QCoro::Task<PostalCodeLookupService::Attempt> PostalCodeLookupService::_tryBrasilApi(
     QString cep, QUrl base, std::chrono::milliseconds timeLimit)
 {
     QUrl address = base;
     address.setPath(QStringLiteral("/api/cep/v2/%1").arg(cep));
+    LookupResponse response;
     try {
-        const QJsonObject answer = co_await _get(address, timeLimit);
-        co_return PostalCodeAddress{
-            LookupHttp::text(answer, QLatin1StringView("street")).trimmed(),
-            LookupHttp::text(answer, QLatin1StringView("neighborhood")).trimmed(),
-            LookupHttp::text(answer, QLatin1StringView("city")).trimmed(),
-            LookupHttp::text(answer, QLatin1StringView("state")).trimmed().toUpper(),
-        };
+        auto request = LookupHttp::get(address, timeLimit);
+        response = co_await std::move(request);
     } catch (...) {
-        co_return std::nullopt;
+        co_return Attempt{};
+    }
+    try {
+        const QJsonObject answer = _object(response, address);
+        co_return Attempt{PostalCodeAddress{
+                              LookupHttp::text(answer, QLatin1StringView("street")).trimmed(),
+                              LookupHttp::text(answer, QLatin1StringView("neighborhood")).trimmed(),
+                              LookupHttp::text(answer, QLatin1StringView("city")).trimmed(),
+                              LookupHttp::text(answer, QLatin1StringView("state")).trimmed().toUpper(),
+                          },
+            true};
+    } catch (...) {
+        co_return Attempt{std::nullopt, true};
     }
 }
 
-QCoro::Task<QJsonObject> PostalCodeLookupService::_get(QUrl address, std::chrono::milliseconds timeLimit)
+QJsonObject PostalCodeLookupService::_object(const LookupResponse &response, const QUrl &address)
 {
-    const LookupResponse response = co_await LookupHttp::get(address, timeLimit);
     if (response.status != 200)
         throw LookupHttpException(QStringLiteral("Falha na consulta do CEP."), address);
-    co_return LookupHttp::parseObject(response.body, address);
+    return LookupHttp::parseObject(response.body, address);
 }
 
 bool PostalCodeLookupService::_isUnknownCep(const QJsonObject &answer)

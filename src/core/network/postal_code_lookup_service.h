@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/lookup_endpoints.h"
+#include "core/network/lookup_http.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -28,16 +29,26 @@ public:
     static constexpr std::chrono::milliseconds defaultTimeLimit = std::chrono::seconds(8);
 
     // cep may be masked ("01310-100"). Fails with FormatException "Informe um CEP com 8 dígitos." (no
-    // request made) or "CEP não encontrado. Preencha manualmente."; never in any other way.
+    // request made); "Não foi possível consultar o CEP. Verifique a internet." when neither service
+    // answered at all (no connection, or no complete answer in time, from both); otherwise, when no
+    // service gave an address, "CEP não encontrado. Preencha manualmente.". Never in any other way.
     static QCoro::Task<PostalCodeAddress> lookup(QString cep);
     static QCoro::Task<PostalCodeAddress> lookup(
         QString cep, LookupEndpoints endpoints, std::chrono::milliseconds timeLimit = defaultTimeLimit);
 
 private:
-    static QCoro::Task<std::optional<PostalCodeAddress>> _tryViaCep(
-        QString cep, QUrl base, std::chrono::milliseconds timeLimit);
-    static QCoro::Task<std::optional<PostalCodeAddress>> _tryBrasilApi(
-        QString cep, QUrl base, std::chrono::milliseconds timeLimit);
-    static QCoro::Task<QJsonObject> _get(QUrl address, std::chrono::milliseconds timeLimit);
+    // What asking one service gave: an address, or none; and whether the service answered at all
+    // (a complete response of any status; not a refused connection or a time limit passed).
+    struct Attempt
+    {
+        std::optional<PostalCodeAddress> address;
+        bool answered = false;
+    };
+
+    static QCoro::Task<Attempt> _tryViaCep(QString cep, QUrl base, std::chrono::milliseconds timeLimit);
+    static QCoro::Task<Attempt> _tryBrasilApi(QString cep, QUrl base, std::chrono::milliseconds timeLimit);
+    // The answer's JSON object; raises LookupHttpException for a status other than 200 or a body
+    // that is not a JSON object.
+    static QJsonObject _object(const LookupResponse &response, const QUrl &address);
     static bool _isUnknownCep(const QJsonObject &answer);
 };

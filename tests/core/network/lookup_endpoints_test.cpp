@@ -83,7 +83,9 @@ TEST_F(LookupEndpointsTest, AnUnusableOverrideFailsWithoutSendingAnything)
     const auto address = awaitOutcome(PostalCodeLookupService::lookup(QStringLiteral("01310100")));
     const auto company = awaitOutcome(CnpjLookupService::lookup(QStringLiteral("11222333000181")));
 
-    EXPECT_EQ(address.formatMessage(), QStringLiteral("CEP não encontrado. Preencha manualmente."));
+    // Nothing was asked, so nothing can be said about the CEP itself.
+    EXPECT_EQ(
+        address.formatMessage(), QStringLiteral("Não foi possível consultar o CEP. Verifique a internet."));
     EXPECT_EQ(
         company.formatMessage(), QStringLiteral("Não foi possível consultar o CNPJ. Verifique a internet."));
 }

@@ -44,6 +44,7 @@ const PostalCodeAddress kPaulista{QStringLiteral("Avenida Paulista"), QStringLit
 
 const QString kNotFound = QStringLiteral("CEP não encontrado. Preencha manualmente.");
 const QString kBadCep = QStringLiteral("Informe um CEP com 8 dígitos.");
+const QString kNoAnswer = QStringLiteral("Não foi possível consultar o CEP. Verifique a internet.");
 
 LookupEndpoints _endpoints(const LoopbackHttpServer &server)
 {
@@ -181,7 +182,7 @@ TEST(PostalCodeLookupServiceTest, ViaCepObjectWithoutErroTrueIsTakenAsTheAddress
     }
 }
 
-TEST(PostalCodeLookupServiceTest, BothServicesFailingMeansCepNotFound)
+TEST(PostalCodeLookupServiceTest, AnAnswerFromEitherServiceWithoutAnAddressMeansCepNotFound)
 {
     struct Case
     {
@@ -196,7 +197,9 @@ TEST(PostalCodeLookupServiceTest, BothServicesFailingMeansCepNotFound)
         {"erro as text, then not JSON", LoopbackAnswer::json(200, R"({"erro": "true"})"),
             LoopbackAnswer::json(200, "Service Unavailable")},
         {"both 500", LoopbackAnswer::json(500, "{}"), LoopbackAnswer::json(500, "{}")},
-        {"both silent", LoopbackAnswer::never(), LoopbackAnswer::never()},
+        {"ViaCEP silent, BrasilAPI 404", LoopbackAnswer::never(), LoopbackAnswer::json(404, "{}")},
+        {"ViaCEP erro, BrasilAPI silent", LoopbackAnswer::json(200, R"({"erro": true})"),
+            LoopbackAnswer::never()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -211,10 +214,50 @@ TEST(PostalCodeLookupServiceTest, BothServicesFailingMeansCepNotFound)
         EXPECT_EQ(server.requestedPaths(), (QList<QByteArray>{kViaCepPath, kBrasilApiPath}));
     }
 
-    const LookupEndpoints refused{LoopbackHttpServer::refusingUrl(), LoopbackHttpServer::refusingUrl(), {}};
+    // One service unreachable: the other one's answer still decides.
+    LoopbackHttpServer server;
+    server.setAnswer(kViaCepPath, LoopbackAnswer::json(200, R"({"erro": true})"));
+    LookupEndpoints endpoints = _endpoints(server);
+    endpoints.brasilApi = LoopbackHttpServer::refusingUrl();
     const auto outcome
-        = awaitOutcome(PostalCodeLookupService::lookup(QStringLiteral("01310-100"), refused, kShortLimit));
+        = awaitOutcome(PostalCodeLookupService::lookup(QStringLiteral("01310-100"), endpoints, kShortLimit));
     EXPECT_EQ(outcome.formatMessage(), kNotFound);
+}
+
+TEST(PostalCodeLookupServiceTest, NoAnswerFromEitherServiceBlamesTheConnectionNotTheCep)
+{
+    // Refused connections and time limits, in every pairing: nothing was ever said about the CEP.
+    struct Case
+    {
+        const char *name;
+        std::optional<LoopbackAnswer> viaCep; // none: the connection is refused
+        std::optional<LoopbackAnswer> brasilApi;
+    };
+    const QList<Case> cases{
+        {"both refused", std::nullopt, std::nullopt},
+        {"both silent", LoopbackAnswer::never(), LoopbackAnswer::never()},
+        {"refused, then silent", std::nullopt, LoopbackAnswer::never()},
+        {"body stops halfway, then refused", LoopbackAnswer::stallAfterHeaders(200, kViaCepAnswer),
+            std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackHttpServer server;
+        LookupEndpoints endpoints = _endpoints(server);
+        if (c.viaCep)
+            server.setAnswer(kViaCepPath, *c.viaCep);
+        else
+            endpoints.viaCep = LoopbackHttpServer::refusingUrl();
+        if (c.brasilApi)
+            server.setAnswer(kBrasilApiPath, *c.brasilApi);
+        else
+            endpoints.brasilApi = LoopbackHttpServer::refusingUrl();
+
+        const auto outcome = awaitOutcome(
+            PostalCodeLookupService::lookup(QStringLiteral("01310-100"), endpoints, kShortLimit));
+
+        EXPECT_EQ(outcome.formatMessage(), kNoAnswer);
+    }
 }
 
 TEST(PostalCodeLookupServiceTest, ATlsHandshakeThatNeverCompletesIsBoundedByTheLimit)

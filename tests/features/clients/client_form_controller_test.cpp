@@ -98,6 +98,100 @@ TEST(ClientFormMessagesTest, AMessageStaysUntilTheButtonIsPressedAgain)
     EXPECT_EQ(controller.nomeError(), QString());
 }
 
+TEST(ClientFormMessagesTest, ANameOverTheLimitIsKeptWholeAndRefusedWithTheRule)
+{
+    const QString pasted(200, u'x');
+    ClientFormController controller(nullptr, LookupEndpoints{});
+    QSignalSpy invalid(&controller, &ClientFormController::invalid);
+    QSignalSpy messages(&controller, &ClientFormController::message);
+    controller.setNome(pasted);
+    EXPECT_EQ(controller.nome(), pasted) << "nothing is cut";
+    controller.save();
+    EXPECT_EQ(controller.nomeError(), QStringLiteral("O nome pode ter no máximo 150 caracteres (tem 200)."));
+    EXPECT_FALSE(controller.saving());
+    EXPECT_EQ(messagesOf(messages), QStringList{}) << "the rule shows under the field";
+    ASSERT_EQ(invalid.count(), 1);
+    EXPECT_EQ(invalid.at(0).at(0).toString(), QStringLiteral("nome"));
+
+    // The stored name is the trimmed one: 150 characters between blanks fit.
+    controller.setNome(QStringLiteral("  ") + QString(150, u'x') + QStringLiteral("  "));
+    controller.save();
+    EXPECT_EQ(controller.nomeError(), QString());
+}
+
+TEST(ClientFormMessagesTest, ARefusedSaveNamesTheFirstFieldWithAMessageInTheFormsOrder)
+{
+    struct Case
+    {
+        const char *nome;
+        const char *documento;
+        const char *email;
+        const char *first;
+    };
+    const Case cases[] = {
+        {"", "123", "x", "nome"},
+        {"Ana", "123", "x", "documento"},
+        {"Ana", "", "x", "email"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first);
+        ClientFormController controller(nullptr, LookupEndpoints{});
+        controller.setNome(QString::fromUtf8(c.nome));
+        controller.setDocumento(QString::fromUtf8(c.documento));
+        controller.setEmail(QString::fromUtf8(c.email));
+        QSignalSpy invalid(&controller, &ClientFormController::invalid);
+        controller.save();
+        ASSERT_EQ(invalid.count(), 1);
+        EXPECT_EQ(invalid.at(0).at(0).toString(), QString::fromUtf8(c.first));
+    }
+}
+
+TEST(ClientFormUfTest, LettersTypedInARowSelectTheAbbreviation)
+{
+    struct Case
+    {
+        const char *keys;
+        const char *uf;
+    };
+    // Each key on its own once selected by the first letter only: "S" then "P" went to PA.
+    const Case cases[] = {{"SP", "SP"}, {"sp", "SP"}, {"PA", "PA"}, {"P", "PA"}, {"MG", "MG"}, {"MT", "MT"},
+        {"SX", "SC"}, {"SXR", "RJ"}, {"RSP", "PA"}, {"X", ""}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        ClientFormController controller(nullptr, LookupEndpoints{});
+        for (const char key : std::string(c.keys))
+            EXPECT_TRUE(controller.typeUf(QString(QLatin1Char(key))));
+        EXPECT_EQ(controller.uf(), QString::fromLatin1(c.uf));
+    }
+    ClientFormController controller(nullptr, LookupEndpoints{});
+    EXPECT_FALSE(controller.typeUf(QStringLiteral("\t"))) << "navigation keys stay the selector's";
+    EXPECT_FALSE(controller.typeUf(QString()));
+    EXPECT_EQ(controller.uf(), QString());
+}
+
+TEST(ClientFormDirtyTest, OnlyChangesFromWhatTheFormOpenedWithMakeItDirty)
+{
+    ClientFormController controller(nullptr, LookupEndpoints{});
+    QSignalSpy dirtyChanged(&controller, &ClientFormController::dirtyChanged);
+    EXPECT_FALSE(controller.dirty());
+    controller.setNome(QStringLiteral("Ana"));
+    EXPECT_TRUE(controller.dirty());
+    controller.setNome(QString());
+    EXPECT_FALSE(controller.dirty()) << "typed and erased again: nothing to lose";
+    controller.setUf(QStringLiteral("SP"));
+    EXPECT_TRUE(controller.dirty());
+    EXPECT_EQ(dirtyChanged.count(), 3);
+
+    // Opening a client is not an edit; changing one of its fields is.
+    ClientFormController editing(nullptr, LookupEndpoints{});
+    editing.setClient({{"id", 7}, {"nome", "Ana"}, {"telefone", "1133334444"}, {"uf", "SP"}});
+    EXPECT_FALSE(editing.dirty());
+    editing.editTelefone(QStringLiteral("(11) 3333-4444"));
+    EXPECT_FALSE(editing.dirty()) << "the same number typed again";
+    editing.setObservacoes(QStringLiteral("prefere PIX"));
+    EXPECT_TRUE(editing.dirty());
+}
+
 TEST(ClientFormMasksTest, EditsAreReMaskedAndAlwaysHandedBack)
 {
     ClientFormController controller(nullptr, LookupEndpoints{});
@@ -125,7 +219,8 @@ TEST(ClientFormOpeningTest, AnEditedClientStartsMaskedAndANewOneEmpty)
     EXPECT_EQ(fresh.ufIndex(), -1);
     EXPECT_EQ(fresh.saveLabel(), QStringLiteral("Salvar cliente"));
     EXPECT_EQ(fresh.ufOptions().join(u','),
-        QStringLiteral("AC,AL,AP,AM,BA,CE,DF,ES,GO,MA,MT,MS,MG,PA,PB,PR,PE,PI,RJ,RN,RS,RO,RR,SC,SP,SE,TO"));
+        QStringLiteral("AC,AL,AM,AP,BA,CE,DF,ES,GO,MA,MG,MS,MT,PA,PB,PE,PI,PR,RJ,RN,RO,RR,RS,SC,SE,SP,TO"))
+        << "in the order of the abbreviations the selector shows";
 
     ClientFormController editing(nullptr, LookupEndpoints{});
     editing.setClient({{"id", 7}, {"nome", "Ana"}, {"documento", "12345678909"}, {"telefone", "1133334444"},
@@ -135,7 +230,7 @@ TEST(ClientFormOpeningTest, AnEditedClientStartsMaskedAndANewOneEmpty)
     EXPECT_EQ(editing.telefone(), QStringLiteral("(11) 3333-4444"));
     EXPECT_EQ(editing.whatsapp(), QString());
     EXPECT_EQ(editing.cep(), QStringLiteral("01310-100"));
-    EXPECT_EQ(editing.ufIndex(), 24);
+    EXPECT_EQ(editing.ufIndex(), 25);
     editing.setUf(QString());
     EXPECT_EQ(editing.uf(), QStringLiteral("SP")) << "a chosen UF cannot be cleared";
 }
@@ -190,7 +285,7 @@ TEST_F(ClientFormLookupTest, TheEighthCepDigitFillsTheAddressOnceAndLeavesTheNum
     EXPECT_EQ(controller().bairro(), QStringLiteral("Bela Vista"));
     EXPECT_EQ(controller().cidade(), QStringLiteral("São Paulo"));
     EXPECT_EQ(controller().uf(), QStringLiteral("SP"));
-    EXPECT_EQ(controller().ufIndex(), 24);
+    EXPECT_EQ(controller().ufIndex(), 25);
     EXPECT_EQ(controller().numero(), QStringLiteral("1500"));
 
     // Further typing that leaves the same eight digits asks nothing.
@@ -292,6 +387,23 @@ TEST_F(ClientFormLookupTest, CpfsAndInvalidNumbersNeverAskTheCnpjService)
     EXPECT_TRUE(m_server.requestedPaths().isEmpty());
 }
 
+TEST_F(ClientFormLookupTest, ALongNameFilledByTheCnpjLookUpIsRefusedWithTheRuleWhenSaved)
+{
+    const QString legalName = QStringLiteral("COMERCIO ") + QString(160, u'A');
+    m_server.setAnswer(
+        kCnpjPath, LoopbackAnswer::json(200, companyAnswer({{"nome_fantasia", ""}}, legalName)));
+    controller().editDocumento(QStringLiteral("11.222.333/0001-81"));
+    ASSERT_TRUE(cnpjSettled());
+    EXPECT_EQ(controller().nome(), legalName);
+    EXPECT_TRUE(controller().dirty()) << "filled values are worth keeping too";
+
+    QSignalSpy invalid(&controller(), &ClientFormController::invalid);
+    controller().save();
+    EXPECT_EQ(
+        controller().nomeError(), QStringLiteral("O nome pode ter no máximo 150 caracteres (tem 169)."));
+    EXPECT_EQ(invalid.count(), 1);
+}
+
 TEST_F(ClientFormLookupTest, ACnpjFailureShowsTheServiceMessage)
 {
     m_server.setAnswer(kCnpjPath, LoopbackAnswer::json(429, "{}"));
@@ -361,17 +473,37 @@ TEST_F(ClientFormSaveTest, ASavedClientClosesTheFormAndADuplicateDocumentKeepsIt
     EXPECT_EQ(storedClients().size(), 1u);
 }
 
-TEST_F(ClientFormSaveTest, AStorageFailureKeepsTheFormOpenWithoutAMessage)
+TEST_F(ClientFormSaveTest, AFailedSaveIsToldInAMessageAndTheFormKeepsEverything)
 {
+    // The disk refuses every new client, as a full or failing disk would.
+    awaitFuture(database().run([](Connection &connection) {
+        connection.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON clientes "
+                                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    }));
     ClientFormController controller(&registry(), LookupEndpoints{});
-    controller.setNome(QString(151, u'a'));
+    controller.setNome(QStringLiteral("Ana Lima"));
+    controller.editWhatsapp(QStringLiteral("11999998888"));
     QSignalSpy saved(&controller, &ClientFormController::saved);
     QSignalSpy messages(&controller, &ClientFormController::message);
     controller.save();
     ASSERT_TRUE(spinUntil([&] { return !controller.saving(); }));
+    EXPECT_EQ(messagesOf(messages),
+        QStringList{QStringLiteral("Não foi possível salvar o cliente: database or disk is full")});
     EXPECT_EQ(saved.count(), 0);
-    EXPECT_EQ(messages.count(), 0);
+    EXPECT_EQ(controller.saveLabel(), QStringLiteral("Salvar cliente"));
+    EXPECT_EQ(controller.nome(), QStringLiteral("Ana Lima"));
+    EXPECT_EQ(controller.whatsapp(), QStringLiteral("(11) 99999-8888"));
+    EXPECT_TRUE(controller.dirty());
     EXPECT_TRUE(storedClients().empty());
+
+    // Without a database the form says so, in its own words.
+    ClientFormController unready(nullptr, LookupEndpoints{});
+    unready.setNome(QStringLiteral("Ana"));
+    QSignalSpy unreadyMessages(&unready, &ClientFormController::message);
+    unready.save();
+    ASSERT_TRUE(spinUntil([&] { return !unready.saving(); }));
+    EXPECT_EQ(
+        messagesOf(unreadyMessages), QStringList{QStringLiteral("O banco ainda não foi inicializado.")});
 }
 
 TEST_F(ClientFormSaveTest, AnEditedInactiveClientIsHandedBackWithItsIdAndStaysInactive)

@@ -125,7 +125,7 @@ private:
     std::unique_ptr<ServiceRegistry> m_registry;
 };
 
-TEST_F(ClientsPageControllerTest, FilterOptionsAreTheDistinctCitiesAndStatesOfAllClientsInCodeUnitOrder)
+TEST_F(ClientsPageControllerTest, FilterOptionsAreTheCitiesAndStatesOfAllClientsEachCityOnce)
 {
     addClient(QStringLiteral("Ana"), QStringLiteral("santos"), QStringLiteral("SP"));
     addClient(QStringLiteral("Bruno"), QStringLiteral("Santos"), QStringLiteral("SP"));
@@ -134,8 +134,9 @@ TEST_F(ClientsPageControllerTest, FilterOptionsAreTheDistinctCitiesAndStatesOfAl
     addClient(QStringLiteral("Edu"), QStringLiteral("Campinas"), QStringLiteral("MG"));
 
     ClientsPageController controller(&registry());
-    const QStringList expectedCities{QStringLiteral("Todas as cidades"), QStringLiteral("Campinas"),
-        QStringLiteral("Santos"), QStringLiteral("santos"), QStringLiteral("Águas de Lindóia")};
+    // "Santos" and "santos" are one city; accents do not push a city to the end.
+    const QStringList expectedCities{QStringLiteral("Todas as cidades"), QStringLiteral("Águas de Lindóia"),
+        QStringLiteral("Campinas"), QStringLiteral("Santos")};
     ASSERT_TRUE(spinUntil([&] { return controller.cityOptions() == expectedCities; }))
         << controller.cityOptions().join(u'|').toStdString();
     EXPECT_EQ(controller.stateOptions(),
@@ -149,13 +150,40 @@ TEST_F(ClientsPageControllerTest, FilterOptionsAreTheDistinctCitiesAndStatesOfAl
     EXPECT_GT(changed.count(), 0);
     EXPECT_EQ(controller.stateOptions().mid(1), (QStringList{"MG", "PA", "SP"}));
 
-    // Each spelling selects only its own clients.
+    // The one entry selects the clients of every spelling.
     LiveListModel *clients = controller.clients();
     controller.setSituationIndex(2);
-    controller.setCityIndex(int(controller.cityOptions().indexOf(QStringLiteral("santos"))));
-    EXPECT_EQ(registry().clientsCity().toString(), QStringLiteral("santos"));
-    EXPECT_EQ(controller.cityLabel(), QStringLiteral("santos"));
-    ASSERT_TRUE(settled(clients, [&] { return column(clients, "nome") == QStringList{"Ana"}; }));
+    controller.setCityIndex(int(controller.cityOptions().indexOf(QStringLiteral("Santos"))));
+    EXPECT_EQ(registry().clientsCity().toString(), QStringLiteral("Santos"));
+    EXPECT_EQ(controller.cityLabel(), QStringLiteral("Santos"));
+    ASSERT_TRUE(settled(clients, [&] { return column(clients, "nome") == (QStringList{"Ana", "Bruno"}); }));
+
+    // A city held in another spelling (from an earlier session) still selects its entry.
+    registry().setClientsCity(QStringLiteral("SANTOS"));
+    EXPECT_EQ(controller.cityIndex(), controller.cityOptions().indexOf(QStringLiteral("Santos")));
+}
+
+TEST_F(ClientsPageControllerTest, AChosenStateOffersOnlyItsCitiesAndDropsACityItDoesNotHave)
+{
+    addClient(QStringLiteral("Ana"), QStringLiteral("Santos"), QStringLiteral("SP"));
+    addClient(QStringLiteral("Bia"), QStringLiteral("Campinas"), QStringLiteral("SP"));
+    addClient(QStringLiteral("Caio"), QStringLiteral("Niterói"), QStringLiteral("RJ"));
+    ClientsPageController controller(&registry());
+    ASSERT_TRUE(spinUntil([&] { return controller.stateOptions().size() == 3; }));
+    EXPECT_EQ(controller.cityOptions().mid(1), (QStringList{"Campinas", "Niterói", "Santos"}));
+
+    controller.setCityIndex(int(controller.cityOptions().indexOf(QStringLiteral("Santos"))));
+    controller.setStateIndex(int(controller.stateOptions().indexOf(QStringLiteral("SP"))));
+    EXPECT_EQ(controller.cityOptions().mid(1), (QStringList{"Campinas", "Santos"}));
+    EXPECT_EQ(registry().clientsCity().toString(), QStringLiteral("Santos")) << "SP has Santos";
+
+    controller.setStateIndex(int(controller.stateOptions().indexOf(QStringLiteral("RJ"))));
+    EXPECT_EQ(controller.cityOptions().mid(1), QStringList{"Niterói"});
+    EXPECT_TRUE(registry().clientsCity().isNull()) << "RJ has no Santos: the list would be empty";
+    EXPECT_EQ(controller.cityIndex(), 0);
+
+    controller.setStateIndex(0);
+    EXPECT_EQ(controller.cityOptions().size(), 4);
 }
 
 TEST_F(ClientsPageControllerTest, SelectorsShowAndWriteTheRegistryFilters)
@@ -212,6 +240,34 @@ TEST_F(ClientsPageControllerTest, ClearResetsTheSearchAndEveryFilter)
     EXPECT_EQ(controller.stateIndex(), 0);
 }
 
+TEST_F(ClientsPageControllerTest, WhatsAppOpensWithTheStoredDigitsOfTheCard)
+{
+    // Stored with the country code: the displayed mask keeps only 11 of its 13 digits.
+    ClientProfile abroad;
+    abroad.name = QStringLiteral("Ana");
+    abroad.whatsapp = QStringLiteral("5511999998888");
+    addClient(abroad);
+    ClientProfile local;
+    local.name = QStringLiteral("Bia");
+    local.telephone = QStringLiteral("(11) 3333-4444");
+    addClient(local);
+
+    ClientsPageController controller(&registry());
+    QStringList opened;
+    controller.setWhatsAppOpener([&](const QString &digits) {
+        opened << digits;
+        return true;
+    });
+    ClientCardsModel *cards = controller.cards();
+    ASSERT_TRUE(settled(controller.clients(), [&] { return cards->rowCount() == 2; }));
+    EXPECT_EQ(column(cards, "contact"), (QStringList{"+55 (11) 99999-8888", "(11) 3333-4444"}));
+    // What the card's "Abrir WhatsApp" hands to the controller.
+    const int role = cards->roleNames().key("contactDigits");
+    for (int row = 0; row < cards->rowCount(); ++row)
+        controller.openWhatsApp(cards->data(cards->index(row, 0), role).toString());
+    EXPECT_EQ(opened, (QStringList{"5511999998888", "551133334444"}));
+}
+
 TEST_F(ClientsPageControllerTest, CardsShowTheContactNumberAndLocationAndTheMenuTogglesTheStatus)
 {
     ClientProfile both;
@@ -236,6 +292,7 @@ TEST_F(ClientsPageControllerTest, CardsShowTheContactNumberAndLocationAndTheMenu
     EXPECT_EQ(column(cards, "initials"), (QStringList{"AL", "B", "C"}));
     EXPECT_EQ(column(cards, "contact"), (QStringList{"(11) 99999-8888", "(11) 3333-4444", ""}));
     EXPECT_EQ(column(cards, "location"), (QStringList{"Santos • SP", "RJ", ""}));
+    EXPECT_EQ(column(cards, "contactDigits"), (QStringList{"11999998888", "1133334444", ""}));
     EXPECT_EQ(column(cards, "clientId").first(), QString::number(anaId));
 
     // The whole client goes to the form.

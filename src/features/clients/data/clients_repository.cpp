@@ -1,8 +1,11 @@
 #include "features/clients/data/clients_repository.h"
 
 #include "core/database/connection.h"
+#include "core/database/search_folding.h"
 
 #include <QStringList>
+#include <map>
+#include <set>
 
 ClientsRepository::ClientsRepository(AppDatabase &database, NowFunction now)
     : m_database(database)
@@ -83,29 +86,58 @@ BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<boo
         params << *active;
     }
     if (city) {
-        conditions << QStringLiteral("cidade = ?");
-        params << *city;
+        // "Santos", "santos" and "SANTOS" are one city.
+        conditions << QStringLiteral("%1(cidade) = ?").arg(QLatin1String(SearchFolding::sqlFunction));
+        params << SearchFolding::fold(city->trimmed());
     }
     if (state) {
         conditions << QStringLiteral("uf = ?");
         params << *state;
     }
-    const QString trimmed = search.trimmed();
-    if (!trimmed.isEmpty()) {
-        QStringList matches;
-        for (const char *column : {"nome", "documento", "telefone", "whatsapp", "email"})
-            matches << QString::fromLatin1(column) + QStringLiteral(" LIKE ?")
-                    + RepositorySupport::likeEscape;
-        conditions << QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');
-        const QString pattern = RepositorySupport::containsPattern(trimmed);
-        for (int i = 0; i < matches.size(); ++i)
-            params << pattern;
-    }
+    const QString searched
+        = RepositorySupport::searchCondition(search, {QStringLiteral("nome"), QStringLiteral("email")},
+            {QStringLiteral("documento"), QStringLiteral("telefone"), QStringLiteral("whatsapp")}, params);
+    if (!searched.isEmpty())
+        conditions << searched;
     const TableInfo &table = TableTraits<Cliente>::info();
     return {
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY nome ASC")
             .arg(table.selectList, QString::fromLatin1(table.name), conditions.join(QStringLiteral(" AND "))),
         params};
+}
+
+QStringList ClientsRepository::cityChoices(
+    const std::vector<Cliente> &clients, const std::optional<QString> &state)
+{
+    // folded name -> how many clients write it each way
+    std::map<QString, std::map<QString, int>> cities;
+    for (const Cliente &client : clients) {
+        const QString city = client.cidade.value_or(QString()).trimmed();
+        if (city.isEmpty() || (state && client.uf.value_or(QString()) != *state))
+            continue;
+        ++cities[SearchFolding::fold(city)][city];
+    }
+    QStringList choices;
+    for (const auto &[folded, spellings] : cities) {
+        auto best = spellings.begin();
+        for (auto it = spellings.begin(); it != spellings.end(); ++it) {
+            if (it->second > best->second)
+                best = it;
+        }
+        choices << best->first;
+    }
+    return choices;
+}
+
+QStringList ClientsRepository::stateChoices(const std::vector<Cliente> &clients)
+{
+    std::set<QString> states;
+    for (const Cliente &client : clients) {
+        const QString state = client.uf.value_or(QString()).trimmed();
+        if (!state.isEmpty())
+            states.insert(state);
+    }
+    return QStringList(states.begin(), states.end());
 }
 
 std::unique_ptr<LiveQueryWatch> ClientsRepository::watch(const QString &search, std::optional<bool> active,

@@ -7,6 +7,7 @@
 #include "features/common/data/repository_support.h"
 
 #include <QFuture>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,7 +26,8 @@ public:
 
     // Live list of the clients that are not deleted, ordered by nome; delivers std::vector<Cliente>.
     // active: true = active only, false = inactive only, absent = all. city and state compare
-    // exactly with cidade and uf; search matches nome, documento, telefone, whatsapp or email.
+    // city matches cidade without regard to accents or case, state matches uf exactly; search is
+    // RepositorySupport::searchCondition over nome and email, and documento, telefone and whatsapp.
     std::unique_ptr<LiveQueryWatch> watch(const QString &search, std::optional<bool> active,
         const std::optional<QString> &city = std::nullopt,
         const std::optional<QString> &state = std::nullopt);
@@ -34,6 +36,14 @@ public:
     static BoundQuery listQuery(const QString &search, std::optional<bool> active,
         const std::optional<QString> &city = std::nullopt,
         const std::optional<QString> &state = std::nullopt);
+
+    // The city filter's choices among these clients: one per city whatever its accents and capitals
+    // ("Santos" and "santos" are one), in the spelling most of its clients have (the first in
+    // code-unit order on a tie), ordered by the folded name. With a state, only that UF's clients count.
+    static QStringList cityChoices(
+        const std::vector<Cliente> &clients, const std::optional<QString> &state = std::nullopt);
+    // The UFs among these clients, each once, in alphabetical order.
+    static QStringList stateChoices(const std::vector<Cliente> &clients);
 
     // Sets ativo and alterado_em only; no audit row. An unknown id changes nothing.
     QFuture<void> setActive(qint64 id, bool active);

@@ -15,6 +15,8 @@ Rectangle {
     required property bool ativo
     required property string initials
     required property string contact
+    // The stored digits of the contact number: WhatsApp opens with these, never the masked text.
+    required property string contactDigits
     required property string location
     required property ThemePalette theme
 
@@ -133,15 +135,18 @@ Rectangle {
             iconName: "more_vert"
             tip: "Mais opções"
             onClicked: menu.popup()
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
 
             Menu {
                 id: menu
 
                 MenuItem {
+                    objectName: "whatsAppEntry"
                     text: "Abrir WhatsApp"
                     visible: card.contact.length > 0
                     height: visible ? implicitHeight : 0
-                    onTriggered: card.whatsAppRequested(card.contact)
+                    onTriggered: card.whatsAppRequested(card.contactDigits)
                 }
                 MenuItem {
                     text: "Editar"

@@ -15,7 +15,6 @@ ColumnLayout {
     property string endIconName
     property bool busy
     property int inputMethodHints: Qt.ImhNone
-    property int maximumLength: 32767
     required property ThemePalette theme
 
     // The user changed the text; the owner stores it (possibly re-masked) and hands it back.
@@ -24,6 +23,10 @@ ColumnLayout {
     spacing: 4
 
     onTextChanged: if (input.text !== text) input.text = text
+
+    function focusInput() {
+        input.forceActiveFocus(Qt.OtherFocusReason);
+    }
 
     Label {
         Layout.fillWidth: true
@@ -40,7 +43,6 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: 48
         inputMethodHints: field.inputMethodHints
-        maximumLength: field.maximumLength
         leftPadding: 12
         rightPadding: field.endIconName.length > 0 ? 44 : 12
         topPadding: 0

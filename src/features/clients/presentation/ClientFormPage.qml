@@ -12,8 +12,38 @@ Page {
     property var client: ({})
     readonly property ThemePalette theme: ApplicationWindow.window?.theme ?? AppTheme.light
     readonly property bool wide: width >= 640
+    readonly property bool onTop: StackView.status === StackView.Active
+
+    // Back, Esc and the back button all come here: unsaved edits are not dropped without asking.
+    function leave() {
+        if (controller.dirty)
+            discardDialog.open();
+        else
+            page.StackView.view.pop();
+    }
+
+    // Scrolls the form so that the item (a field or anything in it) is wholly in view.
+    function reveal(item: Item) {
+        if (!item || !form.contains(form.mapFromItem(item, 0, 0)))
+            return;
+        const flick = scroller.contentItem as Flickable;
+        const top = item.mapToItem(flick.contentItem, 0, 0).y - 40;
+        const bottom = top + item.height + 56;
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top);
+        else if (bottom > flick.contentY + flick.height)
+            flick.contentY = Math.min(bottom - flick.height, Math.max(0, flick.contentHeight - flick.height));
+    }
+
+    function focusField(key: string) {
+        const fields = { nome: nomeField, documento: documentoField, email: emailField };
+        fields[key]?.focusInput();
+    }
 
     objectName: "ClientFormPage"
+
+    // The name is where a new client starts; an edited one opens there too, ready for the keyboard.
+    StackView.onActivated: nomeField.focusInput()
 
     background: Rectangle {
         color: page.theme.windowBackground
@@ -25,6 +55,75 @@ Page {
         client: page.client
         onMessage: text => page.ApplicationWindow.window.showMessage(text)
         onSaved: page.StackView.view.pop()
+        onInvalid: field => page.focusField(field)
+    }
+
+    // Whatever gets the focus (Tab, a refused save) is scrolled into view.
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() { page.reveal(page.Window.window.activeFocusItem); }
+    }
+
+    Shortcut {
+        sequence: "Ctrl+S"
+        enabled: page.onTop && !controller.saving
+        onActivated: controller.save()
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: page.onTop
+        onActivated: page.leave()
+    }
+
+    Dialog {
+        id: discardDialog
+
+        objectName: "discardDialog"
+        anchors.centerIn: parent
+        width: Math.min(page.width - 48, 400)
+        modal: true
+        title: "Descartar alterações?"
+
+        contentItem: Label {
+            text: "As alterações feitas neste cliente ainda não foram salvas."
+            wrapMode: Text.Wrap
+        }
+
+        footer: RowLayout {
+            spacing: 8
+            Material.foreground: page.theme.primary
+
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                id: keepButton
+
+                objectName: "keepEditingButton"
+                Layout.bottomMargin: 8
+                text: "Continuar editando"
+                flat: true
+                onClicked: discardDialog.close()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+            }
+            Button {
+                objectName: "discardButton"
+                Layout.rightMargin: 16
+                Layout.bottomMargin: 8
+                text: "Descartar"
+                flat: true
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                onClicked: {
+                    discardDialog.close();
+                    page.StackView.view.pop();
+                }
+            }
+        }
+
+        // Enter confirms what has the focus; the safe choice starts with it.
+        onOpened: keepButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     header: ToolBar {
@@ -45,7 +144,9 @@ Page {
             IconButton {
                 iconName: "arrow_back"
                 tip: "Voltar"
-                onClicked: page.StackView.view.pop()
+                onClicked: page.leave()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
 
             Label {
@@ -78,6 +179,8 @@ Page {
                 rowSpacing: 16
 
                 ClientFormField {
+                    id: nomeField
+
                     objectName: "nomeField"
                     Layout.columnSpan: form.columns
                     Layout.fillWidth: true
@@ -85,11 +188,12 @@ Page {
                     label: "Nome ou razão social *"
                     text: controller.nome
                     errorText: controller.nomeError
-                    maximumLength: 150
                     onEdited: value => controller.nome = value
                 }
 
                 ClientFormField {
+                    id: documentoField
+
                     objectName: "documentoField"
                     Layout.columnSpan: form.columns
                     Layout.fillWidth: true
@@ -126,6 +230,8 @@ Page {
                 }
 
                 ClientFormField {
+                    id: emailField
+
                     objectName: "emailField"
                     Layout.columnSpan: form.columns
                     Layout.fillWidth: true
@@ -217,7 +323,10 @@ Page {
 
                         objectName: "ufField"
                         Layout.fillWidth: true
+                        // As tall as the text fields beside it: no Material insets around the frame.
                         Layout.preferredHeight: 48
+                        topInset: 0
+                        bottomInset: 0
                         flat: true
 
                         background: Rectangle {
@@ -231,6 +340,8 @@ Page {
                         currentIndex: controller.ufIndex
                         displayText: controller.uf
                         onActivated: index => controller.uf = textAt(index)
+                        // "S" then "P" selects SP: the letters typed in a row make one abbreviation.
+                        Keys.onPressed: event => event.accepted = controller.typeUf(event.text)
                     }
                 }
 
@@ -260,6 +371,9 @@ Page {
                         selectByMouse: true
                         text: controller.observacoes
                         onTextChanged: controller.observacoes = text
+                        // Tab leaves the notes, as in every other field, instead of typing a tab.
+                        Keys.onTabPressed: event => nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: event => nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
                         background: Rectangle {
                             radius: page.theme.inputRadius
@@ -291,11 +405,23 @@ Page {
                     rightPadding: 24
                     enabled: !controller.saving
                     onClicked: controller.save()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
 
                     background: Rectangle {
                         radius: 24
                         color: page.theme.primary
                         opacity: saveButton.enabled ? (saveButton.down ? 0.85 : 1) : 0.5
+
+                        Rectangle {
+                            anchors.fill: parent
+                            anchors.margins: -4
+                            radius: parent.radius + 4
+                            color: "transparent"
+                            border.width: 2
+                            border.color: page.theme.primary
+                            visible: saveButton.visualFocus
+                        }
                     }
 
                     contentItem: Item {

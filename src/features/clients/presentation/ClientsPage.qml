@@ -9,6 +9,8 @@ Page {
     id: page
 
     readonly property ThemePalette theme: ApplicationWindow.window?.theme ?? AppTheme.light
+    // Keyboard shortcuts belong to the page on top; the form pushed over this one has its own.
+    readonly property bool onTop: StackView.status === StackView.Active
 
     function openForm(client: var) {
         page.StackView.view.push(formComponent, { client: client });
@@ -24,6 +26,22 @@ Page {
         id: controller
 
         onMessage: text => page.ApplicationWindow.window.showMessage(text)
+    }
+
+    Shortcut {
+        sequence: "Ctrl+N"
+        enabled: page.onTop
+        onActivated: page.openForm({})
+    }
+    Shortcut {
+        sequence: "Ctrl+F"
+        enabled: page.onTop
+        onActivated: search.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: page.onTop
+        onActivated: page.StackView.view.pop()
     }
 
     Component {
@@ -51,6 +69,8 @@ Page {
                 iconName: "arrow_back"
                 tip: "Voltar"
                 onClicked: page.StackView.view.pop()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
             }
 
             Label {
@@ -125,105 +145,105 @@ Page {
                     }
                 }
 
-                // The selectors scroll sideways when the window is narrow.
-                Flickable {
-                    id: selectorStrip
+                // Four across when they fit, else two rows of two: nothing is cut or scrolled away.
+                GridLayout {
+                    id: selectors
 
-                    readonly property bool overflows: contentWidth > width
-
+                    objectName: "clientFilters"
                     Layout.fillWidth: true
-                    // Room for the scroll bar, which stays visible as a cue when the row is cut.
-                    Layout.preferredHeight: selectors.implicitHeight + (overflows ? 12 : 0)
-                    contentWidth: selectors.implicitWidth
-                    contentHeight: selectors.implicitHeight
-                    flickableDirection: Flickable.HorizontalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
+                    columns: filters.width >= 620 ? 4 : 2
+                    columnSpacing: 12
+                    rowSpacing: 8
 
-                    ScrollBar.horizontal: ScrollBar {
-                        policy: selectorStrip.overflows ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 140
+                        Layout.minimumWidth: 130
+                        Layout.maximumWidth: selectors.columns === 4 ? 180 : Infinity
+                        spacing: 2
+
+                        Label {
+                            text: "Situação"
+                            font.pixelSize: 12
+                            opacity: 0.75
+                        }
+                        ComboBox {
+                            objectName: "situationFilter"
+                            Layout.fillWidth: true
+                            model: controller.situationOptions
+                            currentIndex: controller.situationIndex
+                            onActivated: index => controller.situationIndex = index
+                        }
                     }
 
-                    RowLayout {
-                        id: selectors
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 220
+                        Layout.minimumWidth: 130
+                        spacing: 2
 
-                        spacing: 12
+                        Label {
+                            text: "Cidade"
+                            font.pixelSize: 12
+                            opacity: 0.75
+                        }
+                        ComboBox {
+                            objectName: "cityFilter"
+                            Layout.fillWidth: true
+                            model: controller.cityOptions
+                            currentIndex: controller.cityIndex
+                            displayText: controller.cityLabel
+                            onActivated: index => controller.cityIndex = index
+                        }
+                    }
 
-                        ColumnLayout {
-                            spacing: 2
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 120
+                        Layout.minimumWidth: 120
+                        Layout.maximumWidth: selectors.columns === 4 ? 130 : Infinity
+                        spacing: 2
+
+                        Label {
+                            text: "UF"
+                            font.pixelSize: 12
+                            opacity: 0.75
+                        }
+                        ComboBox {
+                            objectName: "stateFilter"
+                            Layout.fillWidth: true
+                            model: controller.stateOptions
+                            currentIndex: controller.stateIndex
+                            displayText: controller.stateLabel
+                            onActivated: index => controller.stateIndex = index
+                        }
+                    }
+
+                    Button {
+                        id: clearButton
+
+                        objectName: "clearFilters"
+                        Layout.alignment: Qt.AlignBottom | (selectors.columns === 4 ? Qt.AlignLeft : Qt.AlignRight)
+                        flat: true
+                        onClicked: controller.clearFilters()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+
+                        contentItem: Row {
+                            spacing: 6
 
                             Label {
-                                text: "Situação"
-                                font.pixelSize: 12
-                                opacity: 0.75
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "filter_alt_off"
+                                font.family: "Material Icons"
+                                font.pixelSize: 20
+                                color: page.theme.primary
                             }
-                            ComboBox {
-                                objectName: "situationFilter"
-                                Layout.preferredWidth: 140
-                                model: controller.situationOptions
-                                currentIndex: controller.situationIndex
-                                onActivated: index => controller.situationIndex = index
-                            }
-                        }
-
-                        ColumnLayout {
-                            spacing: 2
-
                             Label {
-                                text: "Cidade"
-                                font.pixelSize: 12
-                                opacity: 0.75
-                            }
-                            ComboBox {
-                                objectName: "cityFilter"
-                                Layout.preferredWidth: 200
-                                model: controller.cityOptions
-                                currentIndex: controller.cityIndex
-                                displayText: controller.cityLabel
-                                onActivated: index => controller.cityIndex = index
-                            }
-                        }
-
-                        ColumnLayout {
-                            spacing: 2
-
-                            Label {
-                                text: "UF"
-                                font.pixelSize: 12
-                                opacity: 0.75
-                            }
-                            ComboBox {
-                                objectName: "stateFilter"
-                                Layout.preferredWidth: 110
-                                model: controller.stateOptions
-                                currentIndex: controller.stateIndex
-                                displayText: controller.stateLabel
-                                onActivated: index => controller.stateIndex = index
-                            }
-                        }
-
-                        Button {
-                            objectName: "clearFilters"
-                            Layout.alignment: Qt.AlignBottom
-                            flat: true
-                            onClicked: controller.clearFilters()
-
-                            contentItem: Row {
-                                spacing: 6
-
-                                Label {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: "filter_alt_off"
-                                    font.family: "Material Icons"
-                                    font.pixelSize: 20
-                                    color: page.theme.primary
-                                }
-                                Label {
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    text: "Limpar"
-                                    font.bold: true
-                                    color: page.theme.primary
-                                }
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "Limpar"
+                                font.bold: true
+                                color: page.theme.primary
                             }
                         }
                     }
@@ -259,6 +279,7 @@ Page {
                     required property bool ativo
                     required property string initials
                     required property string contact
+                    required property string contactDigits
                     required property string location
 
                     width: ListView.view.width
@@ -275,6 +296,7 @@ Page {
                         ativo: row.ativo
                         initials: row.initials
                         contact: row.contact
+                        contactDigits: row.contactDigits
                         location: row.location
                         theme: page.theme
                         onEditRequested: rowIndex => page.openForm(controller.clientAt(rowIndex))
@@ -326,11 +348,25 @@ Page {
         leftPadding: 20
         rightPadding: 24
         onClicked: page.openForm({})
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
 
         background: Rectangle {
             radius: 16
             color: newClient.down ? Qt.darker(page.theme.primary, 1.15)
-                 : newClient.hovered ? Qt.lighter(page.theme.primary, 1.1) : page.theme.primary
+                 : newClient.hovered || newClient.visualFocus ? Qt.lighter(page.theme.primary, 1.1)
+                 : page.theme.primary
+
+            // The keyboard focus ring, outside the button so it shows on any background.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -4
+                radius: parent.radius + 4
+                color: "transparent"
+                border.width: 2
+                border.color: page.theme.primary
+                visible: newClient.visualFocus
+            }
         }
 
         contentItem: Row {

@@ -42,7 +42,33 @@ ClientFormController::ClientFormController(
     : QObject(parent)
     , m_registry(registry)
     , m_endpoints(endpoints)
-{ }
+    , m_initialValues(_values())
+{
+    for (auto changed : {&ClientFormController::nomeChanged, &ClientFormController::documentoChanged,
+             &ClientFormController::telefoneChanged, &ClientFormController::whatsappChanged,
+             &ClientFormController::emailChanged, &ClientFormController::cepChanged,
+             &ClientFormController::enderecoChanged, &ClientFormController::numeroChanged,
+             &ClientFormController::bairroChanged, &ClientFormController::cidadeChanged,
+             &ClientFormController::observacoesChanged, &ClientFormController::ufChanged})
+        connect(this, changed, this, &ClientFormController::_updateDirty);
+}
+
+QStringList ClientFormController::_values() const
+{
+    return {m_nome, m_documento, m_telefone, m_whatsapp, m_email, m_cep, m_endereco, m_numero, m_bairro,
+        m_cidade, m_observacoes, m_uf};
+}
+
+void ClientFormController::_updateDirty()
+{
+    if (m_opening)
+        return;
+    const bool dirty = _values() != m_initialValues;
+    if (dirty == m_dirty)
+        return;
+    m_dirty = dirty;
+    emit dirtyChanged();
+}
 
 QVariantMap ClientFormController::record(const Cliente &client)
 {
@@ -72,6 +98,7 @@ void ClientFormController::setClient(const QVariantMap &client)
     const QVariant id = client.value(QStringLiteral("id"));
     m_id = id.isValid() && !id.isNull() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
     m_active = client.value(QStringLiteral("ativo"), true).toBool();
+    m_opening = true;
     _fill(m_nome, text(client, "nome"), &ClientFormController::nomeChanged);
     _fill(m_documento, BrazilianMasks::document(text(client, "documento")),
         &ClientFormController::documentoChanged);
@@ -87,6 +114,10 @@ void ClientFormController::setClient(const QVariantMap &client)
     _fill(m_cidade, text(client, "cidade"), &ClientFormController::cidadeChanged);
     _fill(m_observacoes, text(client, "observacoes"), &ClientFormController::observacoesChanged);
     _fill(m_uf, text(client, "uf"), &ClientFormController::ufChanged);
+    // What the form opens with is not an edit.
+    m_opening = false;
+    m_initialValues = _values();
+    _updateDirty();
     emit clientChanged();
 }
 
@@ -165,8 +196,36 @@ void ClientFormController::setUf(const QString &value)
 
 QStringList ClientFormController::ufOptions() const
 {
-    return {"AC", "AL", "AP", "AM", "BA", "CE", "DF", "ES", "GO", "MA", "MT", "MS", "MG", "PA", "PB", "PR",
-        "PE", "PI", "RJ", "RN", "RS", "RO", "RR", "SC", "SP", "SE", "TO"};
+    // By abbreviation, the text the selector shows and the user types.
+    return {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB", "PE",
+        "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
+}
+
+bool ClientFormController::typeUf(const QString &text)
+{
+    if (text.size() != 1 || !text.front().isLetter())
+        return false;
+    // A second apart is a new abbreviation, as in the system's own lists.
+    if (!m_ufTypedAt.isValid() || m_ufTypedAt.elapsed() > 1000 || m_ufTyped.size() >= 2)
+        m_ufTyped.clear();
+    m_ufTypedAt.start();
+    const auto select = [this](const QString &typed) {
+        const QStringList options = ufOptions();
+        for (const QString &option : options) {
+            if (option.startsWith(typed)) {
+                setUf(option);
+                return true;
+            }
+        }
+        return false;
+    };
+    m_ufTyped += text.toUpper();
+    // A letter that continues no abbreviation starts a new one.
+    if (!select(m_ufTyped) && m_ufTyped.size() > 1) {
+        m_ufTyped = text.toUpper();
+        select(m_ufTyped);
+    }
+    return true;
 }
 
 QString ClientFormController::saveLabel() const
@@ -303,7 +362,13 @@ bool ClientFormController::_validate()
 {
     static const QRegularExpression emailPattern(
         QStringLiteral("\\A[^@\\s]+@[^@\\s]+\\.[^@\\s]+\\z"), QRegularExpression::UseUnicodePropertiesOption);
-    m_nomeError = m_nome.trimmed().isEmpty() ? QStringLiteral("Informe o nome.") : QString();
+    // The name is stored trimmed, so that is what must fit.
+    const qsizetype nameLength = m_nome.trimmed().size();
+    m_nomeError = nameLength == 0    ? QStringLiteral("Informe o nome.")
+        : nameLength > nameMaxLength ? QStringLiteral("O nome pode ter no máximo %1 caracteres (tem %2).")
+                                           .arg(nameMaxLength)
+                                           .arg(nameLength)
+                                     : QString();
     m_documentoError = !m_documento.trimmed().isEmpty() && !BrazilianDocumentValidator::isValid(m_documento)
         ? QStringLiteral("CPF ou CNPJ inválido.")
         : QString();
@@ -311,7 +376,13 @@ bool ClientFormController::_validate()
         ? QStringLiteral("E-mail inválido.")
         : QString();
     emit errorsChanged();
-    return m_nomeError.isEmpty() && m_documentoError.isEmpty() && m_emailError.isEmpty();
+    const QString firstInvalid = !m_nomeError.isEmpty() ? QStringLiteral("nome")
+        : !m_documentoError.isEmpty()                   ? QStringLiteral("documento")
+        : !m_emailError.isEmpty()                       ? QStringLiteral("email")
+                                                        : QString();
+    if (!firstInvalid.isEmpty())
+        emit invalid(firstInvalid);
+    return firstInvalid.isEmpty();
 }
 
 ClientProfile ClientFormController::profile() const
@@ -346,7 +417,7 @@ QCoro::Task<> ClientFormController::_save(ClientProfile profile)
 {
     QPointer<ClientFormController> self(this);
     bool stored = false;
-    bool duplicate = false;
+    QString failure;
     try {
         if (!m_registry)
             throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
@@ -354,15 +425,24 @@ QCoro::Task<> ClientFormController::_save(ClientProfile profile)
         co_await saving;
         stored = true;
     } catch (const DuplicateClientDocumentException &) {
-        duplicate = true;
+        failure = QStringLiteral("Já existe um cliente com este CPF ou CNPJ.");
+    } catch (const FormatException &error) {
+        failure = error.message(); // already written for the user
+    } catch (const StateException &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        // SQLite's own text or a storage rule: not written for the user, but what support needs.
+        failure
+            = QStringLiteral("Não foi possível salvar o cliente: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        // any other failure keeps the form open, without a message
+        failure = QStringLiteral("Não foi possível salvar o cliente.");
     }
     if (!self)
         co_return;
     _setSaving(false);
-    if (duplicate)
-        emit message(QStringLiteral("Já existe um cliente com este CPF ou CNPJ."));
+    // A failure keeps the form and everything typed in it; the user reads why.
+    if (!failure.isEmpty())
+        emit message(failure);
     if (stored)
         emit saved();
 }

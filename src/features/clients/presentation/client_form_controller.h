@@ -3,6 +3,7 @@
 #include "core/network/lookup_endpoints.h"
 
 #include <QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -45,6 +46,9 @@ class ClientFormController : public QObject
     Q_PROPERTY(QString documentoError READ documentoError NOTIFY errorsChanged)
     Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
 
+    // Some field differs from what the form opened with (typed, or filled by a look-up): leaving
+    // the form then asks first.
+    Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY savingChanged)
     Q_PROPERTY(bool lookingUpCep READ lookingUpCep NOTIFY lookingUpCepChanged)
@@ -94,6 +98,7 @@ public:
     QString documentoError() const { return m_documentoError; }
     QString emailError() const { return m_emailError; }
 
+    bool dirty() const { return m_dirty; }
     bool saving() const { return m_saving; }
     QString saveLabel() const;
     bool lookingUpCep() const { return m_lookingUpCep; }
@@ -106,10 +111,20 @@ public:
     Q_INVOKABLE void editWhatsapp(const QString &text);
     Q_INVOKABLE void editCep(const QString &text);
 
+    // A key typed on the UF selector: letters typed in a quick row spell an abbreviation ("S", "P"
+    // selects SP), a pause starts a new one. True when the key was a letter (the selector then
+    // ignores it).
+    Q_INVOKABLE bool typeUf(const QString &text);
+
     Q_INVOKABLE void lookupCep(const QString &text);
     Q_INVOKABLE void lookupCnpj(const QString &text);
-    // Validates every field; when all pass, stores the client and emits saved().
+    // Validates every field; when all pass, stores the client and emits saved(). A refused field
+    // emits invalid() with the first field that has a message; a failed save emits message() with
+    // what went wrong, and the form keeps every value.
     Q_INVOKABLE void save();
+
+    // The most characters a name can have (the clientes table's rule).
+    static constexpr int nameMaxLength = 150;
 
     // What save() hands to the repository.
     ClientProfile profile() const;
@@ -129,6 +144,7 @@ signals:
     void observacoesChanged();
     void ufChanged();
     void errorsChanged();
+    void dirtyChanged();
     void savingChanged();
     void lookingUpCepChanged();
     void lookingUpCnpjChanged();
@@ -136,6 +152,9 @@ signals:
     void message(const QString &text);
     // The client was stored: the screen closes.
     void saved();
+    // Save refused by validation; field is the key of the first field (in the form's order) with
+    // a message: "nome", "documento" or "email".
+    void invalid(const QString &field);
 
 private:
     QCoro::Task<> _lookupCep(QString digits, int generation);
@@ -145,6 +164,8 @@ private:
     void _setLookingUpCep(bool on);
     void _setLookingUpCnpj(bool on);
     void _setSaving(bool on);
+    QStringList _values() const;
+    void _updateDirty();
     // Sets a field, always notifying: the field shows the held text again after an edit that
     // the mask undid (a letter typed in a number).
     void _edit(QString &field, const QString &value, void (ClientFormController::*changed)());
@@ -159,10 +180,16 @@ private:
     QString m_nome, m_documento, m_telefone, m_whatsapp, m_email, m_cep, m_endereco, m_numero, m_bairro,
         m_cidade, m_observacoes, m_uf;
     QString m_nomeError, m_documentoError, m_emailError;
+    // The values the form opened with, in _values() order.
+    QStringList m_initialValues;
+    bool m_dirty = false;
+    bool m_opening = false; // setClient is filling the fields
 
     bool m_saving = false;
     bool m_lookingUpCep = false;
     bool m_lookingUpCnpj = false;
+    QString m_ufTyped;
+    QElapsedTimer m_ufTypedAt;
     std::optional<QString> m_lastCep;
     std::optional<QString> m_lastCnpj;
     // Only the newest look-up of each kind fills the form: an older answer arriving late would

@@ -3,14 +3,13 @@
 #include "app/live_list_model.h"
 #include "app/service_registry.h"
 #include "client_form_controller.h"
+#include "core/database/search_folding.h"
 #include "core/input/brazilian_masks.h"
 #include "core/platform/external_apps.h"
 #include "features/clients/data/clients_repository.h"
 
 #include <QRegularExpression>
 #include <QUrl>
-#include <algorithm>
-#include <set>
 
 namespace {
 
@@ -45,9 +44,19 @@ QVariant ClientCardsModel::data(const QModelIndex &index, int role) const
         return ClientsPageController::_initials(_text(index, "nome"));
     case ContactRole: {
         // whatsapp first; telefone only when whatsapp is NULL.
+        const QString digits = data(index, ContactDigitsRole).toString();
+        // A number stored with Brazil's country code shows it in front of the usual mask, which
+        // alone would keep the first 11 digits: 5511999998888 is not "(55) 11999-9988".
+        if (digits.size() > 11 && digits.startsWith(QLatin1String("55")))
+            return QStringLiteral("+55 ") + BrazilianMasks::phone(digits.mid(2));
+        return BrazilianMasks::phone(digits);
+    }
+    case ContactDigitsRole: {
+        // The stored digits, for WhatsApp: the mask shows at most 11 digits, so a number stored
+        // with its country code would lose digits on the way through the displayed text.
         const int whatsappRole = sourceModel()->roleNames().key("whatsapp", -1);
         const QVariant whatsapp = QIdentityProxyModel::data(index, whatsappRole);
-        return BrazilianMasks::phone(whatsapp.isNull() ? _text(index, "telefone") : whatsapp.toString());
+        return whatsapp.isNull() ? _text(index, "telefone") : whatsapp.toString();
     }
     case LocationRole: {
         QStringList parts;
@@ -70,6 +79,7 @@ QHash<int, QByteArray> ClientCardsModel::roleNames() const
     names.insert(ContactRole, "contact");
     names.insert(LocationRole, "location");
     names.insert(ClientIdRole, "clientId");
+    names.insert(ContactDigitsRole, "contactDigits");
     return names;
 }
 
@@ -94,6 +104,8 @@ ClientsPageController::ClientsPageController(ServiceRegistry *registry, QObject 
     m_options = m_registry->clientFilterOptionsProvider();
     m_cards->setSourceModel(m_clients);
     connect(m_registry, &ServiceRegistry::clientsFilterChanged, this, &ClientsPageController::filtersChanged);
+    connect(
+        m_registry, &ServiceRegistry::clientsFilterChanged, this, &ClientsPageController::_collectOptions);
     connect(m_options, &QAbstractItemModel::modelReset, this, &ClientsPageController::_collectOptions);
     connect(m_options, &LiveListModel::delivered, this, &ClientsPageController::_collectOptions);
     _collectOptions();
@@ -101,19 +113,15 @@ ClientsPageController::ClientsPageController(ServiceRegistry *registry, QObject 
 
 void ClientsPageController::_collectOptions()
 {
-    // Distinct, non-empty, in code-unit order: "Santos" and "santos" are two entries.
-    const auto collect = [this](const QByteArray &roleName) {
-        const int role = m_options->roleNames().key(roleName, -1);
-        std::set<QString> values;
-        for (int row = 0; row < m_options->rowCount(); ++row) {
-            const QString value = textOf(m_options->data(m_options->index(row), role));
-            if (!value.isEmpty())
-                values.insert(value);
-        }
-        return QStringList(values.begin(), values.end());
-    };
-    const QStringList cities = collect("cidade");
-    const QStringList states = collect("uf");
+    // Every client that is not deleted, whatever the list's own filters; the cities only of the
+    // chosen UF, when one is chosen.
+    const auto *rows = dynamic_cast<const LiveRowsModel<Cliente> *>(m_options);
+    const std::vector<Cliente> none;
+    const std::vector<Cliente> &clients = rows ? rows->rows() : none;
+    const QString state = textOf(m_registry->clientsState());
+    const QStringList cities = ClientsRepository::cityChoices(
+        clients, state.isEmpty() ? std::nullopt : std::optional<QString>(state));
+    const QStringList states = ClientsRepository::stateChoices(clients);
     if (cities == m_cities && states == m_states)
         return;
     m_cities = cities;
@@ -164,8 +172,18 @@ int ClientsPageController::cityIndex() const
     const QString city = m_registry ? textOf(m_registry->clientsCity()) : QString();
     if (city.isEmpty())
         return 0;
-    const qsizetype at = m_cities.indexOf(city);
+    const qsizetype at = _cityAt(city);
     return at < 0 ? -1 : int(at) + 1;
+}
+
+qsizetype ClientsPageController::_cityAt(const QString &city) const
+{
+    const QString folded = SearchFolding::fold(city);
+    for (qsizetype i = 0; i < m_cities.size(); ++i) {
+        if (SearchFolding::fold(m_cities.at(i)) == folded)
+            return i;
+    }
+    return -1;
 }
 
 void ClientsPageController::setCityIndex(int index)
@@ -199,7 +217,15 @@ void ClientsPageController::setStateIndex(int index)
 {
     if (!m_registry || index < 0 || index > m_states.size())
         return;
-    m_registry->setClientsState(index == 0 ? QVariant() : QVariant(m_states.at(index - 1)));
+    const QVariant state = index == 0 ? QVariant() : QVariant(m_states.at(index - 1));
+    if (state == m_registry->clientsState())
+        return;
+    // A city held from before stays only when the new UF has it; otherwise the list would be empty
+    // for a reason the user cannot see in the city selector.
+    const QString city = textOf(m_registry->clientsCity());
+    m_registry->setClientsState(state);
+    if (!city.isEmpty() && _cityAt(city) < 0)
+        m_registry->setClientsCity(QVariant());
 }
 
 QString ClientsPageController::stateLabel() const

@@ -19,8 +19,15 @@ class ClientCardsModel : public QIdentityProxyModel
     QML_ANONYMOUS
 
 public:
-    // "clientId" repeats "id", which QML cannot name as a delegate property.
-    enum Role { InitialsRole = Qt::UserRole + 100, ContactRole, LocationRole, ClientIdRole };
+    // "clientId" repeats "id", which QML cannot name as a delegate property. "contact" is the number
+    // as shown, "contactDigits" the same number as stored (what WhatsApp is opened with).
+    enum Role {
+        InitialsRole = Qt::UserRole + 100,
+        ContactRole,
+        LocationRole,
+        ClientIdRole,
+        ContactDigitsRole
+    };
 
     explicit ClientCardsModel(QObject *parent = nullptr);
 
@@ -98,6 +105,8 @@ signals:
 private:
     void _openWhatsApp(const QString &number);
     void _collectOptions();
+    // Where the held city is among the offered ones, ignoring accents and case; -1 when absent.
+    qsizetype _cityAt(const QString &city) const;
 
     QPointer<ServiceRegistry> m_registry;
     LiveListModel *m_clients = nullptr;

@@ -1,9 +1,11 @@
 #include "features/common/data/repository_support.h"
 
+#include "core/database/search_folding.h"
 #include "core/errors.h"
 #include "core/input/brazilian_masks.h"
 
 #include <QDate>
+#include <algorithm>
 
 NowFunction RepositorySupport::clockOrSystem(NowFunction now)
 {
@@ -50,6 +52,31 @@ QString RepositorySupport::containsPattern(const QString &text)
         escaped += c;
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+QString RepositorySupport::searchCondition(const QString &search, const QStringList &textColumns,
+    const QStringList &digitColumns, QVariantList &params)
+{
+    const QString trimmed = search.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    QStringList matches;
+    const QString textPattern = containsPattern(SearchFolding::fold(trimmed));
+    for (const QString &column : textColumns) {
+        matches << QStringLiteral("%1(%2) LIKE ?%3")
+                       .arg(QLatin1String(SearchFolding::sqlFunction), column, likeEscape);
+        params << textPattern;
+    }
+    const QString digits = BrazilianMasks::digitsOnly(trimmed);
+    const bool hasLetters = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); });
+    if (!digits.isEmpty() && !hasLetters) {
+        const QString digitPattern = containsPattern(digits);
+        for (const QString &column : digitColumns) {
+            matches << QStringLiteral("%1 LIKE ?").arg(column);
+            params << digitPattern;
+        }
+    }
+    return QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 void RepositorySupport::requireDate(const QDateTime &date, const QString &field)

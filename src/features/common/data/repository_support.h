@@ -42,6 +42,15 @@ public:
     static QString containsPattern(const QString &text);
     static inline const QString likeEscape = QStringLiteral(" ESCAPE '\\'");
 
+    // The condition a list search adds, with its values appended to params; empty for a blank search.
+    // Each of textColumns (SQL expressions) may contain the trimmed search, compared without accents
+    // or case ("joao" finds "João"). When the search has digits and no letters (a CPF, CNPJ,
+    // telephone or number typed with its punctuation, "(11) 98765-4321"), each of digitColumns may
+    // also contain its digits. A search with letters ("Rua 12") is a text search only: its digits
+    // alone would match numbers that have nothing to do with what was typed.
+    static QString searchCondition(const QString &search, const QStringList &textColumns,
+        const QStringList &digitColumns, QVariantList &params);
+
     // Refuses a date that is not set (it would be stored as 1970-01-01) with a ValidationException
     // naming the field, before anything is written.
     static void requireDate(const QDateTime &date, const QString &field);

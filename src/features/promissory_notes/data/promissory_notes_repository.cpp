@@ -95,13 +95,10 @@ BoundQuery PromissoryNotesRepository::listQuery(
 {
     QStringList conditions{QStringLiteral("n.excluido_em IS NULL")};
     QVariantList params;
-    const QString trimmed = search.trimmed();
-    if (!trimmed.isEmpty()) {
-        conditions << QStringLiteral("(c.nome LIKE ?%1 OR CAST(n.numero AS TEXT) LIKE ?%1)")
-                          .arg(RepositorySupport::likeEscape);
-        const QString pattern = RepositorySupport::containsPattern(trimmed);
-        params << pattern << pattern;
-    }
+    const QString searched = RepositorySupport::searchCondition(
+        search, {QStringLiteral("c.nome")}, {QStringLiteral("CAST(n.numero AS TEXT)")}, params);
+    if (!searched.isEmpty())
+        conditions << searched;
     if (status == QLatin1String("proximos_7_dias")) {
         conditions << QStringLiteral(
             "n.status = 'pendente' AND EXISTS (SELECT 1 FROM nota_promissoria_parcelas filtro "

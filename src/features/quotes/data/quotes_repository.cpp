@@ -93,13 +93,10 @@ BoundQuery QuotesRepository::listQuery(const QString &search, const QString &sta
 {
     QStringList conditions{QStringLiteral("o.excluido_em IS NULL")};
     QVariantList params;
-    const QString trimmed = search.trimmed();
-    if (!trimmed.isEmpty()) {
-        conditions << QStringLiteral("(o.cliente_nome LIKE ?%1 OR CAST(o.numero AS TEXT) LIKE ?%1)")
-                          .arg(RepositorySupport::likeEscape);
-        const QString pattern = RepositorySupport::containsPattern(trimmed);
-        params << pattern << pattern;
-    }
+    const QString searched = RepositorySupport::searchCondition(
+        search, {QStringLiteral("o.cliente_nome")}, {QStringLiteral("CAST(o.numero AS TEXT)")}, params);
+    if (!searched.isEmpty())
+        conditions << searched;
     if (status == QLatin1String("pendente")) {
         conditions << QStringLiteral("o.status IN ('rascunho', 'enviado', 'pendente')");
     } else if (status == QLatin1String("vencido")) {

@@ -70,14 +70,11 @@ BoundQuery ReceiptsRepository::listQuery(const QString &search, const QString &f
 {
     QStringList conditions{QStringLiteral("r.excluido_em IS NULL")};
     QVariantList params;
-    const QString trimmed = search.trimmed();
-    if (!trimmed.isEmpty()) {
-        conditions << QStringLiteral(
-            "(r.cliente_nome LIKE ?%1 OR CAST(r.numero AS TEXT) LIKE ?%1 OR r.descricao LIKE ?%1)")
-                          .arg(RepositorySupport::likeEscape);
-        const QString pattern = RepositorySupport::containsPattern(trimmed);
-        params << pattern << pattern << pattern;
-    }
+    const QString searched = RepositorySupport::searchCondition(search,
+        {QStringLiteral("r.cliente_nome"), QStringLiteral("r.descricao")},
+        {QStringLiteral("CAST(r.numero AS TEXT)")}, params);
+    if (!searched.isEmpty())
+        conditions << searched;
     if (filter == QLatin1String("mes") || filter == QLatin1String("recebido_mes")) {
         conditions << QStringLiteral("r.data_emissao >= ?");
         params << RepositorySupport::startOfMonth(now).toSecsSinceEpoch();

@@ -195,13 +195,13 @@ TEST_F(ClientsRepositoryTest, WatchFiltersSearchesAndOrdersByName)
         {"all", "", std::nullopt, {}, {}, {"Bruno 100% Silva", "Zeca", "ana Souza", "Élida"}},
         {"inactive only", "", false, {}, {}, {"Élida"}},
         {"city", "", std::nullopt, QStringLiteral("Recife"), {}, {"ana Souza", "Élida"}},
-        {"city is exact", "", std::nullopt, QStringLiteral("recife"), {}, {}},
+        {"city regardless of case", "", std::nullopt, QStringLiteral("RECIFE"), {}, {"ana Souza", "Élida"}},
         {"state", "", std::nullopt, {}, QStringLiteral("PE"), {"Bruno 100% Silva", "ana Souza"}},
         {"city and state", "", std::nullopt, QStringLiteral("Recife"), QStringLiteral("SP"), {"Élida"}},
         {"part of a name, any case", "  SOUZ ", std::nullopt, {}, {}, {"ana Souza"}},
         {"telephone digits match telefone and whatsapp", "1234", std::nullopt, {}, {},
             {"Bruno 100% Silva", "ana Souza"}},
-        {"masked digits do not match", "3333-1234", std::nullopt, {}, {}, {}},
+        {"masked telephone", "(81) 3333-1234", std::nullopt, {}, {}, {"ana Souza"}},
         {"document digits", "982247", std::nullopt, {}, {}, {"ana Souza"}},
         {"e-mail", "exemplo.com", std::nullopt, {}, {}, {"Bruno 100% Silva"}},
         {"a typed % is a literal", "%", std::nullopt, {}, {}, {"Bruno 100% Silva"}},
@@ -212,6 +212,85 @@ TEST_F(ClientsRepositoryTest, WatchFiltersSearchesAndOrdersByName)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(watched(c.search, c.active, c.city, c.state), c.expected);
     }
+}
+
+TEST_F(ClientsRepositoryTest, SearchIgnoresAccentsAndCaseAndFindsNumbersTypedWithTheirMasks)
+{
+    ClientProfile joao = profile(QStringLiteral("João da Conceição"), QStringLiteral("529.982.247-25"));
+    joao.telephone = QStringLiteral("(11) 98765-4321");
+    save(joao);
+    ClientProfile joana = profile(QStringLiteral("JOANA ÁVILA"), QStringLiteral("11.222.333/0001-81"));
+    joana.whatsapp = QStringLiteral("(21) 91234-5678");
+    joana.email = QStringLiteral("joana@exemplo.com");
+    save(joana);
+    save(profile(QStringLiteral("Rua 12 Materiais")));
+    save(profile(QStringLiteral("Mercado São Jorge - Filial")));
+
+    struct Case
+    {
+        const char *what;
+        QString search;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"no accents typed", "joao", {"João da Conceição"}},
+        {"capitals and accents typed", "CONCEIÇÃO", {"João da Conceição"}},
+        {"accented search over a capitalised name", "ávila", {"JOANA ÁVILA"}},
+        {"a non-ASCII capital against small letters", "SÃO JORGE", {"Mercado São Jorge - Filial"}},
+        {"both joãos by their common start", "JOA", {"JOANA ÁVILA", "João da Conceição"}},
+        {"CPF as the card shows it", "529.982.247-25", {"João da Conceição"}},
+        {"CNPJ as the card shows it", "11.222.333/0001-81", {"JOANA ÁVILA"}},
+        {"telephone as the card shows it", "(11) 98765-4321", {"João da Conceição"}},
+        {"WhatsApp with blanks", " 91234 5678 ", {"JOANA ÁVILA"}},
+        {"bare digits match names and numbers", "12", {"JOANA ÁVILA", "Rua 12 Materiais"}},
+        // Letters make it a text search: its digits alone would find Joana's 91234 number.
+        {"text with digits is text only", "Rua 12", {"Rua 12 Materiais"}},
+        // No digits, so no number condition: punctuation alone is a plain text search.
+        {"punctuation alone", "-", {"Mercado São Jorge - Filial"}},
+        {"punctuation that no name has", "()", {}},
+        {"e-mail", "JOANA@", {"JOANA ÁVILA"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(watched(c.search, std::nullopt), c.expected);
+    }
+}
+
+TEST_F(ClientsRepositoryTest, CitiesAreOneWhateverTheirAccentsAndCapitals)
+{
+    const auto add = [&](const char *name, const char *city, const char *state) {
+        ClientProfile p = profile(QString::fromUtf8(name));
+        p.city = QString::fromUtf8(city);
+        p.state = QString::fromUtf8(state);
+        save(p);
+    };
+    add("Ana", "Santos", "SP");
+    add("Bia", "santos", "SP");
+    add("Caio", "Santos", "SP");
+    add("Davi", "São Paulo", "SP");
+    add("Edu", "sao paulo", "SP");
+    add("Fábio", "São Paulo", "SP");
+    add("Gil", "São Gonçalo", "RJ");
+    add("Hugo", "Belém", "PA");
+    add("Ivo", "", "RJ");
+    add("Júlia", "Tie", "MG");
+    add("Lia", "tie", "MG");
+
+    const auto all = rows<Cliente>();
+    // One entry per city, in the spelling most of its clients use (capitals first on a tie),
+    // ordered as the folded names are.
+    EXPECT_EQ(ClientsRepository::cityChoices(all),
+        (QStringList{"Belém", "Santos", "São Gonçalo", "São Paulo", "Tie"}));
+    EXPECT_EQ(ClientsRepository::cityChoices(all, QStringLiteral("RJ")), QStringList{"São Gonçalo"});
+    EXPECT_EQ(
+        ClientsRepository::cityChoices(all, QStringLiteral("SP")), (QStringList{"Santos", "São Paulo"}));
+    EXPECT_EQ(ClientsRepository::cityChoices(all, QStringLiteral("AC")), QStringList{});
+    EXPECT_EQ(ClientsRepository::stateChoices(all), (QStringList{"MG", "PA", "RJ", "SP"}));
+
+    // The filter finds every spelling of the chosen city.
+    EXPECT_EQ(watched({}, std::nullopt, QStringLiteral("Santos")), (QStringList{"Ana", "Bia", "Caio"}));
+    EXPECT_EQ(watched({}, std::nullopt, QStringLiteral("SAO PAULO")), (QStringList{"Davi", "Edu", "Fábio"}));
+    EXPECT_EQ(watched({}, std::nullopt, QStringLiteral("São Paulo"), QStringLiteral("RJ")), QStringList{});
 }
 
 TEST_F(ClientsRepositoryTest, SetActiveReachesTheLiveListWithoutAnAuditRow)

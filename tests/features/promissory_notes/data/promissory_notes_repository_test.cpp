@@ -230,7 +230,7 @@ TEST_F(PromissoryNotesRepositoryTest, ListSearchesAndFiltersTheNextSevenDays)
 {
     now = QDateTime(QDate(2025, 3, 14), QTime(14, 30));
     const qint64 ana = insertClient(QStringLiteral("Ana"));
-    const qint64 loja = insertClient(QStringLiteral("Loja 12"));
+    const qint64 loja = insertClient(QStringLiteral("Lojão 12"));
     const qint64 nowSeconds = seconds(now);
     const qint64 todayMidnight = seconds(QDateTime(now.date(), QTime(0, 0)));
     struct Seed
@@ -289,6 +289,7 @@ TEST_F(PromissoryNotesRepositoryTest, ListSearchesAndFiltersTheNextSevenDays)
         {"number digits or the client's current name", "12", "todos", {"120", "112", "12"}},
         {"status key", "", "quitada", {"120", "5"}},
         {"status and search", "loja", "quitada", {"120"}},
+        {"accents and case ignored", "LOJAO", "todos", {"120"}},
         {"a typed _ is a literal", "_", "todos", {}},
     };
     for (const Case &c : cases) {

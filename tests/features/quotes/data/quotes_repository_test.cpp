@@ -250,7 +250,7 @@ TEST_F(QuotesRepositoryTest, SnapshotIsTakenAtSaveAndListFallsBackToTheCurrentNa
 TEST_F(QuotesRepositoryTest, ListSearchesNumbersAndNamesAndFiltersByStatusKey)
 {
     const qint64 ana = insertClient(QStringLiteral("Ana"));
-    const qint64 loja = insertClient(QStringLiteral("Loja 12 de Maio"));
+    const qint64 loja = insertClient(QStringLiteral("Lojão 12 de Maio"));
     const qint64 inactive
         = insertClient(QStringLiteral("Bia"), QStringLiteral(", ativo"), QStringLiteral(", 0"));
     struct Seed
@@ -302,6 +302,7 @@ TEST_F(QuotesRepositoryTest, ListSearchesNumbersAndNamesAndFiltersByStatusKey)
         {"vencido", "", "vencido", {"30", "12", "9"}},
         {"any other key is the status itself", "", "aprovado", {"21", "7"}},
         {"status and search together", "LOJA", "aprovado", {"7"}},
+        {"accents and case ignored", "LOJAO", "todos", {"7"}},
         {"unknown key", "", "arquivado", {}},
     };
     for (const Case &c : cases) {

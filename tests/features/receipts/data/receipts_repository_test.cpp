@@ -199,6 +199,8 @@ TEST_F(ReceiptsRepositoryTest, ListFiltersByMonthAndStatusAndSearchesDescription
         {"cancelled", "", "cancelado", {"5", "3"}},
         {"a word of the description", "sofá", "todos", {"3"}},
         {"stored client name", "móveis", "todos", {"4", "3"}},
+        {"accents and case ignored", "MOVEIS", "todos", {"4", "3"}},
+        {"a description typed without its accent", "sofa", "todos", {"3"}},
         {"number", "5", "todos", {"5"}},
         {"a typed % is a literal", "50%", "todos", {"5"}},
         {"search within the month", "pintura", "mes", {"1"}},
