@@ -48,10 +48,15 @@ qt_add_qml_module(velmora_app
     features/clients/presentation/client_form_controller.h
     features/clients/presentation/clients_page_controller.cpp
     features/clients/presentation/clients_page_controller.h
+    core/platform/document_output.cpp
+    core/platform/document_output.h
+    core/widgets/document_source.h
     core/widgets/pdf_page_item.cpp
     core/widgets/pdf_page_item.h
     core/widgets/pdf_preview_controller.cpp
     core/widgets/pdf_preview_controller.h
+    features/quotes/presentation/quote_pdf_source.cpp
+    features/quotes/presentation/quote_pdf_source.h
   QML_FILES ${VELMORA_QML_FILES}
 )
 
@@ -79,7 +84,8 @@ target_include_directories(velmora_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/core/theme
   ${CMAKE_CURRENT_SOURCE_DIR}/core/widgets
   ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/clients/presentation)
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/clients/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/quotes/presentation)
 target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 target_compile_definitions(velmora_app PRIVATE

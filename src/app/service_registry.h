@@ -3,6 +3,7 @@
 #include "app/dashboard_summary_model.h"
 #include "app/live_list_model.h"
 #include "core/theme/theme_mode_notifier.h"
+#include "features/quotes/data/quote_pdf_service.h"
 
 #include <QFuture>
 #include <QObject>
@@ -13,7 +14,6 @@
 
 class AppDatabase;
 class ClientsRepository;
-class QuotePdfService;
 class CompanySettingsRepository;
 class SystemSettingsRepository;
 class ThermalPrinterChannel;
@@ -62,6 +62,8 @@ class ServiceRegistry : public QObject
                    NOTIFY promissorySelectionChanged)
 
     Q_PROPERTY(DashboardSummaryModel *dashboardSummaryProvider READ dashboardSummaryProvider CONSTANT)
+    // Null when the registry has no database.
+    Q_PROPERTY(QuotePdfService *quotePdfServiceProvider READ quotePdfService CONSTANT)
 
 public:
     // `database` may be null: reading appDatabaseProvider (or anything built on it) then fails.
@@ -83,6 +85,7 @@ public:
     void invalidateCompanySettings();
     SystemSettingsRepository &systemSettingsRepositoryProvider();
     QuotePdfService &quotePdfServiceProvider();
+    QuotePdfService *quotePdfService() { return m_database ? &quotePdfServiceProvider() : nullptr; }
     // The thermal printer channel of this computer (serial ports and network printers).
     ThermalPrinterChannel &thermalPrinterChannel();
 
