@@ -29,12 +29,22 @@ qt_add_qml_module(velmora_app
   OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/qml/Velmora
   DEPENDENCIES QtQuick
   SOURCES
-    app/dashboard_summary_model.cpp
+    core/state/live_list_model.cpp
+    core/state/live_list_model.h
+    core/state/live_watch.cpp
+    core/state/live_watch.h
     features/dashboard/presentation/dashboard_controller.cpp
     features/dashboard/presentation/dashboard_controller.h
-    app/dashboard_summary_model.h
-    app/live_list_model.cpp
-    app/live_list_model.h
+    features/dashboard/presentation/dashboard_summary_model.cpp
+    features/dashboard/presentation/dashboard_summary_model.h
+    features/clients/presentation/clients_list.cpp
+    features/clients/presentation/clients_list.h
+    features/quotes/presentation/quotes_list.cpp
+    features/quotes/presentation/quotes_list.h
+    features/receipts/presentation/receipts_list.cpp
+    features/receipts/presentation/receipts_list.h
+    features/promissory_notes/presentation/promissory_notes_list.cpp
+    features/promissory_notes/presentation/promissory_notes_list.h
     app/service_registry.cpp
     app/service_registry.h
     app/velmora_application.cpp
@@ -85,7 +95,10 @@ target_include_directories(velmora_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/core/widgets
   ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation
   ${CMAKE_CURRENT_SOURCE_DIR}/features/clients/presentation
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/quotes/presentation)
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/quotes/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/receipts/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/promissory_notes/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/state)
 target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 target_compile_definitions(velmora_app PRIVATE

@@ -32,6 +32,8 @@ Page {
 
     DashboardController {
         id: controller
+
+        registry: ServiceRegistry
     }
 
     background: Rectangle {

@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/dashboard_controller.h"
 
-#include "app/service_registry.h"
 #include "core/format/formats.h"
 #include "core/input/brazilian_masks.h"
+#include "features/dashboard/presentation/dashboard_summary_model.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>
@@ -31,23 +31,44 @@ QString platformName()
 } // namespace
 
 DashboardController::DashboardController(QObject *parent)
-    : DashboardController(ServiceRegistry::instance(), {}, parent)
+    : DashboardController(nullptr, {}, parent)
 {
 }
 
-DashboardController::DashboardController(ServiceRegistry *registry, Clock clock, QObject *parent)
+DashboardController::DashboardController(QObject *registry, Clock clock, QObject *parent)
     : QObject(parent), m_registry(registry), m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
 {
     m_today = m_clock();
     _connect();
 }
 
+void DashboardController::setRegistry(QObject *registry)
+{
+    if (registry == m_registry)
+        return;
+    if (DashboardSummaryModel *summary = _summary())
+        disconnect(summary, nullptr, this, nullptr);
+    m_registry = registry;
+    _connect();
+    emit registryChanged();
+    emit summaryChanged();
+}
+
+DashboardSummaryModel *DashboardController::_summary() const
+{
+    return m_registry ? m_registry->property("dashboardSummaryProvider").value<DashboardSummaryModel *>()
+                      : nullptr;
+}
+
+void DashboardController::_write(const char *entry, const QVariant &value)
+{
+    m_registry->setProperty(entry, value);
+}
+
 void DashboardController::_connect()
 {
-    if (!m_registry)
-        return;
-    connect(m_registry->dashboardSummaryProvider(), &DashboardSummaryModel::changed, this,
-            &DashboardController::summaryChanged);
+    if (DashboardSummaryModel *summary = _summary())
+        connect(summary, &DashboardSummaryModel::changed, this, &DashboardController::summaryChanged);
 }
 
 QString DashboardController::greetingAt(const QTime &time)
@@ -66,19 +87,19 @@ QString DashboardController::todayText() const
 
 bool DashboardController::loading() const
 {
-    return m_registry && m_registry->dashboardSummaryProvider()->loading();
+    return _summary() && _summary()->loading();
 }
 
 bool DashboardController::hasError() const
 {
-    return m_registry && m_registry->dashboardSummaryProvider()->hasError();
+    return _summary() && _summary()->hasError();
 }
 
 QVariantList DashboardController::summaryCards() const
 {
-    if (!m_registry || !m_registry->dashboardSummaryProvider()->hasValue())
+    if (!_summary() || !_summary()->hasValue())
         return {};
-    const DashboardSummaryModel *s = m_registry->dashboardSummaryProvider();
+    const DashboardSummaryModel *s = _summary();
     return {
         card("clientes_ativos", QStringLiteral("Clientes ativos"), QString::number(s->activeClients()), "#087CC1",
              QStringLiteral("groups"), QStringLiteral("ClientsPage")),
@@ -100,7 +121,7 @@ QVariantList DashboardController::recentClients() const
     QVariantList out;
     if (!m_registry)
         return out;
-    const auto &summary = m_registry->dashboardSummaryProvider()->summary();
+    const auto &summary = _summary()->summary();
     if (!summary)
         return out;
     for (const RecentClient &client : summary->recentClients) {
@@ -132,9 +153,9 @@ QString DashboardController::_displayContact(const QString &contact)
 QVariantList DashboardController::alerts() const
 {
     QVariantList out;
-    if (!m_registry || !m_registry->dashboardSummaryProvider()->hasValue())
+    if (!_summary() || !_summary()->hasValue())
         return out;
-    const DashboardSummaryModel *s = m_registry->dashboardSummaryProvider();
+    const DashboardSummaryModel *s = _summary();
     if (s->expiredQuotes() > 0) {
         out << QVariantMap{{QStringLiteral("key"), QStringLiteral("vencidos")},
                            {QStringLiteral("icon"), QStringLiteral("warning")},
@@ -188,27 +209,27 @@ QString DashboardController::openCard(const QString &key)
     if (!m_registry)
         return {};
     if (key == QStringLiteral("clientes_ativos") || key == QStringLiteral("clientes")) {
-        m_registry->setClientsActive(true);
+        _write("clientsActiveProvider", true);
         return QStringLiteral("ClientsPage");
     }
     if (key == QStringLiteral("orcamentos_pendentes")) {
-        m_registry->setQuotesStatus(QStringLiteral("pendente"));
+        _write("quotesStatusProvider", QStringLiteral("pendente"));
         return QStringLiteral("QuotesPage");
     }
     if (key == QStringLiteral("orcamentos_aprovados")) {
-        m_registry->setQuotesStatus(QStringLiteral("aprovado"));
+        _write("quotesStatusProvider", QStringLiteral("aprovado"));
         return QStringLiteral("QuotesPage");
     }
     if (key == QStringLiteral("orcamentos_vencidos")) {
-        m_registry->setQuotesStatus(QStringLiteral("vencido"));
+        _write("quotesStatusProvider", QStringLiteral("vencido"));
         return QStringLiteral("QuotesPage");
     }
     if (key == QStringLiteral("recibos_mes")) {
-        m_registry->setReceiptsStatus(QStringLiteral("mes"));
+        _write("receiptsStatusProvider", QStringLiteral("mes"));
         return QStringLiteral("ReceiptsPage");
     }
     if (key == QStringLiteral("recebido_mes")) {
-        m_registry->setReceiptsStatus(QStringLiteral("recebido_mes"));
+        _write("receiptsStatusProvider", QStringLiteral("recebido_mes"));
         return QStringLiteral("ReceiptsPage");
     }
     return {};
@@ -219,15 +240,15 @@ QString DashboardController::openAlert(const QString &key)
     if (!m_registry)
         return {};
     if (key == QStringLiteral("vencidos")) {
-        m_registry->setQuotesSearch(QString());
-        m_registry->setQuotesStatus(QStringLiteral("vencido"));
+        _write("quotesSearchProvider", QString());
+        _write("quotesStatusProvider", QStringLiteral("vencido"));
         return QStringLiteral("QuotesPage");
     }
     if (key == QStringLiteral("parcelas")) {
-        m_registry->setPromissorySearch(QString());
-        m_registry->setPromissoryStatus(QStringLiteral("proximos_7_dias"));
-        m_registry->setPromissorySelectionMode(false);
-        m_registry->setSelectedPromissoryNotes({});
+        _write("promissorySearchProvider", QString());
+        _write("promissoryStatusProvider", QStringLiteral("proximos_7_dias"));
+        _write("promissorySelectionModeProvider", false);
+        _write("selectedPromissoryNotesProvider", QVariantList());
         return QStringLiteral("PromissoryNotesPage");
     }
     return {};
@@ -237,6 +258,6 @@ void DashboardController::refresh()
 {
     m_today = m_clock();
     emit dateChanged();
-    if (m_registry)
-        m_registry->invalidateDashboardSummary();
+    if (DashboardSummaryModel *summary = _summary())
+        summary->refresh();
 }

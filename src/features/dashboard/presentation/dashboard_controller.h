@@ -6,10 +6,9 @@
 #include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
 #include <functional>
 
-class ServiceRegistry;
+class DashboardSummaryModel;
 
 // State and actions of the home screen: greeting and date, the summary as cards, the recent
 // clients and the alerts, the arrangement by width, and the filters written before opening a list.
@@ -17,6 +16,9 @@ class DashboardController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The service registry: the summary entry, and the list filters a card or an alert writes,
+    // reached by their documented entry names.
+    Q_PROPERTY(QObject *registry READ registry WRITE setRegistry NOTIFY registryChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY dateChanged)
     Q_PROPERTY(QString todayText READ todayText NOTIFY dateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY summaryChanged)
@@ -34,7 +36,10 @@ public:
 
     explicit DashboardController(QObject *parent = nullptr);
     // For tests: a registry and a clock of their own.
-    DashboardController(ServiceRegistry *registry, Clock clock, QObject *parent = nullptr);
+    DashboardController(QObject *registry, Clock clock, QObject *parent = nullptr);
+
+    QObject *registry() const { return m_registry; }
+    void setRegistry(QObject *registry);
 
     QString greeting() const { return greetingAt(m_today.time()); }
     QString todayText() const;
@@ -69,13 +74,16 @@ public:
     Q_INVOKABLE bool screenAvailable(const QString &screen) const { return isScreenAvailable(screen); }
 
 signals:
+    void registryChanged();
     void dateChanged();
     void summaryChanged();
 
 private:
     void _connect();
+    DashboardSummaryModel *_summary() const;
+    void _write(const char *entry, const QVariant &value);
 
-    QPointer<ServiceRegistry> m_registry;
+    QPointer<QObject> m_registry;
     Clock m_clock;
     QDateTime m_today;
 };
