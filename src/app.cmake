@@ -46,14 +46,24 @@ qt_add_qml_module(velmora_app
   DEPENDENCIES QtQuick
   SOURCES
     app/app_pages.cpp
-    app/dashboard_summary_model.cpp
-    features/dashboard/presentation/dashboard_controller.cpp
-    features/dashboard/presentation/dashboard_controller.h
     features/dashboard/presentation/dashboard_models.cpp
     features/dashboard/presentation/dashboard_models.h
-    app/dashboard_summary_model.h
-    app/live_list_model.cpp
-    app/live_list_model.h
+    core/state/live_list_model.cpp
+    core/state/live_list_model.h
+    core/state/live_watch.cpp
+    core/state/live_watch.h
+    features/dashboard/presentation/dashboard_controller.cpp
+    features/dashboard/presentation/dashboard_controller.h
+    features/dashboard/presentation/dashboard_summary_model.cpp
+    features/dashboard/presentation/dashboard_summary_model.h
+    features/clients/presentation/clients_list.cpp
+    features/clients/presentation/clients_list.h
+    features/quotes/presentation/quotes_list.cpp
+    features/quotes/presentation/quotes_list.h
+    features/receipts/presentation/receipts_list.cpp
+    features/receipts/presentation/receipts_list.h
+    features/promissory_notes/presentation/promissory_notes_list.cpp
+    features/promissory_notes/presentation/promissory_notes_list.h
     app/service_registry.cpp
     app/service_registry.h
     app/velmora_application.cpp
@@ -67,6 +77,9 @@ qt_add_qml_module(velmora_app
     features/clients/presentation/client_form_controller.h
     features/clients/presentation/clients_page_controller.cpp
     features/clients/presentation/clients_page_controller.h
+    core/platform/document_output.cpp
+    core/platform/document_output.h
+    core/widgets/document_source.h
     core/widgets/pdf_page_item.cpp
     core/widgets/pdf_page_item.h
     core/widgets/pdf_preview_controller.cpp
@@ -75,6 +88,8 @@ qt_add_qml_module(velmora_app
     core/widgets/page_registry.h
     core/widgets/snack_bar_host.cpp
     core/widgets/snack_bar_host.h
+    features/quotes/presentation/quote_pdf_source.cpp
+    features/quotes/presentation/quote_pdf_source.h
   QML_FILES ${VELMORA_QML_FILES}
 )
 
@@ -102,7 +117,11 @@ target_include_directories(velmora_app PRIVATE
   ${CMAKE_CURRENT_SOURCE_DIR}/core/theme
   ${CMAKE_CURRENT_SOURCE_DIR}/core/widgets
   ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/clients/presentation)
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/clients/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/quotes/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/receipts/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/features/promissory_notes/presentation
+  ${CMAKE_CURRENT_SOURCE_DIR}/core/state)
 target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 target_compile_definitions(velmora_app PRIVATE

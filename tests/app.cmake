@@ -1,6 +1,6 @@
 # Tests of velmora_app: the theme holder, the registry and the root application.
 velmora_add_test(app_theme_mode_test
-  SOURCES app/theme_mode_notifier_test.cpp
+  SOURCES core/theme/theme_mode_notifier_test.cpp
   LIBRARIES velmora_app
   LABELS unit)
 velmora_add_test(app_service_registry_test
@@ -12,17 +12,17 @@ velmora_add_test(app_root_smoke_test
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
 velmora_add_test(dashboard_controller_test
-  SOURCES features/dashboard/dashboard_controller_test.cpp
+  SOURCES features/dashboard/presentation/dashboard_controller_test.cpp
   LIBRARIES velmora_app
   LABELS unit)
 velmora_add_test(clients_controllers_test
   SOURCES
-    features/clients/client_form_controller_test.cpp
-    features/clients/clients_page_controller_test.cpp
+    features/clients/presentation/client_form_controller_test.cpp
+    features/clients/presentation/clients_page_controller_test.cpp
   LIBRARIES velmora_app velmora_test_loopback_http
   LABELS unit)
 velmora_add_test(clients_pages_smoke_test
-  SOURCES app/clients_pages_smoke_test.cpp
+  SOURCES features/clients/presentation/clients_pages_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
 # The document preview screens: their controller, then both pages in the application window.
@@ -39,10 +39,14 @@ velmora_add_test(page_registry_test
   LIBRARIES velmora_app
   LABELS unit)
 velmora_add_test(dashboard_page_smoke_test
-  SOURCES features/dashboard/dashboard_page_smoke_test.cpp
+  SOURCES features/dashboard/presentation/dashboard_page_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
 velmora_add_test(shared_frames_smoke_test
   SOURCES core/widgets/shared_frames_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(live_list_model_test
+  SOURCES core/state/live_list_model_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)

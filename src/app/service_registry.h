@@ -1,33 +1,36 @@
 #pragma once
 
-#include "app/dashboard_summary_model.h"
-#include "app/live_list_model.h"
 #include "core/theme/theme_mode_notifier.h"
+#include "features/clients/presentation/clients_list.h"
+#include "features/dashboard/presentation/dashboard_summary_model.h"
+#include "features/promissory_notes/presentation/promissory_notes_list.h"
+#include "features/quotes/data/quote_pdf_service.h"
+#include "features/quotes/presentation/quotes_list.h"
+#include "features/receipts/presentation/receipts_list.h"
 
 #include <QFuture>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
-
 #include <memory>
 
 class AppDatabase;
 class ClientsRepository;
-class QuotePdfService;
 class CompanySettingsRepository;
-class SystemSettingsRepository;
-class ThermalPrinterChannel;
-struct CompanySettings;
 class DashboardRepository;
 class PromissoryNotesRepository;
 class QJSEngine;
 class QQmlEngine;
 class QuotesRepository;
 class ReceiptsRepository;
+class SystemSettingsRepository;
+class ThermalPrinterChannel;
+struct CompanySettings;
 
-// The process-wide set of named state holders through which screens reach repositories,
-// services and shared state. Created once by start-up with the opened database. An entry is
-// computed on its first read; lists re-run when one of their filters changes.
+// The process-wide set of named entries through which screens reach repositories, services and
+// shared state. Created once by start-up with the opened database and handed to QML as a
+// singleton; pages pass its entries to their controllers. It only composes: each feature's list
+// state lives in that feature's presentation folder, and the filter entries below forward to it.
 class ServiceRegistry : public QObject
 {
     Q_OBJECT
@@ -35,31 +38,39 @@ class ServiceRegistry : public QObject
     QML_SINGLETON
     Q_PROPERTY(ThemeModeNotifier *themeModeProvider READ themeModeProvider CONSTANT)
 
-    // Clients list: search text, optional active flag (null = all), optional city and UF (null = any).
-    Q_PROPERTY(QString clientsSearchProvider READ clientsSearch WRITE setClientsSearch NOTIFY clientsFilterChanged)
-    Q_PROPERTY(QVariant clientsActiveProvider READ clientsActive WRITE setClientsActive NOTIFY clientsFilterChanged)
+    Q_PROPERTY(ClientsList *clientsProvider READ clientsProvider CONSTANT)
+    Q_PROPERTY(ClientFilterOptions *clientFilterOptionsProvider READ clientFilterOptionsProvider CONSTANT)
+    Q_PROPERTY(
+        QString clientsSearchProvider READ clientsSearch WRITE setClientsSearch NOTIFY clientsFilterChanged)
+    Q_PROPERTY(
+        QVariant clientsActiveProvider READ clientsActive WRITE setClientsActive NOTIFY clientsFilterChanged)
     Q_PROPERTY(QVariant clientsCityProvider READ clientsCity WRITE setClientsCity NOTIFY clientsFilterChanged)
-    Q_PROPERTY(QVariant clientsStateProvider READ clientsState WRITE setClientsState NOTIFY clientsFilterChanged)
-    Q_PROPERTY(LiveListModel *clientsProvider READ clientsProvider CONSTANT)
-    Q_PROPERTY(LiveListModel *clientFilterOptionsProvider READ clientFilterOptionsProvider CONSTANT)
+    Q_PROPERTY(
+        QVariant clientsStateProvider READ clientsState WRITE setClientsState NOTIFY clientsFilterChanged)
 
-    Q_PROPERTY(QString quotesSearchProvider READ quotesSearch WRITE setQuotesSearch NOTIFY quotesFilterChanged)
-    Q_PROPERTY(QString quotesStatusProvider READ quotesStatus WRITE setQuotesStatus NOTIFY quotesFilterChanged)
-    Q_PROPERTY(LiveListModel *quotesProvider READ quotesProvider CONSTANT)
+    Q_PROPERTY(QuotesList *quotesProvider READ quotesProvider CONSTANT)
+    Q_PROPERTY(
+        QString quotesSearchProvider READ quotesSearch WRITE setQuotesSearch NOTIFY quotesFilterChanged)
+    Q_PROPERTY(
+        QString quotesStatusProvider READ quotesStatus WRITE setQuotesStatus NOTIFY quotesFilterChanged)
+    // Null when the registry has no database.
+    Q_PROPERTY(QuotePdfService *quotePdfServiceProvider READ quotePdfService CONSTANT)
 
-    Q_PROPERTY(QString receiptsSearchProvider READ receiptsSearch WRITE setReceiptsSearch NOTIFY receiptsFilterChanged)
-    Q_PROPERTY(QString receiptsStatusProvider READ receiptsStatus WRITE setReceiptsStatus NOTIFY receiptsFilterChanged)
-    Q_PROPERTY(LiveListModel *receiptsProvider READ receiptsProvider CONSTANT)
+    Q_PROPERTY(ReceiptsList *receiptsProvider READ receiptsProvider CONSTANT)
+    Q_PROPERTY(QString receiptsSearchProvider READ receiptsSearch WRITE setReceiptsSearch NOTIFY
+            receiptsFilterChanged)
+    Q_PROPERTY(QString receiptsStatusProvider READ receiptsStatus WRITE setReceiptsStatus NOTIFY
+            receiptsFilterChanged)
 
+    Q_PROPERTY(PromissoryNotesList *promissoryNotesProvider READ promissoryNotesProvider CONSTANT)
     Q_PROPERTY(QString promissorySearchProvider READ promissorySearch WRITE setPromissorySearch NOTIFY
-                   promissoryFilterChanged)
+            promissoryFilterChanged)
     Q_PROPERTY(QString promissoryStatusProvider READ promissoryStatus WRITE setPromissoryStatus NOTIFY
-                   promissoryFilterChanged)
-    Q_PROPERTY(LiveListModel *promissoryNotesProvider READ promissoryNotesProvider CONSTANT)
+            promissoryFilterChanged)
     Q_PROPERTY(QVariantList selectedPromissoryNotesProvider READ selectedPromissoryNotes WRITE
-                   setSelectedPromissoryNotes NOTIFY promissorySelectionChanged)
-    Q_PROPERTY(bool promissorySelectionModeProvider READ promissorySelectionMode WRITE setPromissorySelectionMode
-                   NOTIFY promissorySelectionChanged)
+            setSelectedPromissoryNotes NOTIFY promissorySelectionChanged)
+    Q_PROPERTY(bool promissorySelectionModeProvider READ promissorySelectionMode WRITE
+            setPromissorySelectionMode NOTIFY promissorySelectionChanged)
 
     Q_PROPERTY(DashboardSummaryModel *dashboardSummaryProvider READ dashboardSummaryProvider CONSTANT)
 
@@ -72,58 +83,68 @@ public:
     AppDatabase &appDatabaseProvider() const;
     ThemeModeNotifier *themeModeProvider() const { return m_themeMode; }
 
-    ClientsRepository &clientsRepositoryProvider();
-    QuotesRepository &quotesRepositoryProvider();
-    ReceiptsRepository &receiptsRepositoryProvider();
-    PromissoryNotesRepository &promissoryNotesRepositoryProvider();
-    DashboardRepository &dashboardRepositoryProvider();
-    CompanySettingsRepository &companySettingsRepositoryProvider();
+    // Repositories and services over the one database; each fails without it.
+    ClientsRepository &clientsRepositoryProvider() { return _required(m_clientsRepository); }
+    QuotesRepository &quotesRepositoryProvider() { return _required(m_quotesRepository); }
+    ReceiptsRepository &receiptsRepositoryProvider() { return _required(m_receiptsRepository); }
+    PromissoryNotesRepository &promissoryNotesRepositoryProvider()
+    {
+        return _required(m_promissoryNotesRepository);
+    }
+    DashboardRepository &dashboardRepositoryProvider() { return _required(m_dashboardRepository); }
+    CompanySettingsRepository &companySettingsRepositoryProvider()
+    {
+        return _required(m_companySettingsRepository);
+    }
+    SystemSettingsRepository &systemSettingsRepositoryProvider()
+    {
+        return _required(m_systemSettingsRepository);
+    }
+    QuotePdfService &quotePdfServiceProvider() { return _required(m_quotePdfService); }
+    QuotePdfService *quotePdfService() const { return m_quotePdfService.get(); }
+    // The thermal printer channel of this computer (serial ports and network printers).
+    ThermalPrinterChannel &thermalPrinterChannel() { return *m_thermalPrinterChannel; }
     // One load of the company settings, kept until discarded (after the company screen saves).
     QFuture<CompanySettings> companySettingsProvider();
     void invalidateCompanySettings();
-    SystemSettingsRepository &systemSettingsRepositoryProvider();
-    QuotePdfService &quotePdfServiceProvider();
-    // The thermal printer channel of this computer (serial ports and network printers).
-    ThermalPrinterChannel &thermalPrinterChannel();
 
-    QString clientsSearch() const { return m_clientsSearch; }
-    void setClientsSearch(const QString &search);
-    QVariant clientsActive() const { return m_clientsActive; }
-    void setClientsActive(const QVariant &active);
-    QVariant clientsCity() const { return m_clientsCity; }
-    void setClientsCity(const QVariant &city);
-    QVariant clientsState() const { return m_clientsState; }
-    void setClientsState(const QVariant &state);
-    LiveListModel *clientsProvider();
-    LiveListModel *clientFilterOptionsProvider();
-
-    QString quotesSearch() const { return m_quotesSearch; }
-    void setQuotesSearch(const QString &search);
-    QString quotesStatus() const { return m_quotesStatus; }
-    void setQuotesStatus(const QString &status);
-    LiveListModel *quotesProvider();
-
-    QString receiptsSearch() const { return m_receiptsSearch; }
-    void setReceiptsSearch(const QString &search);
-    QString receiptsStatus() const { return m_receiptsStatus; }
-    void setReceiptsStatus(const QString &status);
-    LiveListModel *receiptsProvider();
-
-    QString promissorySearch() const { return m_promissorySearch; }
-    void setPromissorySearch(const QString &search);
-    QString promissoryStatus() const { return m_promissoryStatus; }
-    void setPromissoryStatus(const QString &status);
-    LiveListModel *promissoryNotesProvider();
-    QVariantList selectedPromissoryNotes() const { return m_selectedPromissoryNotes; }
-    void setSelectedPromissoryNotes(const QVariantList &ids);
-    bool promissorySelectionMode() const { return m_promissorySelectionMode; }
-    void setPromissorySelectionMode(bool on);
-
-    DashboardSummaryModel *dashboardSummaryProvider();
+    // The live entries: computed on their first read.
+    ClientsList *clientsProvider() { return _read(m_clients); }
+    ClientFilterOptions *clientFilterOptionsProvider() { return _read(m_clientFilterOptions); }
+    QuotesList *quotesProvider() { return _read(m_quotes); }
+    ReceiptsList *receiptsProvider() { return _read(m_receipts); }
+    PromissoryNotesList *promissoryNotesProvider() { return _read(m_promissoryNotes); }
+    DashboardSummaryModel *dashboardSummaryProvider() { return _read(m_dashboardSummary); }
 
     // Discarding an entry's value: it is computed afresh.
-    Q_INVOKABLE void invalidateClients();
-    Q_INVOKABLE void invalidateDashboardSummary();
+    Q_INVOKABLE void invalidateClients() { m_clients->refresh(); }
+    Q_INVOKABLE void invalidateDashboardSummary() { m_dashboardSummary->refresh(); }
+
+    // The filter entries, forwarded to the feature's list state.
+    QString clientsSearch() const { return m_clients->search(); }
+    void setClientsSearch(const QString &search) { m_clients->setSearch(search); }
+    QVariant clientsActive() const { return m_clients->active(); }
+    void setClientsActive(const QVariant &active) { m_clients->setActive(active); }
+    QVariant clientsCity() const { return m_clients->city(); }
+    void setClientsCity(const QVariant &city) { m_clients->setCity(city); }
+    QVariant clientsState() const { return m_clients->uf(); }
+    void setClientsState(const QVariant &uf) { m_clients->setUf(uf); }
+    QString quotesSearch() const { return m_quotes->search(); }
+    void setQuotesSearch(const QString &search) { m_quotes->setSearch(search); }
+    QString quotesStatus() const { return m_quotes->status(); }
+    void setQuotesStatus(const QString &status) { m_quotes->setStatus(status); }
+    QString receiptsSearch() const { return m_receipts->search(); }
+    void setReceiptsSearch(const QString &search) { m_receipts->setSearch(search); }
+    QString receiptsStatus() const { return m_receipts->status(); }
+    void setReceiptsStatus(const QString &status) { m_receipts->setStatus(status); }
+    QString promissorySearch() const { return m_promissoryNotes->search(); }
+    void setPromissorySearch(const QString &search) { m_promissoryNotes->setSearch(search); }
+    QString promissoryStatus() const { return m_promissoryNotes->status(); }
+    void setPromissoryStatus(const QString &status) { m_promissoryNotes->setStatus(status); }
+    QVariantList selectedPromissoryNotes() const { return m_promissoryNotes->selectedIds(); }
+    void setSelectedPromissoryNotes(const QVariantList &ids) { m_promissoryNotes->setSelectedIds(ids); }
+    bool promissorySelectionMode() const { return m_promissoryNotes->selectionMode(); }
+    void setPromissorySelectionMode(bool on) { m_promissoryNotes->setSelectionMode(on); }
 
     // The registry start-up made, handed to QML.
     static void setInstance(ServiceRegistry *registry);
@@ -138,10 +159,16 @@ signals:
     void promissorySelectionChanged();
 
 private:
-    void _watchClients();
-    void _watchQuotes();
-    void _watchReceipts();
-    void _watchPromissoryNotes();
+    template <typename T> T &_required(const std::unique_ptr<T> &entry) const
+    {
+        appDatabaseProvider(); // fails without a database
+        return *entry;
+    }
+    template <typename T> static T *_read(T *entry)
+    {
+        entry->start();
+        return entry;
+    }
 
     AppDatabase *m_database;
     ThemeModeNotifier *m_themeMode;
@@ -151,37 +178,15 @@ private:
     std::unique_ptr<PromissoryNotesRepository> m_promissoryNotesRepository;
     std::unique_ptr<DashboardRepository> m_dashboardRepository;
     std::unique_ptr<CompanySettingsRepository> m_companySettingsRepository;
-    std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
     std::unique_ptr<ThermalPrinterChannel> m_thermalPrinterChannel;
     std::unique_ptr<SystemSettingsRepository> m_systemSettingsRepository;
     std::unique_ptr<QuotePdfService> m_quotePdfService;
+    std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
 
-    QString m_clientsSearch;
-    QVariant m_clientsActive = true;
-    QVariant m_clientsCity;
-    QVariant m_clientsState;
-    LiveListModel *m_clients = nullptr;
-    LiveListModel *m_clientFilterOptions = nullptr;
-    bool m_clientsStarted = false;
-    bool m_clientOptionsStarted = false;
-
-    QString m_quotesSearch;
-    QString m_quotesStatus = QStringLiteral("todos");
-    LiveListModel *m_quotes = nullptr;
-    bool m_quotesStarted = false;
-
-    QString m_receiptsSearch;
-    QString m_receiptsStatus = QStringLiteral("todos");
-    LiveListModel *m_receipts = nullptr;
-    bool m_receiptsStarted = false;
-
-    QString m_promissorySearch;
-    QString m_promissoryStatus = QStringLiteral("todos");
-    LiveListModel *m_promissoryNotes = nullptr;
-    bool m_promissoryStarted = false;
-    QVariantList m_selectedPromissoryNotes;
-    bool m_promissorySelectionMode = false;
-
-    DashboardSummaryModel *m_dashboardSummary = nullptr;
-    bool m_dashboardStarted = false;
+    ClientsList *m_clients;
+    ClientFilterOptions *m_clientFilterOptions;
+    QuotesList *m_quotes;
+    ReceiptsList *m_receipts;
+    PromissoryNotesList *m_promissoryNotes;
+    DashboardSummaryModel *m_dashboardSummary;
 };

@@ -209,6 +209,15 @@ void AppDatabase::_onTablesChanged(const QSet<QString> &tables)
     }
 }
 
+void AppDatabase::_rerun(const std::shared_ptr<LiveQueryState> &state)
+{
+    ++state->generation;
+    state->result.reset();
+    state->error = nullptr;
+    state->running = false;
+    _runLiveQuery(state);
+}
+
 void AppDatabase::_release(const std::shared_ptr<LiveQueryState> &state)
 {
     if (!state->watchers.isEmpty())
@@ -235,6 +244,12 @@ LiveQueryWatch::~LiveQueryWatch()
     m_state->watchers.removeOne(this);
     if (m_database)
         m_database->_release(m_state);
+}
+
+void LiveQueryWatch::rerun()
+{
+    if (m_database)
+        m_database->_rerun(m_state);
 }
 
 QString LiveQueryWatch::errorMessage() const

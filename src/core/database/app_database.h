@@ -101,6 +101,7 @@ private:
                                            std::function<std::any(Connection &)> read);
     void _runLiveQuery(const std::shared_ptr<LiveQueryState> &state);
     void _onTablesChanged(const QSet<QString> &tables);
+    void _rerun(const std::shared_ptr<LiveQueryState> &state);
     void _release(const std::shared_ptr<LiveQueryState> &state);
 
     QString m_path;

@@ -50,6 +50,10 @@ public:
         return std::any_cast<const T &>(*m_state->result);
     }
 
+    // Runs the query again although no report asked for it (a user's "refresh"): the result is
+    // discarded and delivered afresh to every watcher of the query.
+    void rerun();
+
 signals:
     // A new result, or an error, was delivered.
     void updated();

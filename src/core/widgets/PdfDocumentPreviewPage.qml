@@ -6,14 +6,13 @@ import QtQuick.Layouts
 import Velmora
 
 // A full-window preview of one PDF document with its print and share actions. The caller gives
-// the title and the file name, and the source: a stored quote by id, or previewController.setSource
-// from C++.
+// the title, the file name and the document source (QuotePdfSource { quoteId: 27 }, ...).
 Page {
     id: page
 
     property string fileName
-    // When above 0, the stored quote with this id is shown.
-    property int quoteId: 0
+    // Run once when the screen opens.
+    property DocumentSource source
     readonly property PdfPreviewController controller: previewController
     readonly property ThemePalette theme: AppTheme.current
     readonly property bool ready: !previewController.loading && !previewController.failed
@@ -53,16 +52,12 @@ Page {
 
     objectName: "PdfDocumentPreviewPage"
 
-    Component.onCompleted: {
-        if (page.quoteId > 0)
-            previewController.loadQuote(page.quoteId);
-    }
-
     PdfPreviewController {
         id: previewController
 
         title: page.title
         fileName: page.fileName
+        source: page.source
         onSaved: savedDialog.open()
         onActionFailed: text => SnackBarHost.show(text)
     }

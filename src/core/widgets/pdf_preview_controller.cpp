@@ -1,65 +1,27 @@
 #include "core/widgets/pdf_preview_controller.h"
 
-#include "app/service_registry.h"
 #include "core/platform/app_paths.h"
-#include "features/quotes/data/quote_pdf_service.h"
+#include "core/platform/document_output.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QSaveFile>
 #include <QUrl>
 #include <QtPrintSupport/qtprintsupportglobal.h>
-#include <algorithm>
-#include <stdexcept>
 
 #if QT_CONFIG(printer)
 #include <QPrinter>
 #endif
-#if QT_CONFIG(printdialog)
-#include <QPrintDialog>
-#endif
-
-namespace {
-
-// Pages are rendered for the printer at this resolution at most: enough for text and lines, and an
-// A4 page stays around 35 MB of pixels.
-constexpr qreal kMaxPrintDpi = 300;
-
-bool _systemPrintDialog([[maybe_unused]] QPrinter &printer)
-{
-#if QT_CONFIG(printdialog)
-    QPrintDialog dialog(&printer);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    return dialog.exec() == QDialog::Accepted;
-#else
-    return false;
-#endif
-}
-
-QString _systemSaveDialog(const QString &proposedPath)
-{
-    return QFileDialog::getSaveFileName(
-        nullptr, QStringLiteral("Salvar documento"), proposedPath, QStringLiteral("Documentos PDF (*.pdf)"));
-}
-
-} // namespace
 
 PdfPreviewController::PdfPreviewController(QObject *parent)
     : QObject(parent)
-#if QT_CONFIG(printer) && QT_CONFIG(printdialog)
-    , m_printAvailable(true)
-#else
-    , m_printAvailable(false)
-#endif
+    , m_printAvailable(DocumentOutput::printingAvailable())
     , m_document(new QPdfDocument(this))
-    , m_saveDialog(_systemSaveDialog)
-    , m_printDialog(_systemPrintDialog)
-    , m_folderOpener([](const QUrl &folder) { return QDesktopServices::openUrl(folder); })
+    , m_saveDialog(DocumentOutput::saveAsDialog)
+    , m_printDialog(DocumentOutput::printDialog)
+    , m_folderOpener(DocumentOutput::openFolder)
 { }
 
 PdfPreviewController::~PdfPreviewController()
@@ -104,7 +66,28 @@ void PdfPreviewController::_setState(bool loading, bool failed)
     emit stateChanged();
 }
 
-void PdfPreviewController::setSource(Source source)
+void PdfPreviewController::setSource(DocumentSource *source)
+{
+    if (source == m_source && (m_loading || m_completing))
+        return;
+    m_source = source;
+    emit sourceChanged();
+    if (!m_completing)
+        _load();
+}
+
+void PdfPreviewController::classBegin()
+{
+    m_completing = true;
+}
+
+void PdfPreviewController::componentComplete()
+{
+    m_completing = false;
+    _load();
+}
+
+void PdfPreviewController::_load()
 {
     const int generation = ++m_generation;
     m_document->close();
@@ -112,20 +95,20 @@ void PdfPreviewController::setSource(Source source)
     m_buffer = nullptr;
     m_bytes.clear();
     _setState(true, false);
-    if (!source) {
+    if (!m_source) {
         _setState(false, true);
         return;
     }
-    _run(std::move(source), generation);
+    _run(m_source, generation);
 }
 
-QCoro::Task<> PdfPreviewController::_run(Source source, int generation)
+QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int generation)
 {
     QPointer<PdfPreviewController> self(this);
     QByteArray bytes;
     bool ok = true;
     try {
-        auto task = source();
+        auto task = source->generate();
         bytes = co_await std::move(task);
     } catch (...) {
         ok = false;
@@ -144,54 +127,6 @@ QCoro::Task<> PdfPreviewController::_run(Source source, int generation)
     _setState(false, !ok);
 }
 
-void PdfPreviewController::loadQuote(qint64 id)
-{
-    setSource([id]() -> QCoro::Task<QByteArray> {
-        auto *registry = ServiceRegistry::instance();
-        if (!registry)
-            throw std::runtime_error("no registry");
-        auto task = registry->quotePdfServiceProvider().generate(id);
-        co_return co_await std::move(task);
-    });
-}
-
-QString PdfPreviewController::documentFileName(const QString &prefix, qint64 number)
-{
-    return QStringLiteral("%1-%2.pdf").arg(prefix).arg(number, 6, 10, QLatin1Char('0'));
-}
-
-bool PdfPreviewController::_printPages(
-    [[maybe_unused]] QPdfDocument &document, [[maybe_unused]] QPrinter &printer)
-{
-#if QT_CONFIG(printer)
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const QRect target = painter.viewport();
-    const qreal dpi = std::min<qreal>(printer.resolution(), kMaxPrintDpi);
-    for (int page = 0; page < document.pageCount(); ++page) {
-        if (page > 0 && !printer.newPage())
-            return false;
-        const QSizeF points = document.pagePointSize(page);
-        const QSize pixels = (points * dpi / 72.0).toSize();
-        QPdfDocumentRenderOptions options;
-        options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
-        QImage image = document.render(page, pixels, options);
-        // Transparent areas are the paper.
-        QImage sheet(image.size(), QImage::Format_RGB32);
-        sheet.fill(Qt::white);
-        QPainter(&sheet).drawImage(0, 0, image);
-        const QSize fitted = points.scaled(target.size(), Qt::KeepAspectRatio).toSize();
-        const QRect box(target.x() + (target.width() - fitted.width()) / 2,
-            target.y() + (target.height() - fitted.height()) / 2, fitted.width(), fitted.height());
-        painter.drawImage(box, sheet);
-    }
-    return painter.end();
-#else
-    return false;
-#endif
-}
-
 void PdfPreviewController::print()
 {
 #if QT_CONFIG(printer)
@@ -203,7 +138,7 @@ void PdfPreviewController::print()
     printer.setFullPage(true);
     if (!m_printDialog(printer))
         return;
-    if (!_printPages(*m_document, printer))
+    if (!DocumentOutput::printPages(*m_document, printer))
         emit actionFailed(QStringLiteral("Não foi possível imprimir o documento."));
 #endif
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "document_source.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -14,12 +18,14 @@ class QPrinter;
 // State and actions of the document preview screens: runs the document source once, keeps the
 // PDF it gives for the page items, prints it through the system print dialog and "shares" it with
 // a save-as dialog in the documents folder, after which the folder can be opened.
-class PdfPreviewController : public QObject
+class PdfPreviewController : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
+    Q_PROPERTY(DocumentSource *source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY stateChanged)
@@ -27,8 +33,6 @@ class PdfPreviewController : public QObject
     Q_PROPERTY(QString savedFolder READ savedFolder NOTIFY saved)
 
 public:
-    // The document source: gives the PDF bytes, or fails by throwing.
-    using Source = std::function<QCoro::Task<QByteArray>()>;
     // The save-as dialog: given the proposed path, the chosen path or empty when cancelled.
     using SaveDialog = std::function<QString(const QString &proposedPath)>;
     // The print dialog: sets up the printer; true when the user confirmed.
@@ -54,11 +58,14 @@ public:
     // The PDF bytes as the source gave them.
     QByteArray bytes() const { return m_bytes; }
 
-    // Runs `source` once; the pages are shown when it completes. A later call replaces an earlier
-    // one that has not completed yet.
-    void setSource(Source source);
-    // The stored quote `id` as its PDF.
-    Q_INVOKABLE void loadQuote(qint64 id);
+    DocumentSource *source() const { return m_source; }
+    // Runs `source` once (from QML, once the page is complete); the pages are shown when it
+    // completes. A later source replaces an earlier one that has not completed yet. No source
+    // shows the error indication.
+    void setSource(DocumentSource *source);
+
+    void classBegin() override;
+    void componentComplete() override;
 
     // The system print dialog, then every page at the printer's resolution under the file name.
     Q_INVOKABLE void print();
@@ -68,22 +75,16 @@ public:
     // The folder of the last saved copy, in the system's file manager.
     Q_INVOKABLE void openSavedFolder();
 
-    // "<prefix>-" + the number padded with "0" to 6 digits (a longer number whole) + ".pdf".
-    Q_INVOKABLE static QString documentFileName(const QString &prefix, qint64 number);
-
     // For tests and platforms without a print system.
     void setPrintAvailable(bool available);
     void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
     void setPrintDialog(PrintDialog dialog) { m_printDialog = std::move(dialog); }
     void setFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
 
-    // Draws every page of `document` on `printer`, one sheet each, scaled to fit and centred.
-    // False when the printer cannot be painted on.
-    static bool _printPages(QPdfDocument &document, QPrinter &printer);
-
 signals:
     void titleChanged();
     void fileNameChanged();
+    void sourceChanged();
     void stateChanged();
     void printAvailableChanged();
     // A copy was written to `path`.
@@ -92,11 +93,15 @@ signals:
     void actionFailed(const QString &text);
 
 private:
-    QCoro::Task<> _run(Source source, int generation);
+    void _load();
+    QCoro::Task<> _run(QPointer<DocumentSource> source, int generation);
     void _setState(bool loading, bool failed);
 
     QString m_title;
     QString m_fileName;
+    QPointer<DocumentSource> m_source;
+    // Inside QML the source runs once every property of the page is set.
+    bool m_completing = false;
     bool m_loading = false;
     bool m_failed = false;
     bool m_printAvailable;

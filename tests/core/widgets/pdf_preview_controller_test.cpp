@@ -1,5 +1,6 @@
 #include "core/widgets/pdf_preview_controller.h"
 #include "support/async_wait.h"
+#include "support/fake_document_source.h"
 #include "support/qt_printers.h"
 
 #include <QBuffer>
@@ -38,26 +39,28 @@ QByteArray smallPdf(int pages)
     return bytes;
 }
 
-PdfPreviewController::Source giving(QByteArray bytes)
+using Source = std::unique_ptr<FakeDocumentSource>;
+
+Source giving(QByteArray bytes)
 {
-    return [bytes]() -> QCoro::Task<QByteArray> { co_return bytes; };
+    return std::make_unique<FakeDocumentSource>([bytes]() -> QCoro::Task<QByteArray> { co_return bytes; });
 }
 
-PdfPreviewController::Source failing()
+Source failing()
 {
-    return []() -> QCoro::Task<QByteArray> {
+    return std::make_unique<FakeDocumentSource>([]() -> QCoro::Task<QByteArray> {
         throw std::runtime_error("O orçamento não existe.");
         co_return QByteArray();
-    };
+    });
 }
 
 // A source that completes when the test fulfils the promise.
-PdfPreviewController::Source waitingFor(QFuture<QByteArray> future)
+Source waitingFor(QFuture<QByteArray> future)
 {
-    return [future]() -> QCoro::Task<QByteArray> {
+    return std::make_unique<FakeDocumentSource>([future]() -> QCoro::Task<QByteArray> {
         auto pending = future;
         co_return co_await pending;
-    };
+    });
 }
 
 bool loaded(const PdfPreviewController &controller)
@@ -89,7 +92,8 @@ TEST_F(PdfPreviewControllerTest, ASucceedingSourceShowsEveryPage)
     const QByteArray pdf = smallPdf(3);
     PdfPreviewController controller;
     QSignalSpy state(&controller, &PdfPreviewController::stateChanged);
-    controller.setSource(giving(pdf));
+    const auto source = giving(pdf);
+    controller.setSource(source.get());
     ASSERT_TRUE(loaded(controller));
 
     EXPECT_FALSE(controller.failed());
@@ -104,7 +108,7 @@ TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPages)
     const struct
     {
         const char *name;
-        PdfPreviewController::Source source;
+        Source source;
     } cases[] = {
         {"throws", failing()},
         {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF"))},
@@ -114,11 +118,12 @@ TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPages)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         PdfPreviewController controller;
-        controller.setSource(giving(smallPdf(2)));
+        const auto shown = giving(smallPdf(2));
+        controller.setSource(shown.get());
         ASSERT_TRUE(loaded(controller));
         ASSERT_EQ(controller.pageCount(), 2);
 
-        controller.setSource(c.source);
+        controller.setSource(c.source.get());
         ASSERT_TRUE(loaded(controller));
         EXPECT_TRUE(controller.failed());
         EXPECT_EQ(controller.pageCount(), 0);
@@ -132,8 +137,10 @@ TEST_F(PdfPreviewControllerTest, ASlowSourceKeepsLoadingUntilItCompletes)
     QPromise<QByteArray> replaced;
     PdfPreviewController controller;
 
-    controller.setSource(waitingFor(replaced.future()));
-    controller.setSource(waitingFor(slow.future()));
+    const auto replacedSource = waitingFor(replaced.future());
+    controller.setSource(replacedSource.get());
+    const auto slowSource = waitingFor(slow.future());
+    controller.setSource(slowSource.get());
     replaced.start();
     replaced.addResult(smallPdf(5));
     replaced.finish();
@@ -156,12 +163,13 @@ TEST_F(PdfPreviewControllerTest, AControllerDestroyedWhileLoadingIgnoresTheResul
     QPromise<QByteArray> slow;
     bool sourceDone = false;
     auto controller = std::make_unique<PdfPreviewController>();
-    controller->setSource([future = slow.future(), &sourceDone]() -> QCoro::Task<QByteArray> {
+    FakeDocumentSource source([future = slow.future(), &sourceDone]() -> QCoro::Task<QByteArray> {
         auto pending = future;
         QByteArray bytes = co_await pending;
         sourceDone = true;
         co_return bytes;
     });
+    controller->setSource(&source);
     controller.reset();
     slow.start();
     slow.addResult(smallPdf(1));
@@ -170,22 +178,40 @@ TEST_F(PdfPreviewControllerTest, AControllerDestroyedWhileLoadingIgnoresTheResul
     EXPECT_TRUE(spinUntil([&] { return sourceDone; }));
 }
 
-TEST_F(PdfPreviewControllerTest, DocumentFileNamesArePaddedToSixDigits)
+// Inside QML the page's properties are set one by one: the source runs once, when the page is
+// complete, not for each property on the way.
+TEST_F(PdfPreviewControllerTest, InsideQmlTheSourceRunsOnceWhenThePageIsComplete)
 {
-    const struct
-    {
-        const char *prefix;
-        qint64 number;
-        const char *expected;
-    } cases[] = {
-        {"orcamento", 7, "orcamento-000007.pdf"},
-        {"recibo", 7, "recibo-000007.pdf"},
-        {"nota-promissoria", 123456, "nota-promissoria-123456.pdf"},
-        {"recibo", 1234567, "recibo-1234567.pdf"},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(PdfPreviewController::documentFileName(QLatin1String(c.prefix), c.number),
-            QLatin1String(c.expected));
+    const auto first = giving(smallPdf(1));
+    const auto second = giving(smallPdf(2));
+    PdfPreviewController controller;
+    controller.classBegin();
+    controller.setSource(first.get());
+    controller.setSource(second.get());
+    EXPECT_FALSE(controller.loading());
+    EXPECT_EQ(first->calls + second->calls, 0);
+
+    controller.componentComplete();
+    ASSERT_TRUE(loaded(controller));
+    EXPECT_EQ(first->calls, 0);
+    EXPECT_EQ(second->calls, 1);
+    EXPECT_EQ(controller.pageCount(), 2);
+}
+
+// The source goes away (its screen closed) while its document is being made.
+TEST_F(PdfPreviewControllerTest, ASourceDestroyedWhileLoadingLeavesTheOperationToFinish)
+{
+    QPromise<QByteArray> slow;
+    auto source = waitingFor(slow.future());
+    PdfPreviewController controller;
+    controller.setSource(source.get());
+    source.reset();
+    EXPECT_EQ(controller.source(), nullptr);
+    slow.start();
+    slow.addResult(smallPdf(1));
+    slow.finish();
+    ASSERT_TRUE(loaded(controller));
+    EXPECT_EQ(controller.pageCount(), 1);
 }
 
 TEST_F(PdfPreviewControllerTest, ShareSavesTheBytesWhereTheUserChose)
@@ -193,7 +219,8 @@ TEST_F(PdfPreviewControllerTest, ShareSavesTheBytesWhereTheUserChose)
     const QByteArray pdf = smallPdf(2);
     PdfPreviewController controller;
     controller.setFileName(QStringLiteral("orcamento-000007.pdf"));
-    controller.setSource(giving(pdf));
+    const auto source = giving(pdf);
+    controller.setSource(source.get());
     ASSERT_TRUE(loaded(controller));
 
     QString proposed;
@@ -229,7 +256,8 @@ TEST_F(PdfPreviewControllerTest, ShareCancelledOrUnwritableSavesNothing)
 {
     PdfPreviewController controller;
     controller.setFileName(QStringLiteral("recibo-000007.pdf"));
-    controller.setSource(giving(smallPdf(1)));
+    const auto source = giving(smallPdf(1));
+    controller.setSource(source.get());
     ASSERT_TRUE(loaded(controller));
     QSignalSpy saved(&controller, &PdfPreviewController::saved);
     QSignalSpy failed(&controller, &PdfPreviewController::actionFailed);
@@ -267,14 +295,17 @@ TEST_F(PdfPreviewControllerTest, PrintingSendsEveryPageUnderTheFileName)
 
     // Nothing to print while the document is being made or after it failed.
     QPromise<QByteArray> slow;
-    controller.setSource(waitingFor(slow.future()));
+    const auto pending = waitingFor(slow.future());
+    controller.setSource(pending.get());
     controller.print();
-    controller.setSource(failing());
+    const auto broken = failing();
+    controller.setSource(broken.get());
     ASSERT_TRUE(loaded(controller));
     controller.print();
     EXPECT_EQ(dialogs, 0);
 
-    controller.setSource(giving(smallPdf(3)));
+    const auto document = giving(smallPdf(3));
+    controller.setSource(document.get());
     ASSERT_TRUE(loaded(controller));
     accept = false;
     controller.print();
@@ -301,7 +332,8 @@ TEST_F(PdfPreviewControllerTest, PrintingSendsEveryPageUnderTheFileName)
 TEST_F(PdfPreviewControllerTest, WithoutPrintingThePrintActionDoesNothing)
 {
     PdfPreviewController controller;
-    controller.setSource(giving(smallPdf(1)));
+    const auto source = giving(smallPdf(1));
+    controller.setSource(source.get());
     ASSERT_TRUE(loaded(controller));
     QSignalSpy availability(&controller, &PdfPreviewController::printAvailableChanged);
     bool asked = false;

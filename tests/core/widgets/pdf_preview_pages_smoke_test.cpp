@@ -4,8 +4,10 @@
 #include "core/database/connection.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "features/quotes/data/quotes_repository.h"
+#include "features/quotes/presentation/quote_pdf_source.h"
 #include "support/app_window_fixture.h"
 #include "support/async_wait.h"
+#include "support/fake_document_source.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -114,11 +116,11 @@ protected:
 
 TEST_F(PdfPreviewPagesTest, AStoredQuoteIsShownWithItsActions)
 {
-    const qint64 id = storedQuote();
+    QuotePdfSource quote(m_registry->quotePdfService(), storedQuote());
     push(QStringLiteral("PdfDocumentPreviewPage"),
         {{QStringLiteral("title"), QStringLiteral("Visualizar orçamento")},
             {QStringLiteral("fileName"), QStringLiteral("orcamento-000001.pdf")},
-            {QStringLiteral("quoteId"), id}});
+            {QStringLiteral("source"), QVariant::fromValue<QObject *>(&quote)}});
     PdfPreviewController *preview = controller();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }));
@@ -141,10 +143,11 @@ TEST_F(PdfPreviewPagesTest, AStoredQuoteIsShownWithItsActions)
 // pops up, and the page stays until the user goes back.
 TEST_F(PdfPreviewPagesTest, AFailingSourceShowsTheErrorAndTheScreenStaysOpen)
 {
+    QuotePdfSource missing(m_registry->quotePdfService(), 999);
     push(QStringLiteral("PdfDocumentPreviewPage"),
         {{QStringLiteral("title"), QStringLiteral("Visualizar orçamento")},
             {QStringLiteral("fileName"), QStringLiteral("orcamento-000999.pdf")},
-            {QStringLiteral("quoteId"), 999}});
+            {QStringLiteral("source"), QVariant::fromValue<QObject *>(&missing)}});
     PdfPreviewController *preview = controller();
     ASSERT_NE(preview, nullptr);
     ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }));
@@ -165,19 +168,21 @@ TEST_F(PdfPreviewPagesTest, AFailingSourceShowsTheErrorAndTheScreenStaysOpen)
 // printing support only the share action is offered.
 TEST_F(PdfPreviewPagesTest, AReceiptFromASlowSourceWithoutPrinting)
 {
+    QPromise<QByteArray> slow;
+    FakeDocumentSource receipt([future = slow.future()]() -> QCoro::Task<QByteArray> {
+        auto pending = future;
+        co_return co_await pending;
+    });
     push(QStringLiteral("ReceiptPdfPreviewPage"),
-        {{QStringLiteral("fileName"), QStringLiteral("recibo-000007.pdf")}});
+        {{QStringLiteral("fileName"), QStringLiteral("recibo-000007.pdf")},
+            {QStringLiteral("source"), QVariant::fromValue<QObject *>(&receipt)}});
     PdfPreviewController *preview = controller();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->title(), QStringLiteral("Visualizar recibo"));
     EXPECT_EQ(preview->fileName(), QStringLiteral("recibo-000007.pdf"));
+    EXPECT_EQ(preview->source(), &receipt);
+    EXPECT_EQ(receipt.calls, 1) << "the source runs once when the screen opens";
     preview->setPrintAvailable(false);
-
-    QPromise<QByteArray> slow;
-    preview->setSource([future = slow.future()]() -> QCoro::Task<QByteArray> {
-        auto pending = future;
-        co_return co_await pending;
-    });
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();
     EXPECT_TRUE(shown(one(QStringLiteral("previewBusy"))));

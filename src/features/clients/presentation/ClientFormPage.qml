@@ -52,6 +52,7 @@ Page {
     ClientFormController {
         id: controller
 
+        clients: ServiceRegistry.clientsProvider
         client: page.client
         onMessage: text => page.ApplicationWindow.window.showMessage(text)
         onSaved: page.StackView.view.pop()

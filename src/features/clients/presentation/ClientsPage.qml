@@ -25,6 +25,8 @@ Page {
     ClientsPageController {
         id: controller
 
+        list: ServiceRegistry.clientsProvider
+        filterOptions: ServiceRegistry.clientFilterOptionsProvider
         onMessage: text => page.ApplicationWindow.window.showMessage(text)
     }
 

@@ -1,6 +1,5 @@
 #include "client_form_controller.h"
 
-#include "app/service_registry.h"
 #include "core/database/tables.h"
 #include "core/errors.h"
 #include "core/input/brazilian_input_formatters.h"
@@ -34,13 +33,13 @@ TextFieldValue edited(const QString &text)
 } // namespace
 
 ClientFormController::ClientFormController(QObject *parent)
-    : ClientFormController(ServiceRegistry::instance(), LookupEndpoints::fromEnvironment(), parent)
+    : ClientFormController(nullptr, LookupEndpoints::fromEnvironment(), parent)
 { }
 
 ClientFormController::ClientFormController(
-    ServiceRegistry *registry, const LookupEndpoints &endpoints, QObject *parent)
+    ClientsList *clients, const LookupEndpoints &endpoints, QObject *parent)
     : QObject(parent)
-    , m_registry(registry)
+    , m_clients(clients)
     , m_endpoints(endpoints)
     , m_initialValues(_values())
 {
@@ -68,6 +67,14 @@ void ClientFormController::_updateDirty()
         return;
     m_dirty = dirty;
     emit dirtyChanged();
+}
+
+void ClientFormController::setClients(ClientsList *clients)
+{
+    if (clients == m_clients)
+        return;
+    m_clients = clients;
+    emit clientsChanged();
 }
 
 QVariantMap ClientFormController::record(const Cliente &client)
@@ -419,9 +426,9 @@ QCoro::Task<> ClientFormController::_save(ClientProfile profile)
     bool stored = false;
     QString failure;
     try {
-        if (!m_registry)
+        if (!m_clients || !m_clients->repository())
             throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        auto saving = m_registry->clientsRepositoryProvider().save(profile);
+        auto saving = m_clients->repository()->save(profile);
         co_await saving;
         stored = true;
     } catch (const DuplicateClientDocumentException &) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/lookup_endpoints.h"
+#include "features/clients/presentation/clients_list.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -13,7 +14,6 @@
 
 struct Cliente;
 struct ClientProfile;
-class ServiceRegistry;
 
 // State and actions of the client form: one text per field, masked as typed; the CEP and CNPJ
 // look-ups started by the user's own edits; validation and the save.
@@ -23,6 +23,8 @@ class ClientFormController : public QObject
     QML_ELEMENT
     // The client being edited, as ClientFormController::record gives it; empty for a new client.
     Q_PROPERTY(QVariantMap client READ client WRITE setClient NOTIFY clientChanged)
+    // The clients register the form saves to (its repository).
+    Q_PROPERTY(ClientsList *clients READ clients WRITE setClients NOTIFY clientsChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY clientChanged)
     Q_PROPERTY(QString title READ title NOTIFY clientChanged)
 
@@ -56,12 +58,13 @@ class ClientFormController : public QObject
 
 public:
     explicit ClientFormController(QObject *parent = nullptr);
-    ClientFormController(
-        ServiceRegistry *registry, const LookupEndpoints &endpoints, QObject *parent = nullptr);
+    ClientFormController(ClientsList *clients, const LookupEndpoints &endpoints, QObject *parent = nullptr);
 
     // The form of a stored client that `client` takes: its columns under their row-field names.
     static QVariantMap record(const Cliente &client);
 
+    ClientsList *clients() const { return m_clients; }
+    void setClients(ClientsList *clients);
     QVariantMap client() const { return m_client; }
     void setClient(const QVariantMap &client);
     bool editing() const { return m_id.has_value(); }
@@ -130,6 +133,7 @@ public:
     ClientProfile profile() const;
 
 signals:
+    void clientsChanged();
     void clientChanged();
     void nomeChanged();
     void documentoChanged();
@@ -171,7 +175,7 @@ private:
     void _edit(QString &field, const QString &value, void (ClientFormController::*changed)());
     void _fill(QString &field, const QString &value, void (ClientFormController::*changed)());
 
-    QPointer<ServiceRegistry> m_registry;
+    QPointer<ClientsList> m_clients;
     LookupEndpoints m_endpoints;
     QVariantMap m_client;
     std::optional<qint64> m_id;

@@ -1,7 +1,5 @@
 #include "clients_page_controller.h"
 
-#include "app/live_list_model.h"
-#include "app/service_registry.h"
 #include "client_form_controller.h"
 #include "core/database/search_folding.h"
 #include "core/input/brazilian_masks.h"
@@ -86,28 +84,53 @@ QHash<int, QByteArray> ClientCardsModel::roleNames() const
 // ---- controller ----
 
 ClientsPageController::ClientsPageController(QObject *parent)
-    : ClientsPageController(ServiceRegistry::instance(), parent)
+    : ClientsPageController(nullptr, nullptr, parent)
 { }
 
-ClientsPageController::ClientsPageController(ServiceRegistry *registry, QObject *parent)
+ClientsPageController::ClientsPageController(
+    ClientsList *list, ClientFilterOptions *filterOptions, QObject *parent)
     : QObject(parent)
-    , m_registry(registry)
     , m_cards(new ClientCardsModel(this))
     , m_openWhatsApp([](const QString &digits) {
         // The external-apps channel: only digits reach the wa.me address.
         return ExternalApps().openWhatsApp(digits);
     })
 {
-    if (!m_registry)
+    setList(list);
+    setFilterOptions(filterOptions);
+}
+
+void ClientsPageController::setList(ClientsList *list)
+{
+    if (list == m_list)
         return;
-    m_clients = m_registry->clientsProvider();
-    m_options = m_registry->clientFilterOptionsProvider();
-    m_cards->setSourceModel(m_clients);
-    connect(m_registry, &ServiceRegistry::clientsFilterChanged, this, &ClientsPageController::filtersChanged);
-    connect(
-        m_registry, &ServiceRegistry::clientsFilterChanged, this, &ClientsPageController::_collectOptions);
-    connect(m_options, &QAbstractItemModel::modelReset, this, &ClientsPageController::_collectOptions);
-    connect(m_options, &LiveListModel::delivered, this, &ClientsPageController::_collectOptions);
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+    m_list = list;
+    m_cards->setSourceModel(list);
+    if (list) {
+        list->start(); // the entry's first read
+        connect(list, &LiveListModel::filtersChanged, this, &ClientsPageController::filtersChanged);
+        // The city choices follow the chosen UF.
+        connect(list, &LiveListModel::filtersChanged, this, &ClientsPageController::_collectOptions);
+    }
+    emit listChanged();
+    emit filtersChanged();
+}
+
+void ClientsPageController::setFilterOptions(ClientFilterOptions *options)
+{
+    if (options == m_options)
+        return;
+    if (m_options)
+        disconnect(m_options, nullptr, this, nullptr);
+    m_options = options;
+    if (options) {
+        options->start();
+        connect(options, &QAbstractItemModel::modelReset, this, &ClientsPageController::_collectOptions);
+        connect(options, &LiveListModel::delivered, this, &ClientsPageController::_collectOptions);
+    }
+    emit filterOptionsChanged();
     _collectOptions();
 }
 
@@ -115,10 +138,9 @@ void ClientsPageController::_collectOptions()
 {
     // Every client that is not deleted, whatever the list's own filters; the cities only of the
     // chosen UF, when one is chosen.
-    const auto *rows = dynamic_cast<const LiveRowsModel<Cliente> *>(m_options);
     const std::vector<Cliente> none;
-    const std::vector<Cliente> &clients = rows ? rows->rows() : none;
-    const QString state = textOf(m_registry->clientsState());
+    const std::vector<Cliente> &clients = m_options ? m_options->rows() : none;
+    const QString state = m_list ? textOf(m_list->uf()) : QString();
     const QStringList cities = ClientsRepository::cityChoices(
         clients, state.isEmpty() ? std::nullopt : std::optional<QString>(state));
     const QStringList states = ClientsRepository::stateChoices(clients);
@@ -131,13 +153,13 @@ void ClientsPageController::_collectOptions()
 
 QString ClientsPageController::searchText() const
 {
-    return m_registry ? m_registry->clientsSearch() : QString();
+    return m_list ? m_list->search() : QString();
 }
 
 void ClientsPageController::setSearchText(const QString &text)
 {
-    if (m_registry)
-        m_registry->setClientsSearch(text);
+    if (m_list)
+        m_list->setSearch(text);
 }
 
 QStringList ClientsPageController::situationOptions() const
@@ -147,9 +169,9 @@ QStringList ClientsPageController::situationOptions() const
 
 int ClientsPageController::situationIndex() const
 {
-    if (!m_registry)
+    if (!m_list)
         return 0;
-    const QVariant active = m_registry->clientsActive();
+    const QVariant active = m_list->active();
     if (active.isNull())
         return 2;
     return active.toBool() ? 0 : 1;
@@ -157,9 +179,9 @@ int ClientsPageController::situationIndex() const
 
 void ClientsPageController::setSituationIndex(int index)
 {
-    if (!m_registry || index < 0 || index > 2)
+    if (!m_list || index < 0 || index > 2)
         return;
-    m_registry->setClientsActive(index == 2 ? QVariant() : QVariant(index == 0));
+    m_list->setActive(index == 2 ? QVariant() : QVariant(index == 0));
 }
 
 QStringList ClientsPageController::cityOptions() const
@@ -169,7 +191,7 @@ QStringList ClientsPageController::cityOptions() const
 
 int ClientsPageController::cityIndex() const
 {
-    const QString city = m_registry ? textOf(m_registry->clientsCity()) : QString();
+    const QString city = m_list ? textOf(m_list->city()) : QString();
     if (city.isEmpty())
         return 0;
     const qsizetype at = _cityAt(city);
@@ -188,14 +210,14 @@ qsizetype ClientsPageController::_cityAt(const QString &city) const
 
 void ClientsPageController::setCityIndex(int index)
 {
-    if (!m_registry || index < 0 || index > m_cities.size())
+    if (!m_list || index < 0 || index > m_cities.size())
         return;
-    m_registry->setClientsCity(index == 0 ? QVariant() : QVariant(m_cities.at(index - 1)));
+    m_list->setCity(index == 0 ? QVariant() : QVariant(m_cities.at(index - 1)));
 }
 
 QString ClientsPageController::cityLabel() const
 {
-    const QString city = m_registry ? textOf(m_registry->clientsCity()) : QString();
+    const QString city = m_list ? textOf(m_list->city()) : QString();
     return city.isEmpty() ? kAllCities : city;
 }
 
@@ -206,7 +228,7 @@ QStringList ClientsPageController::stateOptions() const
 
 int ClientsPageController::stateIndex() const
 {
-    const QString state = m_registry ? textOf(m_registry->clientsState()) : QString();
+    const QString state = m_list ? textOf(m_list->uf()) : QString();
     if (state.isEmpty())
         return 0;
     const qsizetype at = m_states.indexOf(state);
@@ -215,22 +237,22 @@ int ClientsPageController::stateIndex() const
 
 void ClientsPageController::setStateIndex(int index)
 {
-    if (!m_registry || index < 0 || index > m_states.size())
+    if (!m_list || index < 0 || index > m_states.size())
         return;
     const QVariant state = index == 0 ? QVariant() : QVariant(m_states.at(index - 1));
-    if (state == m_registry->clientsState())
+    if (state == m_list->uf())
         return;
     // A city held from before stays only when the new UF has it; otherwise the list would be empty
     // for a reason the user cannot see in the city selector.
-    const QString city = textOf(m_registry->clientsCity());
-    m_registry->setClientsState(state);
+    const QString city = textOf(m_list->city());
+    m_list->setUf(state);
     if (!city.isEmpty() && _cityAt(city) < 0)
-        m_registry->setClientsCity(QVariant());
+        m_list->setCity(QVariant());
 }
 
 QString ClientsPageController::stateLabel() const
 {
-    const QString state = m_registry ? textOf(m_registry->clientsState()) : QString();
+    const QString state = m_list ? textOf(m_list->uf()) : QString();
     return state.isEmpty() ? kAllStates : state;
 }
 
@@ -241,33 +263,32 @@ void ClientsPageController::setWhatsAppOpener(WhatsAppOpener opener)
 
 void ClientsPageController::clearFilters()
 {
-    if (!m_registry)
+    if (!m_list)
         return;
-    m_registry->setClientsSearch(QString());
-    m_registry->setClientsActive(true);
-    m_registry->setClientsCity(QVariant());
-    m_registry->setClientsState(QVariant());
+    m_list->setSearch(QString());
+    m_list->setActive(true);
+    m_list->setCity(QVariant());
+    m_list->setUf(QVariant());
 }
 
 void ClientsPageController::refresh()
 {
-    if (m_registry)
-        m_registry->invalidateClients();
+    if (m_list)
+        m_list->refresh();
 }
 
 QVariantMap ClientsPageController::clientAt(int row) const
 {
-    const auto *rows = dynamic_cast<const LiveRowsModel<Cliente> *>(m_clients);
-    if (!rows || row < 0 || row >= int(rows->rows().size()))
+    if (!m_list || row < 0 || row >= int(m_list->rows().size()))
         return {};
-    return ClientFormController::record(rows->rows()[size_t(row)]);
+    return ClientFormController::record(m_list->rows()[size_t(row)]);
 }
 
 void ClientsPageController::setClientActive(qint64 id, bool active)
 {
     // The live list shows the change; a failure leaves the list as it was.
-    if (m_registry)
-        m_registry->clientsRepositoryProvider().setActive(id, active);
+    if (m_list && m_list->repository())
+        m_list->repository()->setActive(id, active);
 }
 
 QString ClientsPageController::_initials(const QString &name)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/clients/presentation/clients_list.h"
+
 #include <QIdentityProxyModel>
 #include <QObject>
 #include <QPointer>
@@ -7,9 +9,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
-
-class LiveListModel;
-class ServiceRegistry;
 
 // The client list as cards: the registry's live list plus what each card shows, computed here
 // (initials, the masked contact number, the location line).
@@ -39,12 +38,17 @@ private:
 };
 
 // State and actions of the clients list screen. The search text and the three filters live in the
-// registry, so they outlast the screen; this object only translates them for the panel's controls.
+// list state the page hands in (ServiceRegistry.clientsProvider), so they outlast the screen; this
+// object only translates them for the panel's controls.
 class ClientsPageController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(LiveListModel *clients READ clients CONSTANT)
+    Q_PROPERTY(ClientsList *list READ list WRITE setList NOTIFY listChanged)
+    // Every client, the source of the city and UF choices.
+    Q_PROPERTY(ClientFilterOptions *filterOptions READ filterOptions WRITE setFilterOptions NOTIFY
+            filterOptionsChanged)
+    Q_PROPERTY(LiveListModel *clients READ clients NOTIFY listChanged)
     Q_PROPERTY(ClientCardsModel *cards READ cards CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
     Q_PROPERTY(QStringList situationOptions READ situationOptions CONSTANT)
@@ -61,9 +65,13 @@ public:
     using WhatsAppOpener = std::function<bool(const QString &digits)>;
 
     explicit ClientsPageController(QObject *parent = nullptr);
-    ClientsPageController(ServiceRegistry *registry, QObject *parent = nullptr);
+    ClientsPageController(ClientsList *list, ClientFilterOptions *filterOptions, QObject *parent = nullptr);
 
-    LiveListModel *clients() const { return m_clients; }
+    ClientsList *list() const { return m_list; }
+    void setList(ClientsList *list);
+    ClientFilterOptions *filterOptions() const { return m_options; }
+    void setFilterOptions(ClientFilterOptions *options);
+    LiveListModel *clients() const { return m_list; }
     ClientCardsModel *cards() const { return m_cards; }
 
     QString searchText() const;
@@ -99,6 +107,8 @@ public:
     static QString _whatsAppDigits(const QString &number);
 
 signals:
+    void listChanged();
+    void filterOptionsChanged();
     void filtersChanged();
     void message(const QString &text);
 
@@ -108,9 +118,8 @@ private:
     // Where the held city is among the offered ones, ignoring accents and case; -1 when absent.
     qsizetype _cityAt(const QString &city) const;
 
-    QPointer<ServiceRegistry> m_registry;
-    LiveListModel *m_clients = nullptr;
-    LiveListModel *m_options = nullptr;
+    QPointer<ClientsList> m_list;
+    QPointer<ClientFilterOptions> m_options;
     ClientCardsModel *m_cards = nullptr;
     QStringList m_cities;
     QStringList m_states;

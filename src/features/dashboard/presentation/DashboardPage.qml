@@ -40,6 +40,8 @@ Page {
 
     DashboardController {
         id: controller
+
+        registry: ServiceRegistry
     }
 
     Connections {

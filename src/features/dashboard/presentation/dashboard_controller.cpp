@@ -1,8 +1,8 @@
 #include "features/dashboard/presentation/dashboard_controller.h"
 
-#include "app/service_registry.h"
 #include "core/format/formats.h"
 #include "core/input/brazilian_masks.h"
+#include "features/dashboard/presentation/dashboard_summary_model.h"
 
 #include <QCoreApplication>
 
@@ -91,10 +91,11 @@ QString platformName()
 } // namespace
 
 DashboardController::DashboardController(QObject *parent)
-    : DashboardController(ServiceRegistry::instance(), {}, parent)
-{ }
+    : DashboardController(nullptr, {}, parent)
+{
+}
 
-DashboardController::DashboardController(ServiceRegistry *registry, Clock clock, QObject *parent)
+DashboardController::DashboardController(QObject *registry, Clock clock, QObject *parent)
     : QObject(parent)
     , m_registry(registry)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
@@ -111,12 +112,32 @@ DashboardController::DashboardController(ServiceRegistry *registry, Clock clock,
     _connect();
 }
 
+void DashboardController::setRegistry(QObject *registry)
+{
+    if (registry == m_registry)
+        return;
+    if (DashboardSummaryModel *summary = _summary())
+        disconnect(summary, nullptr, this, nullptr);
+    m_registry = registry;
+    _connect();
+    emit registryChanged();
+}
+
+DashboardSummaryModel *DashboardController::_summary() const
+{
+    return m_registry ? m_registry->property("dashboardSummaryProvider").value<DashboardSummaryModel *>()
+                      : nullptr;
+}
+
+void DashboardController::_write(const char *entry, const QVariant &value)
+{
+    m_registry->setProperty(entry, value);
+}
+
 void DashboardController::_connect()
 {
-    if (!m_registry)
-        return;
-    connect(m_registry->dashboardSummaryProvider(), &DashboardSummaryModel::changed, this,
-        &DashboardController::_onSummary);
+    if (DashboardSummaryModel *summary = _summary())
+        connect(summary, &DashboardSummaryModel::changed, this, &DashboardController::_onSummary);
     _onSummary();
 }
 
@@ -124,7 +145,8 @@ void DashboardController::_onSummary()
 {
     // A screen left open overnight greets with the day of the figures it shows.
     _updateToday();
-    const std::optional<DashboardSummary> &summary = m_registry->dashboardSummaryProvider()->summary();
+    static const std::optional<DashboardSummary> none;
+    const std::optional<DashboardSummary> &summary = _summary() ? _summary()->summary() : none;
     m_summaryCards->setTiles(summaryTiles(summary));
     QList<RecentClientRow> recent;
     if (summary) {
@@ -176,17 +198,17 @@ QString DashboardController::todayText() const
 
 bool DashboardController::loading() const
 {
-    return m_registry && m_registry->dashboardSummaryProvider()->loading();
+    return _summary() && _summary()->loading();
 }
 
 bool DashboardController::hasError() const
 {
-    return m_registry && m_registry->dashboardSummaryProvider()->hasError();
+    return _summary() && _summary()->hasError();
 }
 
 bool DashboardController::hasSummary() const
 {
-    return m_registry && m_registry->dashboardSummaryProvider()->hasValue();
+    return _summary() && _summary()->hasValue();
 }
 
 QString DashboardController::_displayContact(const QString &contact)
@@ -220,27 +242,27 @@ QString DashboardController::openCard(const QString &key)
     if (!m_registry)
         return {};
     if (key == QStringLiteral("clientes_ativos") || key == QStringLiteral("clientes")) {
-        m_registry->setClientsActive(true);
+        _write("clientsActiveProvider", true);
         return QStringLiteral("ClientsPage");
     }
     if (key == QStringLiteral("orcamentos_pendentes")) {
-        m_registry->setQuotesStatus(QStringLiteral("pendente"));
+        _write("quotesStatusProvider", QStringLiteral("pendente"));
         return QStringLiteral("QuotesPage");
     }
     if (key == QStringLiteral("orcamentos_aprovados")) {
-        m_registry->setQuotesStatus(QStringLiteral("aprovado"));
+        _write("quotesStatusProvider", QStringLiteral("aprovado"));
         return QStringLiteral("QuotesPage");
     }
     if (key == QStringLiteral("orcamentos_vencidos")) {
-        m_registry->setQuotesStatus(QStringLiteral("vencido"));
+        _write("quotesStatusProvider", QStringLiteral("vencido"));
         return QStringLiteral("QuotesPage");
     }
     if (key == QStringLiteral("recibos_mes")) {
-        m_registry->setReceiptsStatus(QStringLiteral("mes"));
+        _write("receiptsStatusProvider", QStringLiteral("mes"));
         return QStringLiteral("ReceiptsPage");
     }
     if (key == QStringLiteral("recebido_mes")) {
-        m_registry->setReceiptsStatus(QStringLiteral("recebido_mes"));
+        _write("receiptsStatusProvider", QStringLiteral("recebido_mes"));
         return QStringLiteral("ReceiptsPage");
     }
     return {};
@@ -251,15 +273,15 @@ QString DashboardController::openAlert(const QString &key)
     if (!m_registry)
         return {};
     if (key == QStringLiteral("vencidos")) {
-        m_registry->setQuotesSearch(QString());
-        m_registry->setQuotesStatus(QStringLiteral("vencido"));
+        _write("quotesSearchProvider", QString());
+        _write("quotesStatusProvider", QStringLiteral("vencido"));
         return QStringLiteral("QuotesPage");
     }
     if (key == QStringLiteral("parcelas")) {
-        m_registry->setPromissorySearch(QString());
-        m_registry->setPromissoryStatus(QStringLiteral("proximos_7_dias"));
-        m_registry->setPromissorySelectionMode(false);
-        m_registry->setSelectedPromissoryNotes({});
+        _write("promissorySearchProvider", QString());
+        _write("promissoryStatusProvider", QStringLiteral("proximos_7_dias"));
+        _write("promissorySelectionModeProvider", false);
+        _write("selectedPromissoryNotesProvider", QVariantList());
         return QStringLiteral("PromissoryNotesPage");
     }
     return {};
@@ -268,6 +290,6 @@ QString DashboardController::openAlert(const QString &key)
 void DashboardController::refresh()
 {
     _updateToday();
-    if (m_registry)
-        m_registry->invalidateDashboardSummary();
+    if (DashboardSummaryModel *summary = _summary())
+        summary->refresh();
 }

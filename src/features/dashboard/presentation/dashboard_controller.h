@@ -10,7 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
-class ServiceRegistry;
+class DashboardSummaryModel;
 
 // State and actions of the home screen: greeting and date, the summary as cards, the recent
 // clients and the alerts, the navigation entries, the arrangement by width, and the filters
@@ -20,6 +20,9 @@ class DashboardController : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
+    // The service registry: the summary entry, and the list filters a card or an alert writes,
+    // reached by their documented entry names.
+    Q_PROPERTY(QObject *registry READ registry WRITE setRegistry NOTIFY registryChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY dateChanged)
     Q_PROPERTY(QString todayText READ todayText NOTIFY dateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY summaryChanged)
@@ -42,7 +45,10 @@ public:
 
     explicit DashboardController(QObject *parent = nullptr);
     // For tests: a registry and a clock of their own.
-    DashboardController(ServiceRegistry *registry, Clock clock, QObject *parent = nullptr);
+    DashboardController(QObject *registry, Clock clock, QObject *parent = nullptr);
+
+    QObject *registry() const { return m_registry; }
+    void setRegistry(QObject *registry);
 
     QString greeting() const { return greetingAt(m_today.time()); }
     QString todayText() const;
@@ -78,6 +84,7 @@ public:
     static QString _displayContact(const QString &contact);
 
 signals:
+    void registryChanged();
     void dateChanged();
     void summaryChanged();
 
@@ -86,8 +93,10 @@ private:
     void _onSummary();
     // Greeting and date from the clock, then the timer to their next change.
     void _updateToday();
+    DashboardSummaryModel *_summary() const;
+    void _write(const char *entry, const QVariant &value);
 
-    QPointer<ServiceRegistry> m_registry;
+    QPointer<QObject> m_registry;
     Clock m_clock;
     QDateTime m_today;
     QTimer m_todayTimer;

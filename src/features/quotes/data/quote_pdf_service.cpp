@@ -60,8 +60,9 @@ PdfElementPtr totalsLine(const QString &label, const QString &value, const PdfTe
 
 } // namespace
 
-QuotePdfService::QuotePdfService(AppDatabase &database)
-    : m_database(database)
+QuotePdfService::QuotePdfService(AppDatabase &database, QObject *parent)
+    : QObject(parent)
+    , m_database(database)
 { }
 
 QuotePdfService::Content QuotePdfService::_read(Connection &connection, qint64 id)

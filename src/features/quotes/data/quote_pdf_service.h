@@ -5,14 +5,16 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QObject>
 #include <optional>
 #include <vector>
 
 // Renders one stored quote as an A4 PDF in the model of the document preferences ("classico",
 // "moderno", "minimalista"), with the company profile as issuer. Reads the tables directly and
 // writes nothing. SQL runs on the database worker, the layout on a pool thread.
-class QuotePdfService
+class QuotePdfService : public QObject
 {
+    Q_OBJECT
 public:
     // What one document is made of, read in one job.
     struct Content
@@ -23,7 +25,7 @@ public:
         std::optional<ConfiguracoesDocumento> preferences;
     };
 
-    explicit QuotePdfService(AppDatabase &database);
+    explicit QuotePdfService(AppDatabase &database, QObject *parent = nullptr);
 
     // The PDF of quote `id`. Fails with StateException when there is no such quote, and with AppError
     // when a font cannot be loaded or a logo or signature file exists but cannot be read or decoded.

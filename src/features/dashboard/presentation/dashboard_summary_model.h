@@ -1,14 +1,13 @@
 #pragma once
 
-#include "core/database/live_query.h"
+#include "core/state/live_watch.h"
+#include "features/dashboard/data/dashboard_repository.h"
 #include "features/dashboard/domain/dashboard_summary.h"
 
 #include <QObject>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
-#include <functional>
-#include <memory>
+#include <optional>
 
 // The home screen's summary: loading, a value, or an error, kept live.
 class DashboardSummaryModel : public QObject
@@ -31,18 +30,18 @@ class DashboardSummaryModel : public QObject
     Q_PROPERTY(QVariantList recentClients READ recentClients NOTIFY changed)
 
 public:
-    using Source = std::function<std::unique_ptr<LiveQueryWatch>()>;
+    // `repository` may be null (no database yet): the summary then fails when read.
+    explicit DashboardSummaryModel(DashboardRepository *repository, QObject *parent = nullptr);
 
-    explicit DashboardSummaryModel(QObject *parent = nullptr);
-
-    void setSource(Source source);
+    // The entry's first read: starts watching. Later calls do nothing.
+    void start() { m_live.start(); }
     // Discards the value: a new watch takes new reference instants.
     Q_INVOKABLE void refresh();
 
-    bool loading() const { return m_loading; }
+    bool loading() const { return m_live.loading(); }
     bool hasValue() const { return m_summary.has_value(); }
-    bool hasError() const { return !m_errorMessage.isEmpty(); }
-    QString errorMessage() const { return m_errorMessage; }
+    bool hasError() const { return m_live.hasError(); }
+    QString errorMessage() const { return m_live.errorMessage(); }
     const std::optional<DashboardSummary> &summary() const { return m_summary; }
 
     qint64 activeClients() const { return m_summary ? m_summary->activeClients : 0; }
@@ -58,11 +57,9 @@ signals:
     void changed();
 
 private:
-    void _onUpdated();
+    void _onDelivered();
 
-    Source m_source;
-    std::unique_ptr<LiveQueryWatch> m_watch;
+    DashboardRepository *m_repository;
+    LiveWatch m_live;
     std::optional<DashboardSummary> m_summary;
-    bool m_loading = false;
-    QString m_errorMessage;
 };

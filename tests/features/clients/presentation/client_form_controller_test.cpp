@@ -430,7 +430,7 @@ protected:
     // All stored clients, active or not.
     std::vector<Cliente> storedClients()
     {
-        auto *model = dynamic_cast<LiveRowsModel<Cliente> *>(registry().clientFilterOptionsProvider());
+        auto *model = registry().clientFilterOptionsProvider();
         spinUntil([&] { return !model->loading(); });
         return model->rows();
     }
@@ -443,7 +443,7 @@ private:
 
 TEST_F(ClientFormSaveTest, ASavedClientClosesTheFormAndADuplicateDocumentKeepsItOpen)
 {
-    ClientFormController first(&registry(), LookupEndpoints{});
+    ClientFormController first(registry().clientsProvider(), LookupEndpoints{});
     first.setNome(QStringLiteral("Ana Lima"));
     first.editDocumento(QStringLiteral("12345678909"));
     first.editWhatsapp(QStringLiteral("11999998888"));
@@ -459,7 +459,7 @@ TEST_F(ClientFormSaveTest, ASavedClientClosesTheFormAndADuplicateDocumentKeepsIt
     EXPECT_EQ(storedClients().front().documento, std::optional<QString>(QStringLiteral("12345678909")));
     EXPECT_TRUE(storedClients().front().ativo);
 
-    ClientFormController second(&registry(), LookupEndpoints{});
+    ClientFormController second(registry().clientsProvider(), LookupEndpoints{});
     second.setNome(QStringLiteral("Outra Ana"));
     second.editDocumento(QStringLiteral("123.456.789-09"));
     QSignalSpy secondSaved(&second, &ClientFormController::saved);
@@ -480,7 +480,7 @@ TEST_F(ClientFormSaveTest, AFailedSaveIsToldInAMessageAndTheFormKeepsEverything)
         connection.execute(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON clientes "
                                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
     }));
-    ClientFormController controller(&registry(), LookupEndpoints{});
+    ClientFormController controller(registry().clientsProvider(), LookupEndpoints{});
     controller.setNome(QStringLiteral("Ana Lima"));
     controller.editWhatsapp(QStringLiteral("11999998888"));
     QSignalSpy saved(&controller, &ClientFormController::saved);
@@ -513,7 +513,7 @@ TEST_F(ClientFormSaveTest, AnEditedInactiveClientIsHandedBackWithItsIdAndStaysIn
     const qint64 id = awaitFuture(registry().clientsRepositoryProvider().save(profile));
     awaitFuture(registry().clientsRepositoryProvider().setActive(id, false));
 
-    ClientFormController controller(&registry(), LookupEndpoints{});
+    ClientFormController controller(registry().clientsProvider(), LookupEndpoints{});
     controller.setClient(ClientFormController::record(storedClients().front()));
     controller.setNome(QStringLiteral("Bia Souza"));
     controller.setObservacoes(QStringLiteral("prefere PIX"));

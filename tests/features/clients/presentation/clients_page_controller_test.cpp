@@ -42,7 +42,7 @@ class WhatsAppNumberTest : public ::testing::TestWithParam<WhatsAppCase>
 
 TEST_P(WhatsAppNumberTest, BrazilianNumbersGetTheCountryCode)
 {
-    ClientsPageController controller(static_cast<ServiceRegistry *>(nullptr));
+    ClientsPageController controller(nullptr, nullptr);
     QStringList opened;
     controller.setWhatsAppOpener([&](const QString &digits) {
         opened << digits;
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, WhatsAppNumberTest,
 
 TEST(ClientsPageWhatsAppTest, AnOpenerThatFailsShowsAMessageAndOneThatThrowsShowsNone)
 {
-    ClientsPageController controller(static_cast<ServiceRegistry *>(nullptr));
+    ClientsPageController controller(nullptr, nullptr);
     QSignalSpy messages(&controller, &ClientsPageController::message);
 
     controller.setWhatsAppOpener([](const QString &) { return false; });
@@ -133,7 +133,7 @@ TEST_F(ClientsPageControllerTest, FilterOptionsAreTheCitiesAndStatesOfAllClients
     addClient(QStringLiteral("Davi"), QString(), QString());
     addClient(QStringLiteral("Edu"), QStringLiteral("Campinas"), QStringLiteral("MG"));
 
-    ClientsPageController controller(&registry());
+    ClientsPageController controller(registry().clientsProvider(), registry().clientFilterOptionsProvider());
     // "Santos" and "santos" are one city; accents do not push a city to the end.
     const QStringList expectedCities{QStringLiteral("Todas as cidades"), QStringLiteral("Águas de Lindóia"),
         QStringLiteral("Campinas"), QStringLiteral("Santos")};
@@ -168,7 +168,7 @@ TEST_F(ClientsPageControllerTest, AChosenStateOffersOnlyItsCitiesAndDropsACityIt
     addClient(QStringLiteral("Ana"), QStringLiteral("Santos"), QStringLiteral("SP"));
     addClient(QStringLiteral("Bia"), QStringLiteral("Campinas"), QStringLiteral("SP"));
     addClient(QStringLiteral("Caio"), QStringLiteral("Niterói"), QStringLiteral("RJ"));
-    ClientsPageController controller(&registry());
+    ClientsPageController controller(registry().clientsProvider(), registry().clientFilterOptionsProvider());
     ASSERT_TRUE(spinUntil([&] { return controller.stateOptions().size() == 3; }));
     EXPECT_EQ(controller.cityOptions().mid(1), (QStringList{"Campinas", "Niterói", "Santos"}));
 
@@ -190,7 +190,7 @@ TEST_F(ClientsPageControllerTest, SelectorsShowAndWriteTheRegistryFilters)
 {
     addClient(QStringLiteral("Ana"), QStringLiteral("Santos"), QStringLiteral("SP"));
     addClient(QStringLiteral("Bia"), QStringLiteral("Santos"), QStringLiteral("SP"), false);
-    ClientsPageController controller(&registry());
+    ClientsPageController controller(registry().clientsProvider(), registry().clientFilterOptionsProvider());
     LiveListModel *clients = controller.clients();
 
     EXPECT_EQ(controller.situationOptions(), (QStringList{"Ativos", "Inativos", "Todos"}));
@@ -215,7 +215,7 @@ TEST_F(ClientsPageControllerTest, SelectorsShowAndWriteTheRegistryFilters)
 TEST_F(ClientsPageControllerTest, ClearResetsTheSearchAndEveryFilter)
 {
     addClient(QStringLiteral("Ana"), QStringLiteral("Santos"), QStringLiteral("SP"));
-    ClientsPageController controller(&registry());
+    ClientsPageController controller(registry().clientsProvider(), registry().clientFilterOptionsProvider());
     ASSERT_TRUE(spinUntil([&] { return controller.cityOptions().size() == 2; }));
 
     controller.setSearchText(QStringLiteral("  ana "));
@@ -225,7 +225,7 @@ TEST_F(ClientsPageControllerTest, ClearResetsTheSearchAndEveryFilter)
     EXPECT_EQ(registry().clientsSearch(), QStringLiteral("  ana ")) << "stored as typed";
 
     // A second screen opened later shows the held search.
-    ClientsPageController reopened(&registry());
+    ClientsPageController reopened(registry().clientsProvider(), registry().clientFilterOptionsProvider());
     EXPECT_EQ(reopened.searchText(), QStringLiteral("  ana "));
 
     QSignalSpy changed(&controller, &ClientsPageController::filtersChanged);
@@ -252,7 +252,7 @@ TEST_F(ClientsPageControllerTest, WhatsAppOpensWithTheStoredDigitsOfTheCard)
     local.telephone = QStringLiteral("(11) 3333-4444");
     addClient(local);
 
-    ClientsPageController controller(&registry());
+    ClientsPageController controller(registry().clientsProvider(), registry().clientFilterOptionsProvider());
     QStringList opened;
     controller.setWhatsAppOpener([&](const QString &digits) {
         opened << digits;
@@ -286,7 +286,7 @@ TEST_F(ClientsPageControllerTest, CardsShowTheContactNumberAndLocationAndTheMenu
     addClient(phoneOnly);
     addClient(none);
 
-    ClientsPageController controller(&registry());
+    ClientsPageController controller(registry().clientsProvider(), registry().clientFilterOptionsProvider());
     ClientCardsModel *cards = controller.cards();
     ASSERT_TRUE(settled(controller.clients(), [&] { return cards->rowCount() == 3; }));
     EXPECT_EQ(column(cards, "initials"), (QStringList{"AL", "B", "C"}));

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+class QPdfDocument;
+class QPrinter;
+
+// The system facilities a finished document goes to: the print dialog, a save-as dialog (sharing
+// on the desktop) and the file manager showing the folder it was saved in.
+namespace DocumentOutput {
+
+// Whether this build can print at all.
+bool printingAvailable();
+
+// The system print dialog over `printer`; true when the user confirmed.
+bool printDialog(QPrinter &printer);
+
+// A save-as dialog for a PDF proposing `proposedPath`; the chosen path, or empty when cancelled.
+QString saveAsDialog(const QString &proposedPath);
+
+// Opens a folder in the system's file manager; false when it could not.
+bool openFolder(const QUrl &folder);
+
+// Draws every page of `document` on `printer`, one sheet each, scaled to fit and centred.
+// False when the printer cannot be painted on.
+bool printPages(QPdfDocument &document, QPrinter &printer);
+
+} // namespace DocumentOutput

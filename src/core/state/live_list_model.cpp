@@ -1,0 +1,46 @@
+#include "core/state/live_list_model.h"
+
+LiveListModel::LiveListModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+    m_live.setSource([this] { return _watch(); });
+    connect(&m_live, &LiveWatch::stateChanged, this, &LiveListModel::stateChanged);
+    connect(&m_live, &LiveWatch::delivered, this, &LiveListModel::_onDelivered);
+}
+
+void LiveListModel::start()
+{
+    m_live.start();
+}
+
+void LiveListModel::refresh()
+{
+    m_live.refresh();
+}
+
+int LiveListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : _rows().count();
+}
+
+QVariant LiveListModel::data(const QModelIndex &index, int role) const
+{
+    return index.isValid() ? _rows().data(index.row(), role) : QVariant();
+}
+
+QHash<int, QByteArray> LiveListModel::roleNames() const
+{
+    return _rows().roleNames();
+}
+
+void LiveListModel::_onDelivered()
+{
+    const int before = rowCount();
+    if (m_live.hasValue())
+        _rows().take(*this, m_live.watch());
+    else
+        _rows().clear(*this);
+    if (rowCount() != before)
+        emit countChanged();
+    emit delivered();
+}

@@ -1,0 +1,39 @@
+#include "features/promissory_notes/presentation/promissory_notes_list.h"
+
+#include "core/errors.h"
+
+PromissoryNotesList::PromissoryNotesList(PromissoryNotesRepository *repository, QObject *parent)
+    : LiveListModel(parent)
+    , m_repository(repository)
+    , m_rows({{"id", [](const PromissoryNoteListItem &n) { return QVariant(n.id); }},
+          {"number", [](const PromissoryNoteListItem &n) { return QVariant(n.number); }},
+          {"clientName", [](const PromissoryNoteListItem &n) { return QVariant(n.clientName); }},
+          {"totalCents", [](const PromissoryNoteListItem &n) { return QVariant(n.totalCents); }},
+          {"installmentCount", [](const PromissoryNoteListItem &n) { return QVariant(n.installmentCount); }},
+          {"nextDueDate", [](const PromissoryNoteListItem &n) {
+               return n.nextDueDate ? QVariant(*n.nextDueDate) : QVariant();
+           }}})
+{ }
+
+std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watch()
+{
+    if (!m_repository)
+        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+    return m_repository->watch(m_search, m_status);
+}
+
+void PromissoryNotesList::setSelectedIds(const QVariantList &ids)
+{
+    if (ids == m_selectedIds)
+        return;
+    m_selectedIds = ids;
+    emit selectionChanged();
+}
+
+void PromissoryNotesList::setSelectionMode(bool on)
+{
+    if (on == m_selectionMode)
+        return;
+    m_selectionMode = on;
+    emit selectionChanged();
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/state/live_list_model.h"
+#include "features/promissory_notes/data/promissory_notes_repository.h"
+#include "features/promissory_notes/domain/promissory_note_list_item.h"
+
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The promissory notes list's state: search text, status filter, the live list of
+// PromissoryNoteListItem, and the selection of notes printed together.
+class PromissoryNotesList : public LiveListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the service registry")
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filtersChanged)
+    // The status filter key ("todos" for every note).
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY filtersChanged)
+    // Ids of the selected notes, and whether the list is in selection mode.
+    Q_PROPERTY(QVariantList selectedIds READ selectedIds WRITE setSelectedIds NOTIFY selectionChanged)
+    Q_PROPERTY(bool selectionMode READ selectionMode WRITE setSelectionMode NOTIFY selectionChanged)
+public:
+    // `repository` may be null (no database yet): the list then fails when read.
+    explicit PromissoryNotesList(PromissoryNotesRepository *repository, QObject *parent = nullptr);
+
+    PromissoryNotesRepository *repository() const { return m_repository; }
+    const std::vector<PromissoryNoteListItem> &rows() const { return m_rows.rows(); }
+
+    QString search() const { return m_search; }
+    void setSearch(const QString &search) { _setFilter(m_search, search); }
+    QString status() const { return m_status; }
+    void setStatus(const QString &status) { _setFilter(m_status, status); }
+
+    QVariantList selectedIds() const { return m_selectedIds; }
+    void setSelectedIds(const QVariantList &ids);
+    bool selectionMode() const { return m_selectionMode; }
+    void setSelectionMode(bool on);
+
+signals:
+    void selectionChanged();
+
+protected:
+    std::unique_ptr<LiveQueryWatch> _watch() override;
+    LiveRowsBase &_rows() override { return m_rows; }
+    const LiveRowsBase &_rows() const override { return m_rows; }
+
+private:
+    PromissoryNotesRepository *m_repository;
+    QString m_search;
+    QString m_status = QStringLiteral("todos");
+    LiveRows<PromissoryNoteListItem> m_rows;
+    QVariantList m_selectedIds;
+    bool m_selectionMode = false;
+};

@@ -1,0 +1,22 @@
+#include "features/quotes/presentation/quotes_list.h"
+
+#include "core/errors.h"
+
+QuotesList::QuotesList(QuotesRepository *repository, QObject *parent)
+    : LiveListModel(parent)
+    , m_repository(repository)
+    , m_rows({{"id", [](const QuoteListItem &q) { return QVariant(q.id); }},
+          {"number", [](const QuoteListItem &q) { return QVariant(q.number); }},
+          {"totalCents", [](const QuoteListItem &q) { return QVariant(q.totalCents); }},
+          {"clientName", [](const QuoteListItem &q) { return QVariant(q.clientName); }},
+          {"status", [](const QuoteListItem &q) { return QVariant(q.status); }},
+          {"issueDate", [](const QuoteListItem &q) { return QVariant(q.issueDate); }},
+          {"validUntil", [](const QuoteListItem &q) { return QVariant(q.validUntil); }}})
+{ }
+
+std::unique_ptr<LiveQueryWatch> QuotesList::_watch()
+{
+    if (!m_repository)
+        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+    return m_repository->watch(m_search, m_status);
+}

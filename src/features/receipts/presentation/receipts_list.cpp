@@ -1,0 +1,21 @@
+#include "features/receipts/presentation/receipts_list.h"
+
+#include "core/errors.h"
+
+ReceiptsList::ReceiptsList(ReceiptsRepository *repository, QObject *parent)
+    : LiveListModel(parent)
+    , m_repository(repository)
+    , m_rows({{"id", [](const ReceiptListItem &r) { return QVariant(r.id); }},
+          {"number", [](const ReceiptListItem &r) { return QVariant(r.number); }},
+          {"amountCents", [](const ReceiptListItem &r) { return QVariant(r.amountCents); }},
+          {"clientName", [](const ReceiptListItem &r) { return QVariant(r.clientName); }},
+          {"description", [](const ReceiptListItem &r) { return QVariant(r.description); }},
+          {"issueDate", [](const ReceiptListItem &r) { return QVariant(r.issueDate); }}})
+{ }
+
+std::unique_ptr<LiveQueryWatch> ReceiptsList::_watch()
+{
+    if (!m_repository)
+        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+    return m_repository->watch(m_search, m_status);
+}

@@ -1,0 +1,132 @@
+#include "core/database/app_database.h"
+#include "core/errors.h"
+#include "core/state/live_list_model.h"
+#include "support/async_wait.h"
+#include "support/database_fixture.h"
+
+#include <QSignalSpy>
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A list of client names with one filter (the first letter), over the generic holder.
+class NamesList : public LiveListModel
+{
+public:
+    explicit NamesList(AppDatabase *database)
+        : m_database(database)
+        , m_rows({{"nome", [](const QString &n) { return QVariant(n); }}})
+    { }
+
+    void setInitial(const QString &initial) { _setFilter(m_initial, initial); }
+    const std::vector<QString> &names() const { return m_rows.rows(); }
+    int watches = 0;
+
+protected:
+    std::unique_ptr<LiveQueryWatch> _watch() override
+    {
+        ++watches;
+        if (!m_database)
+            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        return m_database->watch<std::vector<QString>>(
+            QStringLiteral("SELECT nome FROM clientes WHERE nome LIKE ? ORDER BY nome"), {m_initial + u'%'},
+            {QStringLiteral("clientes")}, [initial = m_initial](Connection &connection) {
+                std::vector<QString> names;
+                connection.query(QStringLiteral("SELECT nome FROM clientes WHERE nome LIKE ? ORDER BY nome"),
+                    {initial + u'%'}, [&](SQLite::Statement &row) {
+                        names.push_back(QString::fromStdString(row.getColumn(0).getString()));
+                    });
+                return names;
+            });
+    }
+    LiveRowsBase &_rows() override { return m_rows; }
+    const LiveRowsBase &_rows() const override { return m_rows; }
+
+private:
+    AppDatabase *m_database;
+    QString m_initial;
+    LiveRows<QString> m_rows;
+};
+
+} // namespace
+
+class LiveListModelTest : public DatabaseFixture
+{
+protected:
+    void addClient(const QString &name)
+    {
+        awaitFuture(database().run([name](Connection &c) {
+            c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"), {name});
+        }));
+    }
+
+    static bool settled(NamesList &list, const std::vector<QString> &expected)
+    {
+        return spinUntil([&] { return !list.loading() && list.names() == expected; });
+    }
+};
+
+TEST_F(LiveListModelTest, NothingIsWatchedUntilTheFirstReadAndFiltersWatchAgain)
+{
+    addClient(QStringLiteral("Ana"));
+    addClient(QStringLiteral("Bruno"));
+    NamesList list(&database());
+    QSignalSpy filters(&list, &LiveListModel::filtersChanged);
+
+    list.setInitial(QStringLiteral("B"));
+    EXPECT_EQ(list.watches, 0) << "a filter set before the first read starts nothing";
+    EXPECT_EQ(filters.count(), 1);
+    list.setInitial(QStringLiteral("B"));
+    EXPECT_EQ(filters.count(), 1) << "an unchanged filter is no change";
+
+    list.start();
+    list.start();
+    EXPECT_EQ(list.watches, 1);
+    ASSERT_TRUE(settled(list, {QStringLiteral("Bruno")}));
+
+    list.setInitial(QString());
+    ASSERT_TRUE(settled(list, {QStringLiteral("Ana"), QStringLiteral("Bruno")}));
+    EXPECT_EQ(list.rowCount(), 2);
+    EXPECT_EQ(list.data(list.index(1), list.roleNames().key("nome")).toString(), QStringLiteral("Bruno"));
+}
+
+// A write the database never reported (another program, a hand edit of the file) shows up only
+// when the query runs again: refresh must run it, not hand back the result it had.
+TEST_F(LiveListModelTest, RefreshRunsTheQueryAgain)
+{
+    addClient(QStringLiteral("Ana"));
+    NamesList list(&database());
+    NamesList other(&database()); // a second watcher of the same query keeps it alive
+    list.start();
+    other.start();
+    ASSERT_TRUE(settled(list, {QStringLiteral("Ana")}));
+    ASSERT_TRUE(settled(other, {QStringLiteral("Ana")}));
+
+    {
+        SQLite::Database outside(databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        outside.exec("INSERT INTO clientes (nome) VALUES ('Bia')");
+    }
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(list.names(), std::vector<QString>{QStringLiteral("Ana")});
+
+    QSignalSpy delivered(&list, &LiveListModel::delivered);
+    list.refresh();
+    ASSERT_TRUE(spinUntil([&] { return delivered.count() > 0 && !list.loading(); }));
+    EXPECT_EQ(list.names(), (std::vector<QString>{QStringLiteral("Ana"), QStringLiteral("Bia")}));
+    // The other watcher of the query hears the new result too.
+    EXPECT_TRUE(settled(other, {QStringLiteral("Ana"), QStringLiteral("Bia")}));
+}
+
+TEST_F(LiveListModelTest, AListWithoutADatabaseFailsWithItsMessage)
+{
+    NamesList list(nullptr);
+    QSignalSpy state(&list, &LiveListModel::stateChanged);
+    list.start();
+    EXPECT_FALSE(list.loading());
+    EXPECT_TRUE(list.hasError());
+    EXPECT_EQ(list.errorMessage(), QStringLiteral("O banco ainda não foi inicializado."));
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_GE(state.count(), 1);
+}
