@@ -1,11 +1,10 @@
 # Feature repositories and their domain records, over the database access layer.
 add_library(velmora_features STATIC
-  features/common/data/repository_support.cpp
-  features/common/data/repository_support.h
+  core/database/repository_support.cpp
+  core/database/repository_support.h
   features/clients/data/clients_repository.cpp
   features/clients/data/clients_repository.h
   features/clients/domain/client_profile.h
-  features/clients/domain/client_snapshot.cpp
   features/clients/domain/client_snapshot.h
   features/clients/domain/duplicate_client_document_exception.h
   features/dashboard/data/dashboard_repository.cpp

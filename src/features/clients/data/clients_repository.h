@@ -4,7 +4,7 @@
 #include "core/database/live_query.h"
 #include "features/clients/domain/client_profile.h"
 #include "features/clients/domain/duplicate_client_document_exception.h"
-#include "features/common/data/repository_support.h"
+#include "core/database/repository_support.h"
 
 #include <QFuture>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/database/app_database.h"
-#include "features/common/data/repository_support.h"
+#include "core/database/repository_support.h"
 #include "features/company/domain/company_settings.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/live_query.h"
-#include "features/common/data/repository_support.h"
+#include "core/database/repository_support.h"
 #include "features/receipts/domain/receipt_draft.h"
 #include "features/receipts/domain/receipt_list_item.h"
 

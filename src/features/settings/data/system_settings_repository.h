@@ -2,7 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/platform/thermal_printer_channel.h"
-#include "features/common/data/repository_support.h"
+#include "core/database/repository_support.h"
 
 #include <QCoroTask>
 #include <QFuture>

@@ -1,4 +1,4 @@
-#include "features/common/data/repository_support.h"
+#include "core/database/repository_support.h"
 
 #include "core/database/search_folding.h"
 #include "core/errors.h"
