@@ -1,4 +1,5 @@
-# The registry, themes and screens, as one QML module "Velmora".
+# The registry, the shared QML pieces (core/state, core/theme, core/widgets) and every feature's
+# screens, as one QML module "Velmora", over the QML-free libraries velmora_core and one per feature.
 # QML files live beside their controllers but sit side by side at the module's root in the
 # resources, so every page sees every shared component without imports by path.
 set(VELMORA_QML_FILES
@@ -77,8 +78,6 @@ qt_add_qml_module(velmora_app
     features/clients/presentation/client_form_controller.h
     features/clients/presentation/clients_page_controller.cpp
     features/clients/presentation/clients_page_controller.h
-    core/platform/document_output.cpp
-    core/platform/document_output.h
     core/widgets/document_source.h
     core/widgets/pdf_page_item.cpp
     core/widgets/pdf_page_item.h
@@ -110,19 +109,20 @@ qt_add_resources(velmora_app "velmora_branding"
     ${PROJECT_SOURCE_DIR}/assets/branding/horizonatal2.png
 )
 
-target_include_directories(velmora_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-# The generated type registrations include the QML-facing headers by their bare names.
-target_include_directories(velmora_app PRIVATE
-  ${CMAKE_CURRENT_SOURCE_DIR}/app
-  ${CMAKE_CURRENT_SOURCE_DIR}/core/theme
-  ${CMAKE_CURRENT_SOURCE_DIR}/core/widgets
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/dashboard/presentation
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/clients/presentation
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/quotes/presentation
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/receipts/presentation
-  ${CMAKE_CURRENT_SOURCE_DIR}/features/promissory_notes/presentation
-  ${CMAKE_CURRENT_SOURCE_DIR}/core/state)
-target_link_libraries(velmora_app PUBLIC velmora_features velmora_pdf velmora_database velmora_network velmora_rules
+# Whoever links the module includes its headers by their path from src/; the generated type
+# registrations include the QML-facing headers by their file names alone.
+get_target_property(velmora_app_sources velmora_app SOURCES)
+list(FILTER velmora_app_sources INCLUDE REGEX "^[^$]*\\.h$")
+velmora_forward_headers(velmora_app PUBLIC HEADERS ${velmora_app_sources})
+velmora_forward_headers(velmora_app PRIVATE BARE HEADERS ${velmora_app_sources})
+# qt_add_qml_module puts the module's source folder (src/) on its include path for those
+# registrations; the forwarding headers above replace it, so that src/ stays off every include path.
+get_target_property(velmora_app_include_dirs velmora_app INCLUDE_DIRECTORIES)
+list(REMOVE_ITEM velmora_app_include_dirs "${CMAKE_CURRENT_SOURCE_DIR}")
+set_target_properties(velmora_app PROPERTIES INCLUDE_DIRECTORIES "${velmora_app_include_dirs}")
+target_link_libraries(velmora_app PUBLIC
+  velmora_core velmora_clients velmora_company velmora_dashboard velmora_promissory_notes velmora_quotes
+  velmora_receipts velmora_settings
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 target_compile_definitions(velmora_app PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}"

@@ -1,7 +1,7 @@
 # Tests of the PDF layout kit and the document PDFs, read back with Qt PDF.
 velmora_add_test(pdf_kit_test
   SOURCES core/pdf/pdf_kit_test.cpp support/pdf_reading.h
-  LIBRARIES velmora_pdf Qt6::Pdf LABELS unit)
+  LIBRARIES velmora_core Qt6::Pdf LABELS unit)
 velmora_add_test(quote_pdf_service_test
   SOURCES features/quotes/data/quote_pdf_service_test.cpp support/pdf_reading.h
-  LIBRARIES velmora_pdf Qt6::Pdf LABELS unit)
+  LIBRARIES velmora_quotes Qt6::Pdf LABELS unit)

@@ -1,20 +1,20 @@
-# Tests of velmora_rules.
+# Tests of the pure rules: formats and masks (velmora_core), each feature's domain rules.
 velmora_add_test(brazilian_document_validator_test
   SOURCES features/company/domain/brazilian_document_validator_test.cpp
-  LIBRARIES velmora_rules LABELS unit)
+  LIBRARIES velmora_company LABELS unit)
 velmora_add_test(brazilian_masks_test
   SOURCES core/input/brazilian_masks_test.cpp
   # The script engine checks that the input mask object is usable from QML.
-  LIBRARIES velmora_rules Qt6::Qml LABELS unit)
+  LIBRARIES velmora_core Qt6::Qml LABELS unit)
 velmora_add_test(amount_in_words_test
   SOURCES features/receipts/domain/amount_in_words_test.cpp
-  LIBRARIES velmora_rules LABELS unit)
+  LIBRARIES velmora_receipts LABELS unit)
 velmora_add_test(quote_draft_test
   SOURCES features/quotes/domain/quote_draft_test.cpp
-  LIBRARIES velmora_rules LABELS unit)
+  LIBRARIES velmora_quotes LABELS unit)
 velmora_add_test(formats_test
   SOURCES core/format/formats_test.cpp
-  LIBRARIES velmora_rules LABELS unit)
+  LIBRARIES velmora_core LABELS unit)
 velmora_add_test(promissory_note_rules_test
   SOURCES features/promissory_notes/domain/promissory_note_rules_test.cpp
-  LIBRARIES velmora_rules LABELS unit)
+  LIBRARIES velmora_promissory_notes LABELS unit)
