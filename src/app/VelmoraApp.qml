@@ -14,8 +14,6 @@ ApplicationWindow {
     property bool servicesReady: true
 
     readonly property bool darkMode: servicesReady && ServiceRegistry.themeModeProvider.dark
-    // The theme in effect; screens read AppTheme.current directly.
-    readonly property ThemePalette theme: AppTheme.current
 
     // About 1280 x 800, never larger than the screen.
     width: Math.min(1280, Screen.desktopAvailableWidth)
@@ -24,21 +22,16 @@ ApplicationWindow {
     minimumHeight: 560
     visible: true
     title: "Velmora"
-    color: theme.windowBackground
+    color: AppTheme.current.windowBackground
     font.family: "Roboto"
 
     Material.theme: darkMode ? Material.Dark : Material.Light
-    Material.primary: theme.primary
-    Material.accent: theme.secondary
+    Material.primary: AppTheme.current.primary
+    Material.accent: AppTheme.current.secondary
     // Popups (dialogs, menus, choice lists) take their background from here; the window and the
     // pages paint the window background themselves.
-    Material.background: theme.dialogBackground
-    Material.foreground: theme.onSurface
-
-    // Kept for screens that still call the window; new code calls SnackBarHost.show.
-    function showMessage(message: string) {
-        SnackBarHost.show(message);
-    }
+    Material.background: AppTheme.current.dialogBackground
+    Material.foreground: AppTheme.current.onSurface
 
     onServicesReadyChanged: home.build()
     Component.onCompleted: home.build()
