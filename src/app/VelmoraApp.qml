@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Window
 import Velmora
 
@@ -38,7 +39,9 @@ ApplicationWindow {
 
     // Enter presses the focused button, as Space does.
     function pressFocusedButton(event: KeyEvent) {
-        const button = window.activeFocusItem as AbstractButton;
+        // The template type: the AbstractButton of QtQuick.Controls is a style's own file that
+        // Button, ToolButton and the other styled buttons do not derive from.
+        const button = window.activeFocusItem as T.AbstractButton;
         if (button && button.enabled) {
             if (button.checkable)
                 button.toggle();

@@ -166,7 +166,7 @@ Page {
                 enabled: page.ready
                 iconName: "print"
                 label: "Imprimir"
-                onClicked: previewController.print()
+                onClicked: previewController.printDocument()
             }
             ActionButton {
                 objectName: "previewShare"

@@ -27,10 +27,19 @@ CardButton {
     bottomPadding: 12
     leftPadding: 16
     rightPadding: 4
+    // The row is a child rather than the contentItem: its parts refer to one another by id, which a
+    // deferred contentItem does not allow.
+    implicitHeight: content.implicitHeight + topPadding + bottomPadding
     Accessible.name: nome
     onClicked: editRequested(index)
 
-    contentItem: RowLayout {
+    RowLayout {
+        id: content
+
+        x: card.leftPadding
+        y: card.topPadding
+        width: card.availableWidth
+        height: card.availableHeight
         spacing: 12
 
         Rectangle {

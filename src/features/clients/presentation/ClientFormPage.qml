@@ -367,29 +367,27 @@ Page {
                         }
                     }
 
-                    contentItem: Item {
-                        implicitWidth: saveRow.implicitWidth
-                        implicitHeight: saveRow.implicitHeight
+                    // Icon and text centred, spacers on either side.
+                    contentItem: RowLayout {
+                        spacing: 0
 
-                        Row {
-                            id: saveRow
-
-                            anchors.centerIn: parent
-                            spacing: 8
-
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "save"
-                                font.family: "Material Icons"
-                                font.pixelSize: 20
-                                color: AppTheme.current.onPrimary
-                            }
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: controller.saveLabel
-                                font.bold: true
-                                color: AppTheme.current.onPrimary
-                            }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: "save"
+                            font.family: "Material Icons"
+                            font.pixelSize: 20
+                            color: AppTheme.current.onPrimary
+                        }
+                        Label {
+                            Layout.leftMargin: 8
+                            text: controller.saveLabel
+                            font.bold: true
+                            color: AppTheme.current.onPrimary
+                        }
+                        Item {
+                            Layout.fillWidth: true
                         }
                     }
                 }

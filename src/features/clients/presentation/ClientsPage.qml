@@ -221,6 +221,8 @@ Page {
                 anchors.fill: parent
                 visible: controller.clients.count > 0
                 spacing: 8
+                // Room for the floating button below the last card.
+                bottomMargin: 88
                 clip: true
                 model: controller.cards
                 // Pulling the list down past its top runs the query again.
@@ -262,12 +264,6 @@ Page {
                         onWhatsAppRequested: number => controller.openWhatsApp(number)
                         onStatusRequested: (id, active) => controller.setClientActive(id, active)
                     }
-                }
-
-                // Room for the floating button below the last card.
-                footer: Item {
-                    width: 1
-                    height: 88
                 }
             }
 
