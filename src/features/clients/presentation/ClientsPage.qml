@@ -130,6 +130,12 @@ Page {
                         ComboBox {
                             objectName: "situationFilter"
                             Layout.fillWidth: true
+                            // Framed as the search field above, and as tall.
+                            Layout.preferredHeight: 48
+                            topInset: 0
+                            bottomInset: 0
+                            flat: true
+                            background: InputFrame {}
                             model: controller.situationOptions
                             currentIndex: controller.situationIndex
                             onActivated: index => controller.situationIndex = index
@@ -150,6 +156,12 @@ Page {
                         ComboBox {
                             objectName: "cityFilter"
                             Layout.fillWidth: true
+                            // Framed as the search field above, and as tall.
+                            Layout.preferredHeight: 48
+                            topInset: 0
+                            bottomInset: 0
+                            flat: true
+                            background: InputFrame {}
                             model: controller.cityOptions
                             currentIndex: controller.cityIndex
                             displayText: controller.cityLabel
@@ -172,6 +184,12 @@ Page {
                         ComboBox {
                             objectName: "stateFilter"
                             Layout.fillWidth: true
+                            // Framed as the search field above, and as tall.
+                            Layout.preferredHeight: 48
+                            topInset: 0
+                            bottomInset: 0
+                            flat: true
+                            background: InputFrame {}
                             model: controller.stateOptions
                             currentIndex: controller.stateIndex
                             displayText: controller.stateLabel
