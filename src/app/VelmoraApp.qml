@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Window
 import Velmora
 
@@ -14,8 +15,6 @@ ApplicationWindow {
     property bool servicesReady: true
 
     readonly property bool darkMode: servicesReady && ServiceRegistry.themeModeProvider.dark
-    // The theme in effect; screens read AppTheme.current directly.
-    readonly property ThemePalette theme: AppTheme.current
 
     // About 1280 x 800, never larger than the screen.
     width: Math.min(1280, Screen.desktopAvailableWidth)
@@ -24,28 +23,25 @@ ApplicationWindow {
     minimumHeight: 560
     visible: true
     title: "Velmora"
-    color: theme.windowBackground
+    color: AppTheme.current.windowBackground
     font.family: "Roboto"
 
     Material.theme: darkMode ? Material.Dark : Material.Light
-    Material.primary: theme.primary
-    Material.accent: theme.secondary
+    Material.primary: AppTheme.current.primary
+    Material.accent: AppTheme.current.secondary
     // Popups (dialogs, menus, choice lists) take their background from here; the window and the
     // pages paint the window background themselves.
-    Material.background: theme.dialogBackground
-    Material.foreground: theme.onSurface
-
-    // Kept for screens that still call the window; new code calls SnackBarHost.show.
-    function showMessage(message: string) {
-        SnackBarHost.show(message);
-    }
+    Material.background: AppTheme.current.dialogBackground
+    Material.foreground: AppTheme.current.onSurface
 
     onServicesReadyChanged: home.build()
     Component.onCompleted: home.build()
 
     // Enter presses the focused button, as Space does.
     function pressFocusedButton(event: KeyEvent) {
-        const button = window.activeFocusItem as AbstractButton;
+        // The template type: the AbstractButton of QtQuick.Controls is a style's own file that
+        // Button, ToolButton and the other styled buttons do not derive from.
+        const button = window.activeFocusItem as T.AbstractButton;
         if (button && button.enabled) {
             if (button.checkable)
                 button.toggle();

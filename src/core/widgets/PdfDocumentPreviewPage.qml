@@ -14,7 +14,6 @@ Page {
     // Run once when the screen opens.
     property DocumentSource source
     readonly property PdfPreviewController controller: previewController
-    readonly property ThemePalette theme: AppTheme.current
     readonly property bool ready: !previewController.loading && !previewController.failed
 
     // An action of the bottom bar: icon above, text below.
@@ -38,14 +37,14 @@ Page {
                 font.family: "Material Icons"
                 font.pixelSize: 24
                 font.capitalization: Font.MixedCase
-                color: page.theme.primary
+                color: AppTheme.current.primary
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: action.label
                 font.pixelSize: 13
                 font.capitalization: Font.MixedCase
-                color: page.theme.onSurface
+                color: AppTheme.current.onSurface
             }
         }
     }
@@ -63,7 +62,7 @@ Page {
     }
 
     background: Rectangle {
-        color: page.theme.windowBackground
+        color: AppTheme.current.windowBackground
     }
 
     header: TopBar {
@@ -106,7 +105,7 @@ Page {
                         height: parent.height
                         radius: 2
                         color: "#000000"
-                        opacity: page.theme.isDark ? 0.5 : 0.14
+                        opacity: AppTheme.current.isDark ? 0.5 : 0.14
                     }
                     PdfPageItem {
                         id: pageItem
@@ -119,7 +118,7 @@ Page {
                     Rectangle {
                         anchors.fill: parent
                         color: "transparent"
-                        border.color: page.theme.outlineVariant
+                        border.color: AppTheme.current.outlineVariant
                         border.width: 1
                     }
                 }
@@ -148,12 +147,12 @@ Page {
         height: 72
 
         background: Rectangle {
-            color: page.theme.surface
+            color: AppTheme.current.surface
 
             Rectangle {
                 width: parent.width
                 height: 1
-                color: page.theme.outlineVariant
+                color: AppTheme.current.outlineVariant
             }
         }
 
@@ -167,7 +166,7 @@ Page {
                 enabled: page.ready
                 iconName: "print"
                 label: "Imprimir"
-                onClicked: previewController.print()
+                onClicked: previewController.printDocument()
             }
             ActionButton {
                 objectName: "previewShare"

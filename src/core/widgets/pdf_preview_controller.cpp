@@ -127,7 +127,7 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
     _setState(false, !ok);
 }
 
-void PdfPreviewController::print()
+void PdfPreviewController::printDocument()
 {
 #if QT_CONFIG(printer)
     if (!m_printAvailable || m_loading || m_failed || !m_printDialog)

@@ -68,7 +68,8 @@ public:
     void componentComplete() override;
 
     // The system print dialog, then every page at the printer's resolution under the file name.
-    Q_INVOKABLE void print();
+    // Not named print(): qmllint takes that name for the JavaScript global and cannot see it.
+    Q_INVOKABLE void printDocument();
     // A save-as dialog proposing the file name in the documents folder; the bytes are written to
     // the chosen path and `saved` is emitted.
     Q_INVOKABLE void share();

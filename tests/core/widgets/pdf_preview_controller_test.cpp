@@ -297,23 +297,23 @@ TEST_F(PdfPreviewControllerTest, PrintingSendsEveryPageUnderTheFileName)
     QPromise<QByteArray> slow;
     const auto pending = waitingFor(slow.future());
     controller.setSource(pending.get());
-    controller.print();
+    controller.printDocument();
     const auto broken = failing();
     controller.setSource(broken.get());
     ASSERT_TRUE(loaded(controller));
-    controller.print();
+    controller.printDocument();
     EXPECT_EQ(dialogs, 0);
 
     const auto document = giving(smallPdf(3));
     controller.setSource(document.get());
     ASSERT_TRUE(loaded(controller));
     accept = false;
-    controller.print();
+    controller.printDocument();
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(QFile::exists(output));
 
     accept = true;
-    controller.print();
+    controller.printDocument();
     EXPECT_EQ(dialogs, 2);
     QPdfDocument printed;
     ASSERT_EQ(printed.load(output), QPdfDocument::Error::None);
@@ -339,7 +339,7 @@ TEST_F(PdfPreviewControllerTest, WithoutPrintingThePrintActionDoesNothing)
     bool asked = false;
     controller.setPrintDialog([&](QPrinter &) { return asked = true; });
     controller.setPrintAvailable(false);
-    controller.print();
+    controller.printDocument();
     EXPECT_FALSE(controller.printAvailable());
     EXPECT_EQ(availability.count(), 1);
     EXPECT_FALSE(asked);

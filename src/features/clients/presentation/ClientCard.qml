@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora
 
 // One client in the list: avatar with initials, name with its status badge, contact and location,
-// and the menu of actions. Clicking the card asks to edit the client.
-Rectangle {
+// and the menu of actions. The card is one button: a click, Space or Enter asks to edit the client.
+CardButton {
     id: card
 
     required property int index
@@ -18,32 +17,29 @@ Rectangle {
     // The stored digits of the contact number: WhatsApp opens with these, never the masked text.
     required property string contactDigits
     required property string location
-    required property ThemePalette theme
 
     signal editRequested(int row)
     signal whatsAppRequested(string number)
     signal statusRequested(int clientId, bool active)
 
     objectName: "clientCard"
-    implicitHeight: content.implicitHeight + 24
-    radius: theme.cardRadius
-    color: theme.cardColor
-    // The light theme draws cards by elevation alone; a hairline keeps them apart from the window.
-    border.color: theme.cardBorderColor.a > 0 ? theme.cardBorderColor : theme.outlineVariant
-    border.width: Math.max(1, theme.cardBorderWidth)
-
-    MouseArea {
-        anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.editRequested(card.index)
-    }
+    topPadding: 12
+    bottomPadding: 12
+    leftPadding: 16
+    rightPadding: 4
+    // The row is a child rather than the contentItem: its parts refer to one another by id, which a
+    // deferred contentItem does not allow.
+    implicitHeight: content.implicitHeight + topPadding + bottomPadding
+    Accessible.name: nome
+    onClicked: editRequested(index)
 
     RowLayout {
         id: content
 
-        anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 4
+        x: card.leftPadding
+        y: card.topPadding
+        width: card.availableWidth
+        height: card.availableHeight
         spacing: 12
 
         Rectangle {
@@ -51,14 +47,14 @@ Rectangle {
             Layout.preferredHeight: 44
             Layout.alignment: Qt.AlignVCenter
             radius: 22
-            color: card.theme.primaryContainer
+            color: AppTheme.current.primaryContainer
 
             Label {
                 anchors.centerIn: parent
                 text: card.initials
                 font.bold: true
                 font.pixelSize: 16
-                color: card.theme.onPrimaryContainer
+                color: AppTheme.current.onPrimaryContainer
             }
         }
 
@@ -87,6 +83,7 @@ Rectangle {
                     maximumLineCount: 1
                     font.pixelSize: 16
                     font.bold: true
+                    color: AppTheme.current.onSurface
                 }
 
                 Rectangle {
@@ -97,7 +94,9 @@ Rectangle {
                     width: badge.implicitWidth + 16
                     height: badge.implicitHeight + 4
                     radius: height / 2
-                    color: card.ativo ? "#DCF5E3" : "#E6E6E6"
+                    // A tint of green (active) or of the text colour (inactive), readable in both themes.
+                    color: card.ativo ? Qt.alpha("#2E7D32", AppTheme.darkMode ? 0.35 : 0.16)
+                                      : Qt.alpha(AppTheme.current.onSurface, 0.12)
 
                     Label {
                         id: badge
@@ -106,7 +105,8 @@ Rectangle {
                         text: card.ativo ? "Ativo" : "Inativo"
                         font.pixelSize: 12
                         font.bold: true
-                        color: card.ativo ? "#1B5E20" : "#424242"
+                        color: card.ativo ? (AppTheme.darkMode ? "#A5D6A7" : "#1B5E20")
+                                          : AppTheme.current.onSurfaceVariant
                     }
                 }
             }
@@ -116,6 +116,7 @@ Rectangle {
                 visible: card.contact.length > 0
                 text: card.contact
                 elide: Text.ElideRight
+                color: AppTheme.current.onSurface
                 opacity: 0.85
             }
 
@@ -125,7 +126,7 @@ Rectangle {
                 text: card.location
                 elide: Text.ElideRight
                 font.pixelSize: 12
-                opacity: 0.7
+                color: AppTheme.current.onSurfaceVariant
             }
         }
 
@@ -135,8 +136,6 @@ Rectangle {
             iconName: "more_vert"
             tip: "Mais opções"
             onClicked: menu.popup()
-            Keys.onReturnPressed: clicked()
-            Keys.onEnterPressed: clicked()
 
             Menu {
                 id: menu

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora
 
@@ -15,7 +14,6 @@ ColumnLayout {
     property string endIconName
     property bool busy
     property int inputMethodHints: Qt.ImhNone
-    required property ThemePalette theme
 
     // The user changed the text; the owner stores it (possibly re-masked) and hands it back.
     signal edited(string text)
@@ -33,7 +31,7 @@ ColumnLayout {
         text: field.label
         font.pixelSize: 13
         elide: Text.ElideRight
-        color: field.errorText.length > 0 ? field.theme.error : field.theme.onSurfaceVariant
+        color: field.errorText.length > 0 ? AppTheme.current.error : AppTheme.current.onSurfaceVariant
     }
 
     TextField {
@@ -60,13 +58,8 @@ ColumnLayout {
             if (text !== field.text) text = field.text;
         }
 
-        background: Rectangle {
-            radius: field.theme.inputRadius
-            color: field.theme.inputFill
-            border.width: input.activeFocus ? Math.max(2, field.theme.inputFocusedBorderWidth)
-                                            : Math.max(1, field.theme.inputBorderWidth)
-            border.color: field.errorText.length > 0 ? field.theme.error
-                        : input.activeFocus ? field.theme.inputFocusedBorderColor : field.theme.inputBorderColor
+        background: InputFrame {
+            error: field.errorText.length > 0
         }
 
         Item {
@@ -90,7 +83,7 @@ ColumnLayout {
                 text: field.endIconName
                 font.family: "Material Icons"
                 font.pixelSize: 22
-                color: field.theme.onSurfaceVariant
+                color: AppTheme.current.onSurfaceVariant
             }
         }
     }
@@ -101,6 +94,6 @@ ColumnLayout {
         text: field.errorText
         wrapMode: Text.Wrap
         font.pixelSize: 12
-        color: field.theme.error
+        color: AppTheme.current.error
     }
 }

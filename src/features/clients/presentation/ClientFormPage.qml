@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -10,7 +12,6 @@ Page {
 
     // The client to edit (ClientsPageController.clientAt), or an empty map for a new client.
     property var client: ({})
-    readonly property ThemePalette theme: ApplicationWindow.window?.theme ?? AppTheme.light
     readonly property bool wide: width >= 640
     readonly property bool onTop: StackView.status === StackView.Active
 
@@ -46,7 +47,7 @@ Page {
     StackView.onActivated: nomeField.focusInput()
 
     background: Rectangle {
-        color: page.theme.windowBackground
+        color: AppTheme.current.windowBackground
     }
 
     ClientFormController {
@@ -54,7 +55,7 @@ Page {
 
         clients: ServiceRegistry.clientsProvider
         client: page.client
-        onMessage: text => page.ApplicationWindow.window.showMessage(text)
+        onMessage: text => SnackBarHost.show(text)
         onSaved: page.StackView.view.pop()
         onInvalid: field => page.focusField(field)
     }
@@ -62,7 +63,10 @@ Page {
     // Whatever gets the focus (Tab, a refused save) is scrolled into view.
     Connections {
         target: page.Window.window
-        function onActiveFocusItemChanged() { page.reveal(page.Window.window.activeFocusItem); }
+
+        function onActiveFocusItemChanged() {
+            page.reveal(page.Window.window.activeFocusItem);
+        }
     }
 
     Shortcut {
@@ -70,19 +74,12 @@ Page {
         enabled: page.onTop && !controller.saving
         onActivated: controller.save()
     }
-    Shortcut {
-        sequence: "Esc"
-        enabled: page.onTop
-        onActivated: page.leave()
-    }
 
-    Dialog {
+    AppDialog {
         id: discardDialog
 
         objectName: "discardDialog"
-        anchors.centerIn: parent
         width: Math.min(page.width - 48, 400)
-        modal: true
         title: "Descartar alterações?"
 
         contentItem: Label {
@@ -92,7 +89,7 @@ Page {
 
         footer: RowLayout {
             spacing: 8
-            Material.foreground: page.theme.primary
+            Material.foreground: AppTheme.current.primary
 
             Item {
                 Layout.fillWidth: true
@@ -127,36 +124,10 @@ Page {
         onOpened: keepButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
-    header: ToolBar {
-        height: 64
-        Material.theme: Material.Dark
-        Material.foreground: page.theme.topBarForeground
-
-        background: Rectangle {
-            color: page.theme.topBarBackground
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 8
-            spacing: 4
-
-            IconButton {
-                iconName: "arrow_back"
-                tip: "Voltar"
-                onClicked: page.leave()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-            }
-
-            Label {
-                Layout.fillWidth: true
-                text: controller.title
-                font.pixelSize: 20
-                elide: Text.ElideRight
-            }
-        }
+    // Esc comes back here too, through the bar.
+    header: TopBar {
+        title: controller.title
+        onBack: page.leave()
     }
 
     ScrollView {
@@ -185,7 +156,6 @@ Page {
                     objectName: "nomeField"
                     Layout.columnSpan: form.columns
                     Layout.fillWidth: true
-                    theme: page.theme
                     label: "Nome ou razão social *"
                     text: controller.nome
                     errorText: controller.nomeError
@@ -198,7 +168,6 @@ Page {
                     objectName: "documentoField"
                     Layout.columnSpan: form.columns
                     Layout.fillWidth: true
-                    theme: page.theme
                     label: "CPF ou CNPJ"
                     text: controller.documento
                     errorText: controller.documentoError
@@ -212,7 +181,6 @@ Page {
                     objectName: "telefoneField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 100
-                    theme: page.theme
                     label: "Telefone"
                     text: controller.telefone
                     inputMethodHints: Qt.ImhDialableCharactersOnly
@@ -223,7 +191,6 @@ Page {
                     objectName: "whatsappField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 100
-                    theme: page.theme
                     label: "WhatsApp"
                     text: controller.whatsapp
                     inputMethodHints: Qt.ImhDialableCharactersOnly
@@ -236,7 +203,6 @@ Page {
                     objectName: "emailField"
                     Layout.columnSpan: form.columns
                     Layout.fillWidth: true
-                    theme: page.theme
                     label: "E-mail"
                     text: controller.email
                     errorText: controller.emailError
@@ -251,14 +217,13 @@ Page {
                     text: "Endereço"
                     font.pixelSize: 18
                     font.bold: true
-                    color: page.theme.primary
+                    color: AppTheme.current.primary
                 }
 
                 ClientFormField {
                     objectName: "cepField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 100
-                    theme: page.theme
                     label: "CEP"
                     text: controller.cep
                     inputMethodHints: Qt.ImhDigitsOnly
@@ -271,7 +236,6 @@ Page {
                     objectName: "enderecoField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 100
-                    theme: page.theme
                     label: "Endereço"
                     text: controller.endereco
                     onEdited: value => controller.endereco = value
@@ -281,7 +245,6 @@ Page {
                     objectName: "numeroField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 100
-                    theme: page.theme
                     label: "Número"
                     text: controller.numero
                     onEdited: value => controller.numero = value
@@ -291,7 +254,6 @@ Page {
                     objectName: "bairroField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 100
-                    theme: page.theme
                     label: "Bairro"
                     text: controller.bairro
                     onEdited: value => controller.bairro = value
@@ -301,7 +263,6 @@ Page {
                     objectName: "cidadeField"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 100
-                    theme: page.theme
                     label: "Cidade"
                     text: controller.cidade
                     onEdited: value => controller.cidade = value
@@ -316,7 +277,7 @@ Page {
                     Label {
                         text: "UF"
                         font.pixelSize: 13
-                        color: page.theme.onSurfaceVariant
+                        color: AppTheme.current.onSurfaceVariant
                     }
 
                     ComboBox {
@@ -330,17 +291,11 @@ Page {
                         bottomInset: 0
                         flat: true
 
-                        background: Rectangle {
-                            radius: page.theme.inputRadius
-                            color: page.theme.inputFill
-                            border.width: Math.max(1, page.theme.inputBorderWidth)
-                            border.color: ufBox.activeFocus ? page.theme.inputFocusedBorderColor
-                                                            : page.theme.inputBorderColor
-                        }
+                        background: InputFrame {}
                         model: controller.ufOptions
                         currentIndex: controller.ufIndex
                         displayText: controller.uf
-                        onActivated: index => controller.uf = textAt(index)
+                        onActivated: index => controller.uf = ufBox.textAt(index)
                         // "S" then "P" selects SP: the letters typed in a row make one abbreviation.
                         Keys.onPressed: event => event.accepted = controller.typeUf(event.text)
                     }
@@ -354,7 +309,7 @@ Page {
                     Label {
                         text: "Observações"
                         font.pixelSize: 13
-                        color: page.theme.onSurfaceVariant
+                        color: AppTheme.current.onSurfaceVariant
                     }
 
                     TextArea {
@@ -373,17 +328,10 @@ Page {
                         text: controller.observacoes
                         onTextChanged: controller.observacoes = text
                         // Tab leaves the notes, as in every other field, instead of typing a tab.
-                        Keys.onTabPressed: event => nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
-                        Keys.onBacktabPressed: event => nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+                        Keys.onTabPressed: notes.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                        Keys.onBacktabPressed: notes.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
 
-                        background: Rectangle {
-                            radius: page.theme.inputRadius
-                            color: page.theme.inputFill
-                            border.width: notes.activeFocus ? Math.max(2, page.theme.inputFocusedBorderWidth)
-                                                            : Math.max(1, page.theme.inputBorderWidth)
-                            border.color: notes.activeFocus ? page.theme.inputFocusedBorderColor
-                                                            : page.theme.inputBorderColor
-                        }
+                        background: InputFrame {}
 
                         FontMetrics {
                             id: fontMetrics
@@ -406,48 +354,40 @@ Page {
                     rightPadding: 24
                     enabled: !controller.saving
                     onClicked: controller.save()
-                    Keys.onReturnPressed: clicked()
-                    Keys.onEnterPressed: clicked()
 
                     background: Rectangle {
                         radius: 24
-                        color: page.theme.primary
+                        color: AppTheme.current.primary
                         opacity: saveButton.enabled ? (saveButton.down ? 0.85 : 1) : 0.5
 
-                        Rectangle {
-                            anchors.fill: parent
+                        FocusRing {
                             anchors.margins: -4
                             radius: parent.radius + 4
-                            color: "transparent"
-                            border.width: 2
-                            border.color: page.theme.primary
-                            visible: saveButton.visualFocus
+                            shown: saveButton.visualFocus
                         }
                     }
 
-                    contentItem: Item {
-                        implicitWidth: saveRow.implicitWidth
-                        implicitHeight: saveRow.implicitHeight
+                    // Icon and text centred, spacers on either side.
+                    contentItem: RowLayout {
+                        spacing: 0
 
-                        Row {
-                            id: saveRow
-
-                            anchors.centerIn: parent
-                            spacing: 8
-
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "save"
-                                font.family: "Material Icons"
-                                font.pixelSize: 20
-                                color: page.theme.onPrimary
-                            }
-                            Label {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: controller.saveLabel
-                                font.bold: true
-                                color: page.theme.onPrimary
-                            }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            text: "save"
+                            font.family: "Material Icons"
+                            font.pixelSize: 20
+                            color: AppTheme.current.onPrimary
+                        }
+                        Label {
+                            Layout.leftMargin: 8
+                            text: controller.saveLabel
+                            font.bold: true
+                            color: AppTheme.current.onPrimary
+                        }
+                        Item {
+                            Layout.fillWidth: true
                         }
                     }
                 }

@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora
 
@@ -8,7 +9,6 @@ import Velmora
 Page {
     id: page
 
-    readonly property ThemePalette theme: ApplicationWindow.window?.theme ?? AppTheme.light
     // Keyboard shortcuts belong to the page on top; the form pushed over this one has its own.
     readonly property bool onTop: StackView.status === StackView.Active
 
@@ -19,7 +19,7 @@ Page {
     objectName: "ClientsPage"
 
     background: Rectangle {
-        color: page.theme.windowBackground
+        color: AppTheme.current.windowBackground
     }
 
     ClientsPageController {
@@ -27,7 +27,7 @@ Page {
 
         list: ServiceRegistry.clientsProvider
         filterOptions: ServiceRegistry.clientFilterOptionsProvider
-        onMessage: text => page.ApplicationWindow.window.showMessage(text)
+        onMessage: text => SnackBarHost.show(text)
     }
 
     Shortcut {
@@ -40,11 +40,6 @@ Page {
         enabled: page.onTop
         onActivated: search.forceActiveFocus(Qt.ShortcutFocusReason)
     }
-    Shortcut {
-        sequence: "Esc"
-        enabled: page.onTop
-        onActivated: page.StackView.view.pop()
-    }
 
     Component {
         id: formComponent
@@ -52,36 +47,10 @@ Page {
         ClientFormPage {}
     }
 
-    header: ToolBar {
-        height: 64
-        Material.theme: Material.Dark
-        Material.foreground: page.theme.topBarForeground
-
-        background: Rectangle {
-            color: page.theme.topBarBackground
-        }
-
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 4
-            anchors.rightMargin: 8
-            spacing: 4
-
-            IconButton {
-                iconName: "arrow_back"
-                tip: "Voltar"
-                onClicked: page.StackView.view.pop()
-                Keys.onReturnPressed: clicked()
-                Keys.onEnterPressed: clicked()
-            }
-
-            Label {
-                Layout.fillWidth: true
-                text: "Clientes"
-                font.pixelSize: 20
-                elide: Text.ElideRight
-            }
-        }
+    // Esc goes back too, through the bar.
+    header: TopBar {
+        title: "Clientes"
+        onBack: page.StackView.view.pop()
     }
 
     ColumnLayout {
@@ -92,17 +61,13 @@ Page {
         spacing: 12
 
         // Filter panel.
-        Rectangle {
+        CardFrame {
             Layout.fillWidth: true
             Layout.maximumWidth: 960
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Layout.alignment: Qt.AlignHCenter
             implicitHeight: filters.implicitHeight + 32
-            radius: page.theme.cardRadius
-            color: page.theme.cardColor
-            border.color: page.theme.cardBorderColor.a > 0 ? page.theme.cardBorderColor : page.theme.outlineVariant
-            border.width: Math.max(1, page.theme.cardBorderWidth)
 
             ColumnLayout {
                 id: filters
@@ -127,14 +92,7 @@ Page {
                     selectByMouse: true
                     onTextEdited: controller.searchText = text
 
-                    background: Rectangle {
-                        radius: page.theme.inputRadius
-                        color: page.theme.inputFill
-                        border.width: search.activeFocus ? Math.max(2, page.theme.inputFocusedBorderWidth)
-                                                         : Math.max(1, page.theme.inputBorderWidth)
-                        border.color: search.activeFocus ? page.theme.inputFocusedBorderColor
-                                                         : page.theme.inputBorderColor
-                    }
+                    background: InputFrame {}
 
                     Label {
                         anchors.left: parent.left
@@ -172,6 +130,12 @@ Page {
                         ComboBox {
                             objectName: "situationFilter"
                             Layout.fillWidth: true
+                            // Framed as the search field above, and as tall.
+                            Layout.preferredHeight: 48
+                            topInset: 0
+                            bottomInset: 0
+                            flat: true
+                            background: InputFrame {}
                             model: controller.situationOptions
                             currentIndex: controller.situationIndex
                             onActivated: index => controller.situationIndex = index
@@ -192,6 +156,12 @@ Page {
                         ComboBox {
                             objectName: "cityFilter"
                             Layout.fillWidth: true
+                            // Framed as the search field above, and as tall.
+                            Layout.preferredHeight: 48
+                            topInset: 0
+                            bottomInset: 0
+                            flat: true
+                            background: InputFrame {}
                             model: controller.cityOptions
                             currentIndex: controller.cityIndex
                             displayText: controller.cityLabel
@@ -214,6 +184,12 @@ Page {
                         ComboBox {
                             objectName: "stateFilter"
                             Layout.fillWidth: true
+                            // Framed as the search field above, and as tall.
+                            Layout.preferredHeight: 48
+                            topInset: 0
+                            bottomInset: 0
+                            flat: true
+                            background: InputFrame {}
                             model: controller.stateOptions
                             currentIndex: controller.stateIndex
                             displayText: controller.stateLabel
@@ -228,8 +204,6 @@ Page {
                         Layout.alignment: Qt.AlignBottom | (selectors.columns === 4 ? Qt.AlignLeft : Qt.AlignRight)
                         flat: true
                         onClicked: controller.clearFilters()
-                        Keys.onReturnPressed: clicked()
-                        Keys.onEnterPressed: clicked()
 
                         contentItem: Row {
                             spacing: 6
@@ -239,13 +213,13 @@ Page {
                                 text: "filter_alt_off"
                                 font.family: "Material Icons"
                                 font.pixelSize: 20
-                                color: page.theme.primary
+                                color: AppTheme.current.primary
                             }
                             Label {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Limpar"
                                 font.bold: true
-                                color: page.theme.primary
+                                color: AppTheme.current.primary
                             }
                         }
                     }
@@ -265,6 +239,8 @@ Page {
                 anchors.fill: parent
                 visible: controller.clients.count > 0
                 spacing: 8
+                // Room for the floating button below the last card.
+                bottomMargin: 88
                 clip: true
                 model: controller.cards
                 // Pulling the list down past its top runs the query again.
@@ -284,7 +260,7 @@ Page {
                     required property string contactDigits
                     required property string location
 
-                    width: ListView.view.width
+                    width: list.width
                     height: card.height
 
                     ClientCard {
@@ -300,17 +276,12 @@ Page {
                         contact: row.contact
                         contactDigits: row.contactDigits
                         location: row.location
-                        theme: page.theme
+                        // A card reached with Tab scrolls into view.
+                        onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
                         onEditRequested: rowIndex => page.openForm(controller.clientAt(rowIndex))
                         onWhatsAppRequested: number => controller.openWhatsApp(number)
                         onStatusRequested: (id, active) => controller.setClientActive(id, active)
                     }
-                }
-
-                // Room for the floating button below the last card.
-                footer: Item {
-                    width: 1
-                    height: 88
                 }
             }
 
@@ -350,24 +321,18 @@ Page {
         leftPadding: 20
         rightPadding: 24
         onClicked: page.openForm({})
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
 
         background: Rectangle {
             radius: 16
-            color: newClient.down ? Qt.darker(page.theme.primary, 1.15)
-                 : newClient.hovered || newClient.visualFocus ? Qt.lighter(page.theme.primary, 1.1)
-                 : page.theme.primary
+            color: newClient.down ? Qt.darker(AppTheme.current.primary, 1.15)
+                 : newClient.hovered || newClient.visualFocus ? Qt.lighter(AppTheme.current.primary, 1.1)
+                 : AppTheme.current.primary
 
-            // The keyboard focus ring, outside the button so it shows on any background.
-            Rectangle {
-                anchors.fill: parent
+            // Outside the button, so that it shows on any background.
+            FocusRing {
                 anchors.margins: -4
                 radius: parent.radius + 4
-                color: "transparent"
-                border.width: 2
-                border.color: page.theme.primary
-                visible: newClient.visualFocus
+                shown: newClient.visualFocus
             }
         }
 
@@ -379,14 +344,14 @@ Page {
                 text: "person_add"
                 font.family: "Material Icons"
                 font.pixelSize: 24
-                color: page.theme.onPrimary
+                color: AppTheme.current.onPrimary
             }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Novo cliente"
                 font.bold: true
                 font.capitalization: Font.MixedCase
-                color: page.theme.onPrimary
+                color: AppTheme.current.onPrimary
             }
         }
     }

@@ -268,11 +268,8 @@ TEST_F(ClientsPagesSmokeTest, LeavingAnEditedFormAsksFirstAndKeepOrDiscardAreHon
     EXPECT_EQ(form->nome(), QStringLiteral("Rascunho"));
 
     // The back button asks too; discarding closes the form.
-    QQuickItem *back = nullptr;
-    for (QQuickItem *item : AppWindowFixture::itemsNamed(QString(), currentPage(), true)) {
-        if (item->property("iconName").toString() == QStringLiteral("arrow_back"))
-            back = item;
-    }
+    QQuickItem *back
+        = AppWindowFixture::itemsNamed(QStringLiteral("topBarBack"), currentPage(), true).value(0);
     ASSERT_NE(back, nullptr);
     QMetaObject::invokeMethod(back, "clicked");
     ASSERT_TRUE(spinUntil(dialogShown));
