@@ -9,11 +9,11 @@
 //   ClientInsert, ClientListRead
 //                       the write and the list read of LiveListAfterWrite, each on its own.
 
-#include "core/platform/process_setup.h"
 #include "core/database/app_database.h"
 #include "core/database/database_bootstrap.h"
 #include "core/database/live_query.h"
 #include "core/database/schema.h"
+#include "core/platform/process_setup.h"
 #include "support/async_wait.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 // Failures are exceptions whose what() is the message for the user, in UTF-8.
 class AppError : public std::runtime_error
 {
 public:
-    explicit AppError(const QString &message) : std::runtime_error(message.toStdString()) { }
+    explicit AppError(const QString &message)
+        : std::runtime_error(message.toStdString())
+    { }
     QString message() const { return QString::fromUtf8(what()); }
 };
 
@@ -24,9 +25,10 @@ class ValidationException : public AppError
 {
 public:
     ValidationException(const QString &field, const QString &rule)
-        : AppError(QStringLiteral("%1: %2").arg(field, rule)), m_field(field), m_rule(rule)
-    {
-    }
+        : AppError(QStringLiteral("%1: %2").arg(field, rule))
+        , m_field(field)
+        , m_rule(rule)
+    { }
     QString field() const { return m_field; }
     QString rule() const { return m_rule; }
 

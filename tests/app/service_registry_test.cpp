@@ -7,7 +7,6 @@
 #include "support/database_fixture.h"
 
 #include <QSignalSpy>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,7 +28,8 @@ protected:
     ServiceRegistry &registry()
     {
         if (!m_registry)
-            m_registry = std::make_unique<ServiceRegistry>(&database(), documentsDir() + QStringLiteral("/tema.txt"));
+            m_registry = std::make_unique<ServiceRegistry>(
+                &database(), documentsDir() + QStringLiteral("/tema.txt"));
         return *m_registry;
     }
 
@@ -45,8 +45,7 @@ protected:
     }
 
     // Waits for the model's next delivery after `change`.
-    template <typename F>
-    void afterDelivery(LiveListModel *model, F &&change)
+    template <typename F> void afterDelivery(LiveListModel *model, F &&change)
     {
         QSignalSpy delivered(model, &LiveListModel::delivered);
         change();
@@ -80,8 +79,9 @@ TEST_F(ServiceRegistryEntriesTest, ClientListsFollowTheirFilters)
 
     // A save re-delivers the filtered list without anything being refreshed by hand.
     addClient("Diego", false, "Santos");
-    EXPECT_TRUE(spinUntil([&] { return names(clients) == QStringList{"Carlos", "Diego"}; }))
-        << names(clients).join(',').toStdString();
+    EXPECT_TRUE(spinUntil([&] {
+        return names(clients) == QStringList{"Carlos", "Diego"};
+    })) << names(clients).join(',').toStdString();
 
     // The filter options list every client, whatever the filters say.
     LiveListModel *options = registry().clientFilterOptionsProvider();
@@ -144,10 +144,12 @@ TEST_F(ServiceRegistryEntriesTest, CompanySettingsAreLoadedOnceUntilDiscarded)
     changed.profile.razaoSocial = QStringLiteral("Oficina do Zé Ltda");
     awaitFuture(registry().companySettingsRepositoryProvider().save(changed));
 
-    EXPECT_EQ(awaitFuture(registry().companySettingsProvider()).profile.razaoSocial, first.profile.razaoSocial)
+    EXPECT_EQ(
+        awaitFuture(registry().companySettingsProvider()).profile.razaoSocial, first.profile.razaoSocial)
         << "kept until discarded";
     registry().invalidateCompanySettings();
-    EXPECT_EQ(awaitFuture(registry().companySettingsProvider()).profile.razaoSocial, QStringLiteral("Oficina do Zé Ltda"));
+    EXPECT_EQ(awaitFuture(registry().companySettingsProvider()).profile.razaoSocial,
+        QStringLiteral("Oficina do Zé Ltda"));
 }
 
 TEST(ServiceRegistryWithoutDatabaseTest, EveryEntryBuiltOnTheDatabaseFails)

@@ -5,7 +5,6 @@
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QTimer>
-
 #include <exception>
 #include <functional>
 #include <optional>
@@ -13,8 +12,7 @@
 
 // Waits for a future while the event loop keeps running, then returns its result (rethrowing
 // the job's exception with its type).
-template <typename T>
-T awaitFuture(QFuture<T> future)
+template <typename T> T awaitFuture(QFuture<T> future)
 {
     if (!future.isFinished()) {
         QEventLoop loop;
@@ -57,8 +55,7 @@ QCoro::Task<std::pair<std::optional<T>, std::exception_ptr>> captureTask(QCoro::
 
 // Waits for a task while the event loop runs; its exception is rethrown here with its type.
 // (QCoro::waitFor alone does not return when the task throws.)
-template <typename T>
-T awaitTask(QCoro::Task<T> &&task)
+template <typename T> T awaitTask(QCoro::Task<T> &&task)
 {
     auto outcome = QCoro::waitFor(detail::captureTask(std::move(task)));
     if (outcome.second)

@@ -4,9 +4,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // A temporary documents directory with a real database file in it.

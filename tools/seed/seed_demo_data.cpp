@@ -16,13 +16,11 @@
 #include <QCoroTask>
 #include <QEventLoop>
 #include <QFutureWatcher>
-
 #include <cstdio>
 
 namespace {
 
-template <typename T>
-T wait(QFuture<T> future)
+template <typename T> T wait(QFuture<T> future)
 {
     QEventLoop loop;
     QFutureWatcher<T> watcher;
@@ -127,7 +125,7 @@ int main(int argc, char **argv)
         draft.surchargeType = QStringLiteral("valor");
         draft.paymentMethod = QStringLiteral("PIX");
         draft.items = {{QStringLiteral("Revisão completa"), 1000, 45000},
-                       {QStringLiteral("Troca de óleo e filtro"), 2000, 12990}};
+            {QStringLiteral("Troca de óleo e filtro"), 2000, 12990}};
         wait(quotes.save(draft));
     }
 

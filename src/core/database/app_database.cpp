@@ -10,10 +10,13 @@
 class DatabaseWorker : public QObject
 {
 public:
-    DatabaseWorker(const QString &path, AppDatabase *database) : m_path(path), m_database(database) { }
+    DatabaseWorker(const QString &path, AppDatabase *database)
+        : m_path(path)
+        , m_database(database)
+    { }
 
-    void execute(const std::function<void(Connection &)> &job,
-                 const std::function<void(std::exception_ptr)> &done)
+    void execute(
+        const std::function<void(Connection &)> &job, const std::function<void(std::exception_ptr)> &done)
     {
         std::exception_ptr openError;
         Connection *connection = nullptr;
@@ -62,7 +65,9 @@ private:
     bool m_closed = false;
 };
 
-AppDatabase::AppDatabase(const QString &path, QObject *parent) : QObject(parent), m_path(path)
+AppDatabase::AppDatabase(const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
 {
     m_thread.setObjectName(QStringLiteral("velmora-database"));
     m_worker = new DatabaseWorker(path, this);
@@ -89,7 +94,8 @@ void AppDatabase::_post(std::function<void(Connection &)> job, std::function<voi
         return;
     }
     QMetaObject::invokeMethod(
-        m_worker, [worker = m_worker, job = std::move(job), done = std::move(done)] { worker->execute(job, done); },
+        m_worker,
+        [worker = m_worker, job = std::move(job), done = std::move(done)] { worker->execute(job, done); },
         Qt::QueuedConnection);
 }
 
@@ -110,7 +116,8 @@ void AppDatabase::close()
         return;
     m_closed = true;
     // Runs after every job already queued, so none is left half-done.
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->close(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_worker, [worker = m_worker] { worker->close(); }, Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
@@ -124,8 +131,9 @@ QString keyOf(const QString &resultType, const QString &sql, const QVariantList 
     QString key = resultType + QChar(0x1f) + sql;
     for (const QVariant &param : params) {
         key += QChar(0x1f);
-        key += param.isNull() ? QStringLiteral("<null>")
-                              : QString::fromLatin1(param.metaType().name()) + QLatin1Char(':') + param.toString();
+        key += param.isNull()
+            ? QStringLiteral("<null>")
+            : QString::fromLatin1(param.metaType().name()) + QLatin1Char(':') + param.toString();
     }
     return key;
 }
@@ -133,8 +141,7 @@ QString keyOf(const QString &resultType, const QString &sql, const QVariantList 
 } // namespace
 
 std::unique_ptr<LiveQueryWatch> AppDatabase::_watch(const QString &resultType, const QString &sql,
-                                                    const QVariantList &params, const QSet<QString> &tables,
-                                                    std::function<std::any(Connection &)> read)
+    const QVariantList &params, const QSet<QString> &tables, std::function<std::any(Connection &)> read)
 {
     const QString key = keyOf(resultType, sql, params);
     auto state = m_liveQueries.value(key);
@@ -235,9 +242,9 @@ void AppDatabase::_release(const std::shared_ptr<LiveQueryState> &state)
 }
 
 LiveQueryWatch::LiveQueryWatch(AppDatabase *database, std::shared_ptr<LiveQueryState> state)
-    : m_database(database), m_state(std::move(state))
-{
-}
+    : m_database(database)
+    , m_state(std::move(state))
+{ }
 
 LiveQueryWatch::~LiveQueryWatch()
 {

@@ -8,7 +8,6 @@
 #include <QPromise>
 #include <QSet>
 #include <QThread>
-
 #include <any>
 #include <functional>
 #include <memory>
@@ -33,34 +32,34 @@ public:
     QString path() const { return m_path; }
 
     // Queues `job(Connection &)` on the worker.
-    template <typename F>
-    auto run(F &&job) -> QFuture<std::invoke_result_t<F, Connection &>>
+    template <typename F> auto run(F &&job) -> QFuture<std::invoke_result_t<F, Connection &>>
     {
         using R = std::invoke_result_t<F, Connection &>;
         auto promise = std::make_shared<QPromise<R>>();
         QFuture<R> future = promise->future();
         promise->start();
-        _post([promise, job = std::forward<F>(job)](Connection &connection) mutable {
-            try {
-                if constexpr (std::is_void_v<R>) {
-                    job(connection);
-                } else {
-                    promise->addResult(job(connection));
+        _post(
+            [promise, job = std::forward<F>(job)](Connection &connection) mutable {
+                try {
+                    if constexpr (std::is_void_v<R>) {
+                        job(connection);
+                    } else {
+                        promise->addResult(job(connection));
+                    }
+                } catch (...) {
+                    promise->setException(std::current_exception());
                 }
-            } catch (...) {
-                promise->setException(std::current_exception());
-            }
-        }, [promise](std::exception_ptr openError) {
-            if (openError)
-                promise->setException(openError);
-            promise->finish();
-        });
+            },
+            [promise](std::exception_ptr openError) {
+                if (openError)
+                    promise->setException(openError);
+                promise->finish();
+            });
         return future;
     }
 
     // Queues `job` as one transaction: committed when it returns, rolled back when it throws.
-    template <typename F>
-    auto transaction(F &&job)
+    template <typename F> auto transaction(F &&job)
     {
         return run([job = std::forward<F>(job)](Connection &connection) mutable {
             return connection.transaction([&] { return job(connection); });
@@ -77,10 +76,10 @@ public:
     // whenever a table of `tables` is reported written. Equal (SQL, parameters) share one run.
     template <typename T>
     std::unique_ptr<LiveQueryWatch> watch(const QString &sql, const QVariantList &params,
-                                          const QSet<QString> &tables, std::function<T(Connection &)> read)
+        const QSet<QString> &tables, std::function<T(Connection &)> read)
     {
         return _watch(QString::fromLatin1(typeid(T).name()), sql, params, tables,
-                      [read = std::move(read)](Connection &connection) -> std::any { return read(connection); });
+            [read = std::move(read)](Connection &connection) -> std::any { return read(connection); });
     }
 
     // Stops the worker and closes the connection; later jobs fail.
@@ -97,8 +96,7 @@ private:
     friend class LiveQueryWatch;
     void _post(std::function<void(Connection &)> job, std::function<void(std::exception_ptr)> done);
     std::unique_ptr<LiveQueryWatch> _watch(const QString &resultType, const QString &sql,
-                                           const QVariantList &params, const QSet<QString> &tables,
-                                           std::function<std::any(Connection &)> read);
+        const QVariantList &params, const QSet<QString> &tables, std::function<std::any(Connection &)> read);
     void _runLiveQuery(const std::shared_ptr<LiveQueryState> &state);
     void _onTablesChanged(const QSet<QString> &tables);
     void _rerun(const std::shared_ptr<LiveQueryState> &state);

@@ -3,12 +3,11 @@
 #include "core/database/search_folding.h"
 #include "core/errors.h"
 
+#include <QDateTime>
+#include <QStringList>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
-
-#include <QDateTime>
-#include <QStringList>
 
 namespace {
 
@@ -58,7 +57,8 @@ void SearchFolding::registerFunction(sqlite3 *handle)
 }
 
 Connection::Connection(const QString &path)
-    : m_db(std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
+    : m_db(
+        std::make_unique<SQLite::Database>(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE))
 {
     // Another process's write (or a recovering start-up check) holds the file only for a moment.
     m_db->setBusyTimeout(5000);
@@ -132,10 +132,11 @@ void Connection::validate(const TableInfo &table, const std::vector<ColumnValue>
         for (const ColumnInfo &column : table.columns) {
             if (!column.required)
                 continue;
-            const bool given = std::any_of(values.begin(), values.end(),
-                                           [&](const ColumnValue &v) { return v.column == &column; });
+            const bool given = std::any_of(
+                values.begin(), values.end(), [&](const ColumnValue &v) { return v.column == &column; });
             if (!given)
-                throw ValidationException(QString::fromLatin1(column.field), QStringLiteral("campo obrigatório"));
+                throw ValidationException(
+                    QString::fromLatin1(column.field), QStringLiteral("campo obrigatório"));
         }
     }
     for (const ColumnValue &value : values) {
@@ -145,9 +146,7 @@ void Connection::validate(const TableInfo &table, const std::vector<ColumnValue>
         const qsizetype length = value.value.toString().size();
         if (length < column.minLength || length > column.maxLength)
             throw ValidationException(QString::fromLatin1(column.field),
-                                      QStringLiteral("deve ter de %1 a %2 caracteres")
-                                          .arg(column.minLength)
-                                          .arg(column.maxLength));
+                QStringLiteral("deve ter de %1 a %2 caracteres").arg(column.minLength).arg(column.maxLength));
     }
 }
 
@@ -165,13 +164,14 @@ qint64 Connection::_insert(const TableInfo &table, const std::vector<ColumnValue
     const QString sql = names.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(QString::fromLatin1(table.name))
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(QString::fromLatin1(table.name), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+              .arg(QString::fromLatin1(table.name), names.join(QStringLiteral(", ")),
+                  marks.join(QStringLiteral(", ")));
     execute(sql, params);
     return m_db->getLastInsertRowid();
 }
 
 int Connection::_update(const TableInfo &table, const std::vector<ColumnValue> &values, const QString &where,
-                        const QVariantList &params)
+    const QVariantList &params)
 {
     validate(table, values, false);
     if (values.empty())
@@ -233,8 +233,7 @@ void Connection::_rollback()
     if (!sqlite3_get_autocommit(m_db->getHandle())) {
         try {
             m_db->exec("ROLLBACK");
-        } catch (...) {
-        }
+        } catch (...) { }
     }
 }
 
@@ -244,10 +243,10 @@ qint64 Connection::nextNumber(const QString &documentKind)
         const qint64 now = QDateTime::currentSecsSinceEpoch();
         execute(QStringLiteral("INSERT OR IGNORE INTO sequencias_documentos (tipo_documento, ultimo_numero, "
                                "alterado_em) VALUES (?, 0, ?)"),
-                {documentKind, now});
+            {documentKind, now});
         execute(QStringLiteral("UPDATE sequencias_documentos SET ultimo_numero = ultimo_numero + 1, "
                                "alterado_em = ? WHERE tipo_documento = ?"),
-                {now, documentKind});
+            {now, documentKind});
         auto statement = prepare(
             QStringLiteral("SELECT ultimo_numero FROM sequencias_documentos WHERE tipo_documento = ?"),
             {documentKind});

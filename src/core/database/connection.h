@@ -2,14 +2,12 @@
 
 #include "core/database/tables.h"
 
-#include <SQLiteCpp/Database.h>
-#include <SQLiteCpp/Column.h>
-#include <SQLiteCpp/Statement.h>
-
 #include <QSet>
 #include <QString>
 #include <QVariantList>
-
+#include <SQLiteCpp/Column.h>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <array>
 #include <memory>
 #include <vector>
@@ -28,8 +26,7 @@ public:
     SQLite::Database &db() { return *m_db; }
 
     // Typed access path.
-    template <typename Row>
-    qint64 insert(const typename TableTraits<Row>::Values &values)
+    template <typename Row> qint64 insert(const typename TableTraits<Row>::Values &values)
     {
         return _insert(TableTraits<Row>::info(), TableTraits<Row>::values(values));
     }
@@ -38,29 +35,30 @@ public:
     // with the present values. Returns the number of rows changed.
     template <typename Row>
     int update(const typename TableTraits<Row>::Values &values, const QString &where,
-               const QVariantList &params = {})
+        const QVariantList &params = {})
     {
         return _update(TableTraits<Row>::info(), TableTraits<Row>::values(values), where, params);
     }
 
-    template <typename Row>
-    int remove(const QString &where, const QVariantList &params = {})
+    template <typename Row> int remove(const QString &where, const QVariantList &params = {})
     {
         return _remove(TableTraits<Row>::info(), where, params);
     }
 
     template <typename Row>
-    std::vector<Row> select(const QString &where = {}, const QVariantList &params = {},
-                            const QString &orderBy = {})
+    std::vector<Row> select(
+        const QString &where = {}, const QVariantList &params = {}, const QString &orderBy = {})
     {
         const TableInfo &table = TableTraits<Row>::info();
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(table.selectList, QString::fromLatin1(table.name));
+        QString sql
+            = QStringLiteral("SELECT %1 FROM %2").arg(table.selectList, QString::fromLatin1(table.name));
         if (!where.isEmpty())
             sql += QStringLiteral(" WHERE ") + where;
         if (!orderBy.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + orderBy;
         std::vector<Row> rows;
-        query(sql, params, [&](SQLite::Statement &statement) { rows.push_back(TableTraits<Row>::read(statement)); });
+        query(sql, params,
+            [&](SQLite::Statement &statement) { rows.push_back(TableTraits<Row>::read(statement)); });
         return rows;
     }
 
@@ -68,8 +66,7 @@ public:
     int execute(const QString &sql, const QVariantList &params = {});
 
     // Custom select: calls `onRow` for every result row.
-    template <typename F>
-    void query(const QString &sql, const QVariantList &params, F &&onRow)
+    template <typename F> void query(const QString &sql, const QVariantList &params, F &&onRow)
     {
         auto statement = prepare(sql, params);
         while (_step(*statement))
@@ -81,8 +78,8 @@ public:
     // builds a std::string and searches a map on every call, which on long lists costs as much
     // as reading the values.)
     template <std::size_t N, typename F>
-    void query(const QString &sql, const QVariantList &params, const std::array<const char *, N> &columns,
-               F &&onRow)
+    void query(
+        const QString &sql, const QVariantList &params, const std::array<const char *, N> &columns, F &&onRow)
     {
         auto statement = prepare(sql, params);
         std::array<int, N> at{};
@@ -95,8 +92,7 @@ public:
     std::unique_ptr<SQLite::Statement> prepare(const QString &sql, const QVariantList &params = {});
 
     // Runs `work` in a transaction; a transaction opened inside another joins it.
-    template <typename F>
-    auto transaction(F &&work) -> decltype(work())
+    template <typename F> auto transaction(F &&work) -> decltype(work())
     {
         _begin();
         try {
@@ -130,7 +126,7 @@ public:
 private:
     qint64 _insert(const TableInfo &table, const std::vector<ColumnValue> &values);
     int _update(const TableInfo &table, const std::vector<ColumnValue> &values, const QString &where,
-                const QVariantList &params);
+        const QVariantList &params);
     int _remove(const TableInfo &table, const QString &where, const QVariantList &params);
     bool _step(SQLite::Statement &statement);
     void _begin();

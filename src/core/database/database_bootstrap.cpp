@@ -26,7 +26,7 @@ QCoro::Task<std::unique_ptr<AppDatabase>> DatabaseBootstrap::open(QString docume
         QFuture<int> probe = database->run([](Connection &connection) {
             int value = 0;
             connection.query(QStringLiteral("SELECT 1"), {},
-                             [&](SQLite::Statement &row) { value = row.getColumn(0).getInt(); });
+                [&](SQLite::Statement &row) { value = row.getColumn(0).getInt(); });
             return value;
         });
         co_await probe;

@@ -3,7 +3,6 @@
 #include "core/database/app_database.h"
 
 #include <QCoroTask>
-
 #include <memory>
 
 // Finds, checks, copies (before an upgrade), opens and proves the application's database.

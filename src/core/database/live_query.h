@@ -4,7 +4,6 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
-
 #include <any>
 #include <atomic>
 #include <exception>
@@ -44,11 +43,7 @@ public:
     std::exception_ptr error() const { return m_state->error; }
     QString errorMessage() const;
 
-    template <typename T>
-    const T &value() const
-    {
-        return std::any_cast<const T &>(*m_state->result);
-    }
+    template <typename T> const T &value() const { return std::any_cast<const T &>(*m_state->result); }
 
     // Runs the query again although no report asked for it (a user's "refresh"): the result is
     // discarded and delivered afresh to every watcher of the query.

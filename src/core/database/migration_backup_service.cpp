@@ -4,9 +4,6 @@
 #include "core/errors.h"
 #include "core/platform/diagnostics.h"
 
-#include <SQLiteCpp/Database.h>
-#include <sqlite3.h>
-
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
@@ -14,9 +11,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QtConcurrent>
-
+#include <SQLiteCpp/Database.h>
 #include <algorithm>
 #include <chrono>
+#include <sqlite3.h>
 
 namespace {
 
@@ -93,9 +91,8 @@ void MigrationBackupService::applyRetention(const QString &backupsDir, int keep)
         if (kCopyNamePattern.match(entry.fileName()).hasMatch())
             files << entry;
     }
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo &a, const QFileInfo &b) {
-        return a.lastModified() > b.lastModified();
-    });
+    std::stable_sort(files.begin(), files.end(),
+        [](const QFileInfo &a, const QFileInfo &b) { return a.lastModified() > b.lastModified(); });
     for (qsizetype i = keep; i < files.size(); ++i)
         QFile::remove(files.at(i).absoluteFilePath());
 }
@@ -143,8 +140,8 @@ QCoro::Task<std::optional<QString>> MigrationBackupService::backupIfUpgradeNeede
     co_return copy;
 }
 
-QString MigrationBackupService::logEntry(qint64 microsecondsSinceEpoch, const QString &typeName,
-                                         const QString &message, const QString &stackTrace)
+QString MigrationBackupService::logEntry(
+    qint64 microsecondsSinceEpoch, const QString &typeName, const QString &message, const QString &stackTrace)
 {
     const QDateTime time = QDateTime::fromMSecsSinceEpoch(microsecondsSinceEpoch / 1000).toLocalTime();
     QString stamp = time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
@@ -155,14 +152,14 @@ QString MigrationBackupService::logEntry(qint64 microsecondsSinceEpoch, const QS
         + stackTrace + QLatin1Char('\n');
 }
 
-QCoro::Task<> MigrationBackupService::logMigrationFailure(std::exception_ptr error, QString stackTrace,
-                                                          QString documentsDir)
+QCoro::Task<> MigrationBackupService::logMigrationFailure(
+    std::exception_ptr error, QString stackTrace, QString documentsDir)
 {
     const qint64 micros = std::chrono::duration_cast<std::chrono::microseconds>(
-                              std::chrono::system_clock::now().time_since_epoch())
+        std::chrono::system_clock::now().time_since_epoch())
                               .count();
-    const QString entry =
-        logEntry(micros, Diagnostics::typeNameOf(error), Diagnostics::messageOf(error), stackTrace);
+    const QString entry
+        = logEntry(micros, Diagnostics::typeNameOf(error), Diagnostics::messageOf(error), stackTrace);
     const QString logsDir = QDir(documentsDir).filePath(QStringLiteral("logs"));
     QFuture<bool> writing = QtConcurrent::run([logsDir, entry] {
         if (!QDir().mkpath(logsDir))
@@ -175,5 +172,6 @@ QCoro::Task<> MigrationBackupService::logMigrationFailure(std::exception_ptr err
     });
     const bool written = co_await writing;
     if (!written)
-        throw AppError(QStringLiteral("Não foi possível gravar o registro de falhas da atualização do banco."));
+        throw AppError(
+            QStringLiteral("Não foi possível gravar o registro de falhas da atualização do banco."));
 }

@@ -3,7 +3,6 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QString>
-
 #include <exception>
 #include <optional>
 
@@ -19,8 +18,8 @@ public:
     static QCoro::Task<std::optional<QString>> backupIfUpgradeNeeded(QString file);
 
     // Appends one entry to logs/migrations.log under the documents directory.
-    static QCoro::Task<> logMigrationFailure(std::exception_ptr error, QString stackTrace,
-                                             QString documentsDir);
+    static QCoro::Task<> logMigrationFailure(
+        std::exception_ptr error, QString stackTrace, QString documentsDir);
 
     // "velmora_" + yyyyMMdd_HHmmss + ".sqlite"
     static QString copyName(const QDateTime &localTime);
@@ -28,7 +27,7 @@ public:
     static void applyRetention(const QString &backupsDir, int keep = copiesKept);
     // The text of one log entry (local time with microseconds since the epoch).
     static QString logEntry(qint64 microsecondsSinceEpoch, const QString &typeName, const QString &message,
-                            const QString &stackTrace);
+        const QString &stackTrace);
 
 private:
     struct _Check

@@ -71,7 +71,7 @@ public:
     // never renumbered), the kind's next number when creating. Inside the save's transaction.
     template <typename Row>
     static qint64 numberForSave(Connection &connection, const std::optional<qint64> &id, const QString &kind,
-                                const QString &notFoundMessage)
+        const QString &notFoundMessage)
     {
         if (!id)
             return connection.nextNumber(kind);

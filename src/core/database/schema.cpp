@@ -1,9 +1,8 @@
 #include "core/database/schema.h"
 
+#include <QDateTime>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-
-#include <QDateTime>
 
 namespace {
 
@@ -13,7 +12,8 @@ namespace {
     "\"alterado_em\" INTEGER NOT NULL " NOW_DEFAULT ", "                                                     \
     "\"excluido_em\" INTEGER NULL, "                                                                         \
     "\"id\" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
-#define YES_NO(column, value) "\"" column "\" INTEGER NOT NULL DEFAULT " value " CHECK (\"" column "\" IN (0, 1))"
+#define YES_NO(column, value)                                                                                \
+    "\"" column "\" INTEGER NOT NULL DEFAULT " value " CHECK (\"" column "\" IN (0, 1))"
 
 const char *const kTables[] = {
     "CREATE TABLE IF NOT EXISTS \"empresas\" (" AUDIT_COLUMNS
@@ -26,11 +26,10 @@ const char *const kTables[] = {
     "CREATE TABLE IF NOT EXISTS \"clientes\" (" AUDIT_COLUMNS
     "\"nome\" TEXT NOT NULL, \"documento\" TEXT NULL, \"telefone\" TEXT NULL, \"whatsapp\" TEXT NULL, "
     "\"email\" TEXT NULL, \"endereco\" TEXT NULL, \"numero\" TEXT NULL, \"bairro\" TEXT NULL, "
-    "\"cidade\" TEXT NULL, \"uf\" TEXT NULL, \"cep\" TEXT NULL, \"observacoes\" TEXT NULL, " YES_NO("ativo", "1")
-    ")",
+    "\"cidade\" TEXT NULL, \"uf\" TEXT NULL, \"cep\" TEXT NULL, \"observacoes\" TEXT NULL, " YES_NO(
+        "ativo", "1") ")",
 
-    "CREATE TABLE IF NOT EXISTS \"orcamentos\" (" AUDIT_COLUMNS
-    "\"numero\" INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS \"orcamentos\" (" AUDIT_COLUMNS "\"numero\" INTEGER NOT NULL, "
     "\"cliente_id\" INTEGER NOT NULL REFERENCES clientes (id) ON DELETE RESTRICT, "
     "\"cliente_nome\" TEXT NULL, \"cliente_documento\" TEXT NULL, \"cliente_contato\" TEXT NULL, "
     "\"cliente_endereco\" TEXT NULL, "
@@ -48,8 +47,7 @@ const char *const kTables[] = {
     "\"desconto_valor\" INTEGER NOT NULL DEFAULT 0, \"subtotal_centavos\" INTEGER NOT NULL, "
     "\"total_centavos\" INTEGER NOT NULL, \"ordem\" INTEGER NOT NULL DEFAULT 0)",
 
-    "CREATE TABLE IF NOT EXISTS \"recibos\" (" AUDIT_COLUMNS
-    "\"numero\" INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS \"recibos\" (" AUDIT_COLUMNS "\"numero\" INTEGER NOT NULL, "
     "\"cliente_id\" INTEGER NOT NULL REFERENCES clientes (id) ON DELETE RESTRICT, "
     "\"cliente_nome\" TEXT NULL, \"cliente_documento\" TEXT NULL, \"cliente_contato\" TEXT NULL, "
     "\"cliente_endereco\" TEXT NULL, "
@@ -57,8 +55,7 @@ const char *const kTables[] = {
     "\"valor_centavos\" INTEGER NOT NULL, \"descricao\" TEXT NOT NULL, \"data_emissao\" INTEGER NOT NULL, "
     "\"observacoes\" TEXT NULL, \"status\" TEXT NOT NULL DEFAULT 'emitido', \"arquivo_pdf_path\" TEXT NULL)",
 
-    "CREATE TABLE IF NOT EXISTS \"notas_promissorias\" (" AUDIT_COLUMNS
-    "\"numero\" INTEGER NOT NULL, "
+    "CREATE TABLE IF NOT EXISTS \"notas_promissorias\" (" AUDIT_COLUMNS "\"numero\" INTEGER NOT NULL, "
     "\"cliente_id\" INTEGER NOT NULL REFERENCES clientes (id) ON DELETE RESTRICT, "
     "\"orcamento_origem_id\" INTEGER NULL REFERENCES orcamentos (id) ON DELETE RESTRICT, "
     "\"emitente\" TEXT NOT NULL, \"beneficiario\" TEXT NOT NULL, \"valor_total_centavos\" INTEGER NOT NULL, "
@@ -67,23 +64,26 @@ const char *const kTables[] = {
 
     "CREATE TABLE IF NOT EXISTS \"nota_promissoria_parcelas\" (" AUDIT_COLUMNS
     "\"nota_promissoria_id\" INTEGER NOT NULL REFERENCES notas_promissorias (id) ON DELETE CASCADE, "
-    "\"numero_parcela\" INTEGER NOT NULL, \"vencimento\" INTEGER NOT NULL, \"valor_centavos\" INTEGER NOT NULL, "
+    "\"numero_parcela\" INTEGER NOT NULL, \"vencimento\" INTEGER NOT NULL, \"valor_centavos\" INTEGER NOT "
+    "NULL, "
     "\"status\" TEXT NOT NULL DEFAULT 'pendente', \"arquivo_pdf_path\" TEXT NULL)",
 
-    "CREATE TABLE IF NOT EXISTS \"configuracoes_documentos\" (" AUDIT_COLUMNS YES_NO("mostrar_logomarca", "1")
-    ", " YES_NO("mostrar_assinatura", "1") ", " YES_NO("mostrar_documento", "1") ", " YES_NO(
-        "mostrar_endereco", "1") ", " YES_NO("mostrar_telefone", "1")
-    ", \"validade_padrao_dias\" INTEGER NOT NULL DEFAULT 7, \"observacao_padrao\" TEXT NULL, "
-    "\"texto_padrao\" TEXT NULL, \"modelo_padrao\" TEXT NOT NULL DEFAULT 'classico', "
-    "\"modelo_orcamento\" TEXT NOT NULL DEFAULT 'classico', \"modelo_recibo\" TEXT NOT NULL DEFAULT 'tressa')",
+    "CREATE TABLE IF NOT EXISTS \"configuracoes_documentos\" (" AUDIT_COLUMNS YES_NO(
+        "mostrar_logomarca", "1") ", " YES_NO("mostrar_assinatura", "1") ", " YES_NO("mostrar_documento",
+        "1") ", " YES_NO("mostrar_endereco", "1") ", " YES_NO("mostrar_telefone",
+        "1") ", \"validade_padrao_dias\" INTEGER NOT NULL DEFAULT 7, \"observacao_padrao\" TEXT NULL, "
+             "\"texto_padrao\" TEXT NULL, \"modelo_padrao\" TEXT NOT NULL DEFAULT 'classico', "
+             "\"modelo_orcamento\" TEXT NOT NULL DEFAULT 'classico', \"modelo_recibo\" TEXT NOT NULL DEFAULT "
+             "'tressa')",
 
     "CREATE TABLE IF NOT EXISTS \"impressoras_termicas\" (" AUDIT_COLUMNS
     "\"nome\" TEXT NOT NULL, \"identificador\" TEXT NOT NULL UNIQUE, "
     "\"perfil\" TEXT NOT NULL DEFAULT 'esc_pos_58mm', \"largura_dots\" INTEGER NOT NULL DEFAULT 384, "
-    "\"caracteres_por_linha\" INTEGER NOT NULL DEFAULT 32, \"margem_esquerda_dots\" INTEGER NOT NULL DEFAULT 0, "
+    "\"caracteres_por_linha\" INTEGER NOT NULL DEFAULT 32, \"margem_esquerda_dots\" INTEGER NOT NULL DEFAULT "
+    "0, "
     "\"avanco_final_linhas\" INTEGER NOT NULL DEFAULT 4, " YES_NO("suporta_imagem", "0") ", " YES_NO(
-        "suporta_corte", "0") ", " YES_NO("imprimir_logomarca", "0") ", " YES_NO("imprimir_assinatura", "0")
-    ", " YES_NO("padrao", "0") ", \"ultima_conexao_em\" INTEGER NULL)",
+        "suporta_corte", "0") ", " YES_NO("imprimir_logomarca", "0") ", " YES_NO("imprimir_assinatura",
+        "0") ", " YES_NO("padrao", "0") ", \"ultima_conexao_em\" INTEGER NULL)",
 
     "CREATE TABLE IF NOT EXISTS \"sequencias_documentos\" ("
     "\"tipo_documento\" TEXT NOT NULL PRIMARY KEY, \"ultimo_numero\" INTEGER NOT NULL DEFAULT 0, "
@@ -127,8 +127,7 @@ QStringList toList(const char *const *items, std::size_t count)
 }
 
 // Runs a block of work in one transaction: committed when it returns, rolled back when it throws.
-template <typename F>
-void inTransaction(SQLite::Database &db, F &&work)
+template <typename F> void inTransaction(SQLite::Database &db, F &&work)
 {
     db.exec("BEGIN");
     try {
@@ -137,8 +136,7 @@ void inTransaction(SQLite::Database &db, F &&work)
     } catch (...) {
         try {
             db.exec("ROLLBACK");
-        } catch (...) {
-        }
+        } catch (...) { }
         throw;
     }
 }
@@ -178,8 +176,8 @@ const QStringList &DatabaseSchema::createIndexStatements()
 
 const QStringList &DatabaseSchema::sequenceKeys()
 {
-    static const QStringList keys{QStringLiteral("ORCAMENTO"), QStringLiteral("RECIBO"),
-                                  QStringLiteral("PROMISSORIA")};
+    static const QStringList keys{
+        QStringLiteral("ORCAMENTO"), QStringLiteral("RECIBO"), QStringLiteral("PROMISSORIA")};
     return keys;
 }
 
@@ -213,8 +211,9 @@ void DatabaseSchema::_create(SQLite::Database &db)
     _createIndexes(db);
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     for (const QString &key : sequenceKeys()) {
-        SQLite::Statement insert(db, "INSERT OR IGNORE INTO sequencias_documentos "
-                                     "(tipo_documento, ultimo_numero, alterado_em) VALUES (?, 0, ?)");
+        SQLite::Statement insert(db,
+            "INSERT OR IGNORE INTO sequencias_documentos "
+            "(tipo_documento, ultimo_numero, alterado_em) VALUES (?, 0, ?)");
         insert.bind(1, key.toStdString());
         insert.bind(2, static_cast<int64_t>(now));
         insert.exec();
@@ -255,9 +254,9 @@ void DatabaseSchema::_createIndexes(SQLite::Database &db)
 void DatabaseSchema::_fillClientSnapshot(SQLite::Database &db, const char *table)
 {
     db.exec(std::string("UPDATE ") + table
-            + " SET "
-              "cliente_nome = (SELECT c.nome FROM clientes c WHERE c.id = cliente_id), "
-              "cliente_documento = (SELECT c.documento FROM clientes c WHERE c.id = cliente_id), "
-              "cliente_contato = (SELECT COALESCE(c.whatsapp, c.telefone, c.email) FROM clientes c "
-              "WHERE c.id = cliente_id)");
+        + " SET "
+          "cliente_nome = (SELECT c.nome FROM clientes c WHERE c.id = cliente_id), "
+          "cliente_documento = (SELECT c.documento FROM clientes c WHERE c.id = cliente_id), "
+          "cliente_contato = (SELECT COALESCE(c.whatsapp, c.telefone, c.email) FROM clientes c "
+          "WHERE c.id = cliente_id)");
 }

@@ -1,9 +1,8 @@
 #include "core/database/tables.h"
 
+#include <QStringList>
 #include <SQLiteCpp/Column.h>
 #include <SQLiteCpp/Statement.h>
-
-#include <QStringList>
 
 namespace SqlValues {
 
@@ -66,8 +65,7 @@ void readColumn(SQLite::Statement &statement, int index, QDateTime &out)
     out = SqlValues::fromUnixSeconds(statement.getColumn(index).getInt64());
 }
 
-template <typename T>
-void readColumn(SQLite::Statement &statement, int index, std::optional<T> &out)
+template <typename T> void readColumn(SQLite::Statement &statement, int index, std::optional<T> &out)
 {
     if (statement.isColumnNull(index)) {
         out.reset();
@@ -94,7 +92,7 @@ QString selectListOf(const std::vector<ColumnInfo> &columns)
     readColumn(statement, index++, row.field);
 #define VELMORA_COLLECT_VALUE(T, field, column, required, minLength, maxLength)                              \
     if (companion.field.present())                                                                           \
-        out.push_back(ColumnValue{&columns[index], SqlValues::toSql(companion.field.get())});               \
+        out.push_back(ColumnValue{&columns[index], SqlValues::toSql(companion.field.get())});                \
     ++index;
 
 #define VELMORA_DEFINE_TABLE(Row, Companion, tableName, COLUMNS)                                             \
@@ -126,14 +124,15 @@ QString selectListOf(const std::vector<ColumnInfo> &columns)
 VELMORA_DEFINE_TABLE(Empresa, EmpresasCompanion, "empresas", VELMORA_EMPRESAS_COLUMNS)
 VELMORA_DEFINE_TABLE(Cliente, ClientesCompanion, "clientes", VELMORA_CLIENTES_COLUMNS)
 VELMORA_DEFINE_TABLE(Orcamento, OrcamentosCompanion, "orcamentos", VELMORA_ORCAMENTOS_COLUMNS)
-VELMORA_DEFINE_TABLE(OrcamentoIten, OrcamentoItensCompanion, "orcamento_itens", VELMORA_ORCAMENTO_ITENS_COLUMNS)
+VELMORA_DEFINE_TABLE(
+    OrcamentoIten, OrcamentoItensCompanion, "orcamento_itens", VELMORA_ORCAMENTO_ITENS_COLUMNS)
 VELMORA_DEFINE_TABLE(Recibo, RecibosCompanion, "recibos", VELMORA_RECIBOS_COLUMNS)
-VELMORA_DEFINE_TABLE(NotasPromissoria, NotasPromissoriasCompanion, "notas_promissorias",
-                     VELMORA_NOTAS_PROMISSORIAS_COLUMNS)
+VELMORA_DEFINE_TABLE(
+    NotasPromissoria, NotasPromissoriasCompanion, "notas_promissorias", VELMORA_NOTAS_PROMISSORIAS_COLUMNS)
 VELMORA_DEFINE_TABLE(NotaPromissoriaParcela, NotaPromissoriaParcelasCompanion, "nota_promissoria_parcelas",
-                     VELMORA_NOTA_PROMISSORIA_PARCELAS_COLUMNS)
+    VELMORA_NOTA_PROMISSORIA_PARCELAS_COLUMNS)
 VELMORA_DEFINE_TABLE(ConfiguracoesDocumento, ConfiguracoesDocumentosCompanion, "configuracoes_documentos",
-                     VELMORA_CONFIGURACOES_DOCUMENTOS_COLUMNS)
+    VELMORA_CONFIGURACOES_DOCUMENTOS_COLUMNS)
 VELMORA_DEFINE_TABLE(ImpressorasTermica, ImpressorasTermicasCompanion, "impressoras_termicas",
-                     VELMORA_IMPRESSORAS_TERMICAS_COLUMNS)
+    VELMORA_IMPRESSORAS_TERMICAS_COLUMNS)
 VELMORA_DEFINE_TABLE(AuditoriaData, AuditoriaCompanion, "auditoria", VELMORA_AUDITORIA_COLUMNS)

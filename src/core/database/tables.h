@@ -8,14 +8,13 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 #include <vector>
 
 namespace SQLite {
 class Column;
 class Statement;
-}
+} // namespace SQLite
 
 using OptText = std::optional<QString>;
 using OptInt = std::optional<qint64>;
@@ -199,8 +198,7 @@ struct TableInfo
     QString selectList; // "criado_em, alterado_em, ..." in record order
 };
 
-template <typename Row>
-struct TableTraits;
+template <typename Row> struct TableTraits;
 
 #define VELMORA_DECLARE_TABLE(Row, Companion, COLUMNS)                                                       \
     struct Row                                                                                               \
@@ -213,8 +211,7 @@ struct TableTraits;
         COLUMNS(VELMORA_COMPANION_FIELD)                                                                     \
         bool operator==(const Companion &) const = default;                                                  \
     };                                                                                                       \
-    template <>                                                                                              \
-    struct TableTraits<Row>                                                                                  \
+    template <> struct TableTraits<Row>                                                                      \
     {                                                                                                        \
         using Record = Row;                                                                                  \
         using Values = Companion;                                                                            \
@@ -229,10 +226,10 @@ VELMORA_DECLARE_TABLE(Orcamento, OrcamentosCompanion, VELMORA_ORCAMENTOS_COLUMNS
 VELMORA_DECLARE_TABLE(OrcamentoIten, OrcamentoItensCompanion, VELMORA_ORCAMENTO_ITENS_COLUMNS)
 VELMORA_DECLARE_TABLE(Recibo, RecibosCompanion, VELMORA_RECIBOS_COLUMNS)
 VELMORA_DECLARE_TABLE(NotasPromissoria, NotasPromissoriasCompanion, VELMORA_NOTAS_PROMISSORIAS_COLUMNS)
-VELMORA_DECLARE_TABLE(NotaPromissoriaParcela, NotaPromissoriaParcelasCompanion,
-                      VELMORA_NOTA_PROMISSORIA_PARCELAS_COLUMNS)
-VELMORA_DECLARE_TABLE(ConfiguracoesDocumento, ConfiguracoesDocumentosCompanion,
-                      VELMORA_CONFIGURACOES_DOCUMENTOS_COLUMNS)
+VELMORA_DECLARE_TABLE(
+    NotaPromissoriaParcela, NotaPromissoriaParcelasCompanion, VELMORA_NOTA_PROMISSORIA_PARCELAS_COLUMNS)
+VELMORA_DECLARE_TABLE(
+    ConfiguracoesDocumento, ConfiguracoesDocumentosCompanion, VELMORA_CONFIGURACOES_DOCUMENTOS_COLUMNS)
 VELMORA_DECLARE_TABLE(ImpressorasTermica, ImpressorasTermicasCompanion, VELMORA_IMPRESSORAS_TERMICAS_COLUMNS)
 VELMORA_DECLARE_TABLE(AuditoriaData, AuditoriaCompanion, VELMORA_AUDITORIA_COLUMNS)
 
@@ -242,8 +239,7 @@ QVariant toSql(const QString &value);
 QVariant toSql(qint64 value);
 QVariant toSql(bool value);
 QVariant toSql(const QDateTime &value);
-template <typename T>
-QVariant toSql(const std::optional<T> &value)
+template <typename T> QVariant toSql(const std::optional<T> &value)
 {
     return value ? toSql(*value) : QVariant();
 }

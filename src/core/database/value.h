@@ -6,17 +6,17 @@
 
 // One column value of a column-value set: absent (the column is not written), or present.
 // For a nullable column T is std::optional<X>, so "present and NULL" differs from "absent".
-template <typename T>
-class Value
+template <typename T> class Value
 {
 public:
     Value() = default;
 
-    template <typename U, typename = std::enable_if_t<std::is_constructible_v<T, U &&>
-                                                      && !std::is_same_v<std::remove_cvref_t<U>, Value>>>
-    Value(U &&value) : m_value(std::in_place, std::forward<U>(value))
-    {
-    }
+    template <typename U,
+        typename = std::enable_if_t<
+            std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Value>>>
+    Value(U &&value)
+        : m_value(std::in_place, std::forward<U>(value))
+    { }
 
     static Value absent() { return Value(); }
 

@@ -8,7 +8,7 @@ class AppPaths
 public:
     // The user's documents directory; VELMORA_DOCUMENTS_DIR overrides it (tests, portable installs).
     static QString documentsDir();
-    static QString databaseFile();  // documents/velmora.sqlite
-    static QString themeFile();     // documents/tema.txt
-    static QString logsDir();       // documents/logs
+    static QString databaseFile(); // documents/velmora.sqlite
+    static QString themeFile(); // documents/tema.txt
+    static QString logsDir(); // documents/logs
 };

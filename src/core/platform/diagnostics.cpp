@@ -1,14 +1,12 @@
 #include "core/platform/diagnostics.h"
 
 #include <boost/stacktrace.hpp>
-
 #include <sstream>
 #include <typeinfo>
 
 #if defined(__GNUG__)
-#include <cxxabi.h>
-
 #include <cstdlib>
+#include <cxxabi.h>
 #endif
 
 namespace Diagnostics {

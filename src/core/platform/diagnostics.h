@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 
 // Facts about a failure for the logs: the error's type name and the current stack trace.

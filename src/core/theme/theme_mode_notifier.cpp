@@ -8,7 +8,8 @@
 #include <QtConcurrent>
 
 ThemeModeNotifier::ThemeModeNotifier(const QString &themeFile, QObject *parent)
-    : QObject(parent), m_themeFile(themeFile)
+    : QObject(parent)
+    , m_themeFile(themeFile)
 {
     m_files.setMaxThreadCount(1);
     QFuture<bool> reading = QtConcurrent::run(&m_files, [file = m_themeFile] {

@@ -43,6 +43,6 @@ private:
     QString m_themeFile;
     bool m_dark = false;
     bool m_chosen = false; // the user chose before the file was read: the file does not override
-    QThreadPool m_files;   // one thread, so writes reach the file in the order they were asked
+    QThreadPool m_files; // one thread, so writes reach the file in the order they were asked
     QFuture<void> m_loaded;
 };

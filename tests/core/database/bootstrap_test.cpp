@@ -10,12 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimeZone>
-
-#include <gtest/gtest.h>
-#include <sqlite3.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -38,8 +36,10 @@ void makeDatabaseAtVersion(const QString &path, int version)
         db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_recibo");
     }
     for (const char *table : {"recibos", "orcamentos"}) {
-        if ((version < 3 && QByteArray(table) == "recibos") || (version < 2 && QByteArray(table) == "orcamentos")) {
-            for (const char *column : {"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"})
+        if ((version < 3 && QByteArray(table) == "recibos")
+            || (version < 2 && QByteArray(table) == "orcamentos")) {
+            for (const char *column :
+                {"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"})
                 db.exec(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
         }
     }
@@ -49,9 +49,9 @@ void makeDatabaseAtVersion(const QString &path, int version)
             "('Caio Mail', '52998224725', NULL, NULL, 'caio@x.com')");
     for (int client = 1; client <= 3; ++client) {
         db.exec("INSERT INTO orcamentos (numero, cliente_id, data_emissao, data_validade) VALUES ("
-                + std::to_string(client) + ", " + std::to_string(client) + ", 1767225600, 1767830400)");
+            + std::to_string(client) + ", " + std::to_string(client) + ", 1767225600, 1767830400)");
         db.exec("INSERT INTO recibos (numero, cliente_id, valor_centavos, descricao, data_emissao) VALUES ("
-                + std::to_string(client) + ", " + std::to_string(client) + ", 1000, 'Serviço', 1767225600)");
+            + std::to_string(client) + ", " + std::to_string(client) + ", 1000, 'Serviço', 1767225600)");
     }
     db.exec("INSERT INTO configuracoes_documentos (validade_padrao_dias) VALUES (15)");
     db.exec("PRAGMA user_version = " + std::to_string(version));
@@ -66,9 +66,10 @@ int versionOf(const QString &path)
 QStringList snapshotRows(const QString &path, const char *table)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement query(db, std::string("SELECT cliente_nome, cliente_documento, cliente_contato, "
-                                            "cliente_endereco FROM ")
-                                    + table + " ORDER BY id");
+    SQLite::Statement query(db,
+        std::string("SELECT cliente_nome, cliente_documento, cliente_contato, "
+                    "cliente_endereco FROM ")
+            + table + " ORDER BY id");
     QStringList rows;
     while (query.executeStep()) {
         QStringList cells;
@@ -166,23 +167,26 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     ASSERT_EQ(copies.size(), 1);
     const QString stamp = copies.front().mid(8, 15);
     const QDateTime taken = QDateTime::fromString(stamp, QStringLiteral("yyyyMMdd_HHmmss"));
-    EXPECT_TRUE(copies.front().startsWith("velmora_") && copies.front().endsWith(".sqlite")) << copies.front().toStdString();
+    EXPECT_TRUE(copies.front().startsWith("velmora_") && copies.front().endsWith(".sqlite"))
+        << copies.front().toStdString();
     EXPECT_TRUE(taken >= before.addMSecs(-before.time().msec()) && taken <= after) << stamp.toStdString();
     EXPECT_EQ(versionOf(QDir(docs()).filePath("backups/" + copies.front())), from);
 
     const QStringList filled{"Ana Zap|11144477735|11999990000|null", "Beto Fone|null|1144440000|null",
-                             "Caio Mail|52998224725|caio@x.com|null"};
+        "Caio Mail|52998224725|caio@x.com|null"};
     EXPECT_EQ(snapshotRows(dbPath(), "orcamentos"), from < 2 ? filled : quotesBefore);
     EXPECT_EQ(snapshotRows(dbPath(), "recibos"), from < 3 ? filled : receiptsBefore);
 
     SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
-    SQLite::Statement config(db, "SELECT validade_padrao_dias, modelo_orcamento, modelo_recibo "
-                                 "FROM configuracoes_documentos");
+    SQLite::Statement config(db,
+        "SELECT validade_padrao_dias, modelo_orcamento, modelo_recibo "
+        "FROM configuracoes_documentos");
     ASSERT_TRUE(config.executeStep());
     EXPECT_EQ(config.getColumn(0).getInt(), 15);
     EXPECT_EQ(config.getColumn(1).getString(), "classico");
     EXPECT_EQ(config.getColumn(2).getString(), "tressa");
-    SQLite::Statement indexes(db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
+    SQLite::Statement indexes(
+        db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(indexes.executeStep());
     EXPECT_EQ(indexes.getColumn(0).getInt(), 12);
     // Sequences are not seeded by an upgrade.
@@ -361,8 +365,9 @@ TEST_F(BootstrapTest, AFailedUpgradeKeepsTheOldVersionAndLogsOnce)
     EXPECT_EQ(versionOf(dbPath()), 3);
     {
         SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
-        SQLite::Statement columns(db, "SELECT count(*) FROM pragma_table_info('configuracoes_documentos') "
-                                      "WHERE name = 'modelo_recibo'");
+        SQLite::Statement columns(db,
+            "SELECT count(*) FROM pragma_table_info('configuracoes_documentos') "
+            "WHERE name = 'modelo_recibo'");
         ASSERT_TRUE(columns.executeStep());
         EXPECT_EQ(columns.getColumn(0).getInt(), 0);
     }
@@ -370,13 +375,14 @@ TEST_F(BootstrapTest, AFailedUpgradeKeepsTheOldVersionAndLogsOnce)
     QFile log(logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
-    const QStringList entries = text.split(QRegularExpression(QStringLiteral("(?m)^(?=\\d{4}-\\d\\d-\\d\\dT)")),
-                                           Qt::SkipEmptyParts);
+    const QStringList entries = text.split(
+        QRegularExpression(QStringLiteral("(?m)^(?=\\d{4}-\\d\\d-\\d\\dT)")), Qt::SkipEmptyParts);
     ASSERT_EQ(entries.size(), 1) << text.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})? \\| "
-                                                  "SQLite::Exception: duplicate column name: modelo_orcamento\\n"))
-                    .match(text)
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})? \\| "
+                                          "SQLite::Exception: duplicate column name: modelo_orcamento\\n"))
+            .match(text)
+            .hasMatch())
         << text.toStdString();
     EXPECT_TRUE(text.endsWith('\n'));
     EXPECT_GT(text.count('\n'), 2) << "the stack trace follows the first line";
@@ -387,9 +393,9 @@ TEST(MigrationLogEntryTest, WritesMillisecondsAndMicrosecondsWhenPresent)
     const QDateTime local(QDate(2026, 3, 5), QTime(9, 7, 2, 123));
     const qint64 base = local.toMSecsSinceEpoch() * 1000;
     EXPECT_EQ(MigrationBackupService::logEntry(base + 456, "SQLite::Exception", "falhou", "#0 main"),
-              "2026-03-05T09:07:02.123456 | SQLite::Exception: falhou\n#0 main\n");
+        "2026-03-05T09:07:02.123456 | SQLite::Exception: falhou\n#0 main\n");
     EXPECT_EQ(MigrationBackupService::logEntry(base, "FormatException", "x", "t"),
-              "2026-03-05T09:07:02.123 | FormatException: x\nt\n");
+        "2026-03-05T09:07:02.123 | FormatException: x\nt\n");
     EXPECT_EQ(MigrationBackupService::copyName(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 2))),
-              "velmora_20260305_090702.sqlite");
+        "velmora_20260305_090702.sqlite");
 }

@@ -5,11 +5,9 @@
 #include "support/database_fixture.h"
 
 #include <QSignalSpy>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <future>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,8 +22,8 @@ qint64 counter(AppDatabase &db, const QString &kind)
 {
     return awaitFuture(db.run([kind](Connection &c) {
         qint64 value = -1;
-        c.query(QStringLiteral("SELECT ultimo_numero FROM sequencias_documentos WHERE tipo_documento = ?"), {kind},
-                [&](SQLite::Statement &row) { value = row.getColumn(0).getInt64(); });
+        c.query(QStringLiteral("SELECT ultimo_numero FROM sequencias_documentos WHERE tipo_documento = ?"),
+            {kind}, [&](SQLite::Statement &row) { value = row.getColumn(0).getInt64(); });
         return value;
     }));
 }
@@ -36,13 +34,15 @@ std::function<QStringList(Connection &)> clientNames(std::atomic<int> *runs = nu
         if (runs)
             ++*runs;
         QStringList names;
-        for (const Cliente &client : c.select<Cliente>(QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("nome")))
+        for (const Cliente &client :
+            c.select<Cliente>(QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("nome")))
             names << client.nome;
         return names;
     };
 }
 
-const QString kClientsSql = QStringLiteral("SELECT nome FROM clientes WHERE excluido_em IS NULL ORDER BY nome");
+const QString kClientsSql
+    = QStringLiteral("SELECT nome FROM clientes WHERE excluido_em IS NULL ORDER BY nome");
 
 } // namespace
 
@@ -103,9 +103,9 @@ TEST_F(NumberingTest, JobFailuresKeepTheirType)
 {
     auto &db = database();
     EXPECT_THROW(awaitFuture(db.run([](Connection &) -> int { throw FormatException("Mensagem pronta."); })),
-                 FormatException);
+        FormatException);
     EXPECT_THROW(awaitFuture(db.run([](Connection &c) { c.execute("SELECT * FROM tabela_inexistente"); })),
-                 SQLite::Exception);
+        SQLite::Exception);
     try {
         awaitFuture(db.run([](Connection &) -> int { throw StateException("Estado inválido."); }));
         FAIL();
@@ -132,10 +132,10 @@ TEST_F(LiveQueryTest, DeliversAgainAfterAWriteAndAfterARollback)
 
     // A rolled-back transaction still reports, and the run finds the data unchanged.
     EXPECT_THROW(awaitFuture(db.transaction([](Connection &c) {
-                     insertClient(c, "Caio");
-                     throw FormatException("desfaz");
-                 })),
-                 FormatException);
+        insertClient(c, "Caio");
+        throw FormatException("desfaz");
+    })),
+        FormatException);
     ASSERT_TRUE(spinUntil([&] { return updates.count() == 3; }));
     EXPECT_EQ(watch->value<QStringList>(), QStringList{"Bia"});
 
@@ -168,7 +168,8 @@ TEST_F(LiveQueryTest, EqualQueriesShareOneRunAndALateWatcherGetsTheLatestResult)
     EXPECT_EQ(runs.load(), 1);
 
     // Other parameters make another query.
-    auto other = db.watch<QStringList>(kClientsSql, {qint64(1)}, {QStringLiteral("clientes")}, clientNames(&runs));
+    auto other
+        = db.watch<QStringList>(kClientsSql, {qint64(1)}, {QStringLiteral("clientes")}, clientNames(&runs));
     EXPECT_EQ(db.activeLiveQueryCount(), 2);
 }
 
@@ -216,13 +217,15 @@ TEST_F(LiveQueryTest, ErrorsReachWatchersAndTheNextReportRunsAgain)
 
     // A watcher joining after a failure (a retry) runs the query again at once.
     std::atomic<int> retryRuns = 0;
-    auto failing = db.watch<int>(kClientsSql, {qint64(7)}, {QStringLiteral("clientes")}, [&](Connection &) -> int {
-        if (++retryRuns == 1)
-            throw FormatException("Falhou de novo.");
-        return retryRuns.load();
-    });
+    auto failing
+        = db.watch<int>(kClientsSql, {qint64(7)}, {QStringLiteral("clientes")}, [&](Connection &) -> int {
+              if (++retryRuns == 1)
+                  throw FormatException("Falhou de novo.");
+              return retryRuns.load();
+          });
     ASSERT_TRUE(spinUntil([&] { return failing->hasError(); }));
-    auto retry = db.watch<int>(kClientsSql, {qint64(7)}, {QStringLiteral("clientes")}, [](Connection &) { return -1; });
+    auto retry = db.watch<int>(
+        kClientsSql, {qint64(7)}, {QStringLiteral("clientes")}, [](Connection &) { return -1; });
     ASSERT_TRUE(spinUntil([&] { return retry->hasValue(); }));
     EXPECT_EQ(retry->value<int>(), 2);
 }

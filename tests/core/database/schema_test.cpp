@@ -5,7 +5,6 @@
 #include "support/database_fixture.h"
 
 #include <QTimeZone>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,16 +15,16 @@ QStringList tableLayout(AppDatabase &db, const QString &table)
     return awaitFuture(db.run([table](Connection &c) {
         QStringList columns;
         c.query(QStringLiteral("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)"),
-                {table}, [&](SQLite::Statement &row) {
-                    columns << QStringLiteral("%1|%2|%3|%4|%5")
-                                   .arg(QString::fromStdString(row.getColumn(0).getString()),
-                                        QString::fromStdString(row.getColumn(1).getString()))
-                                   .arg(row.getColumn(2).getInt())
-                                   .arg(row.getColumn(3).isNull()
-                                            ? QStringLiteral("-")
-                                            : QString::fromStdString(row.getColumn(3).getString()))
-                                   .arg(row.getColumn(4).getInt());
-                });
+            {table}, [&](SQLite::Statement &row) {
+                columns << QStringLiteral("%1|%2|%3|%4|%5")
+                               .arg(QString::fromStdString(row.getColumn(0).getString()),
+                                   QString::fromStdString(row.getColumn(1).getString()))
+                               .arg(row.getColumn(2).getInt())
+                               .arg(row.getColumn(3).isNull()
+                                       ? QStringLiteral("-")
+                                       : QString::fromStdString(row.getColumn(3).getString()))
+                               .arg(row.getColumn(4).getInt());
+            });
         return columns;
     }));
 }
@@ -34,8 +33,9 @@ const QString kNow = QStringLiteral("CAST(strftime('%s', CURRENT_TIMESTAMP) AS I
 
 QStringList audit()
 {
-    return {QStringLiteral("criado_em|INTEGER|1|%1|0").arg(kNow), QStringLiteral("alterado_em|INTEGER|1|%1|0").arg(kNow),
-            QStringLiteral("excluido_em|INTEGER|0|-|0"), QStringLiteral("id|INTEGER|1|-|1")};
+    return {QStringLiteral("criado_em|INTEGER|1|%1|0").arg(kNow),
+        QStringLiteral("alterado_em|INTEGER|1|%1|0").arg(kNow), QStringLiteral("excluido_em|INTEGER|0|-|0"),
+        QStringLiteral("id|INTEGER|1|-|1")};
 }
 
 QStringList texts(const QStringList &names)
@@ -54,70 +54,76 @@ class SchemaTest : public DatabaseFixture
 
 TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
 {
-    const QStringList snapshot = texts({"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"});
+    const QStringList snapshot
+        = texts({"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"});
     const QMap<QString, QStringList> expected{
-        {"empresas", audit() + QStringList{"razao_social|TEXT|1|-|0"}
-                         + texts({"nome_fantasia", "documento", "telefone", "whatsapp", "email", "endereco", "numero",
-                                  "bairro", "cidade", "uf", "cep", "responsavel_nome", "responsavel_documento",
-                                  "logotipo_path", "assinatura_path"})},
-        {"clientes", audit() + QStringList{"nome|TEXT|1|-|0"}
-                         + texts({"documento", "telefone", "whatsapp", "email", "endereco", "numero", "bairro",
-                                  "cidade", "uf", "cep", "observacoes"})
-                         + QStringList{"ativo|INTEGER|1|1|0"}},
-        {"orcamentos", audit() + QStringList{"numero|INTEGER|1|-|0", "cliente_id|INTEGER|1|-|0"} + snapshot
-                           + QStringList{"data_emissao|INTEGER|1|-|0", "data_validade|INTEGER|1|-|0",
-                                         "status|TEXT|1|'rascunho'|0"}
-                           + texts({"forma_pagamento", "condicao_pagamento", "observacoes"})
-                           + QStringList{"subtotal_centavos|INTEGER|1|0|0", "desconto_tipo|TEXT|1|'valor'|0",
-                                         "desconto_valor|INTEGER|1|0|0", "acrescimo_tipo|TEXT|1|'valor'|0",
-                                         "acrescimo_valor|INTEGER|1|0|0", "total_centavos|INTEGER|1|0|0"}},
+        {"empresas",
+            audit() + QStringList{"razao_social|TEXT|1|-|0"}
+                + texts({"nome_fantasia", "documento", "telefone", "whatsapp", "email", "endereco", "numero",
+                    "bairro", "cidade", "uf", "cep", "responsavel_nome", "responsavel_documento",
+                    "logotipo_path", "assinatura_path"})},
+        {"clientes",
+            audit() + QStringList{"nome|TEXT|1|-|0"}
+                + texts({"documento", "telefone", "whatsapp", "email", "endereco", "numero", "bairro",
+                    "cidade", "uf", "cep", "observacoes"})
+                + QStringList{"ativo|INTEGER|1|1|0"}},
+        {"orcamentos",
+            audit() + QStringList{"numero|INTEGER|1|-|0", "cliente_id|INTEGER|1|-|0"} + snapshot
+                + QStringList{"data_emissao|INTEGER|1|-|0", "data_validade|INTEGER|1|-|0",
+                    "status|TEXT|1|'rascunho'|0"}
+                + texts({"forma_pagamento", "condicao_pagamento", "observacoes"})
+                + QStringList{"subtotal_centavos|INTEGER|1|0|0", "desconto_tipo|TEXT|1|'valor'|0",
+                    "desconto_valor|INTEGER|1|0|0", "acrescimo_tipo|TEXT|1|'valor'|0",
+                    "acrescimo_valor|INTEGER|1|0|0", "total_centavos|INTEGER|1|0|0"}},
         {"orcamento_itens",
-         audit()
-             + QStringList{"orcamento_id|INTEGER|1|-|0", "descricao|TEXT|1|-|0", "quantidade_milesimos|INTEGER|1|-|0",
-                           "valor_unitario_centavos|INTEGER|1|-|0", "desconto_tipo|TEXT|1|'valor'|0",
-                           "desconto_valor|INTEGER|1|0|0", "subtotal_centavos|INTEGER|1|-|0",
-                           "total_centavos|INTEGER|1|-|0", "ordem|INTEGER|1|0|0"}},
-        {"recibos", audit() + QStringList{"numero|INTEGER|1|-|0", "cliente_id|INTEGER|1|-|0"} + snapshot
-                        + QStringList{"orcamento_origem_id|INTEGER|0|-|0", "valor_centavos|INTEGER|1|-|0",
-                                      "descricao|TEXT|1|-|0", "data_emissao|INTEGER|1|-|0", "observacoes|TEXT|0|-|0",
-                                      "status|TEXT|1|'emitido'|0", "arquivo_pdf_path|TEXT|0|-|0"}},
+            audit()
+                + QStringList{"orcamento_id|INTEGER|1|-|0", "descricao|TEXT|1|-|0",
+                    "quantidade_milesimos|INTEGER|1|-|0", "valor_unitario_centavos|INTEGER|1|-|0",
+                    "desconto_tipo|TEXT|1|'valor'|0", "desconto_valor|INTEGER|1|0|0",
+                    "subtotal_centavos|INTEGER|1|-|0", "total_centavos|INTEGER|1|-|0",
+                    "ordem|INTEGER|1|0|0"}},
+        {"recibos",
+            audit() + QStringList{"numero|INTEGER|1|-|0", "cliente_id|INTEGER|1|-|0"} + snapshot
+                + QStringList{"orcamento_origem_id|INTEGER|0|-|0", "valor_centavos|INTEGER|1|-|0",
+                    "descricao|TEXT|1|-|0", "data_emissao|INTEGER|1|-|0", "observacoes|TEXT|0|-|0",
+                    "status|TEXT|1|'emitido'|0", "arquivo_pdf_path|TEXT|0|-|0"}},
         {"notas_promissorias",
-         audit()
-             + QStringList{"numero|INTEGER|1|-|0", "cliente_id|INTEGER|1|-|0", "orcamento_origem_id|INTEGER|0|-|0",
-                           "emitente|TEXT|1|-|0", "beneficiario|TEXT|1|-|0", "valor_total_centavos|INTEGER|1|-|0",
-                           "quantidade_parcelas|INTEGER|1|-|0", "observacoes|TEXT|0|-|0",
-                           "status|TEXT|1|'pendente'|0"}},
+            audit()
+                + QStringList{"numero|INTEGER|1|-|0", "cliente_id|INTEGER|1|-|0",
+                    "orcamento_origem_id|INTEGER|0|-|0", "emitente|TEXT|1|-|0", "beneficiario|TEXT|1|-|0",
+                    "valor_total_centavos|INTEGER|1|-|0", "quantidade_parcelas|INTEGER|1|-|0",
+                    "observacoes|TEXT|0|-|0", "status|TEXT|1|'pendente'|0"}},
         {"nota_promissoria_parcelas",
-         audit()
-             + QStringList{"nota_promissoria_id|INTEGER|1|-|0", "numero_parcela|INTEGER|1|-|0",
-                           "vencimento|INTEGER|1|-|0", "valor_centavos|INTEGER|1|-|0", "status|TEXT|1|'pendente'|0",
-                           "arquivo_pdf_path|TEXT|0|-|0"}},
+            audit()
+                + QStringList{"nota_promissoria_id|INTEGER|1|-|0", "numero_parcela|INTEGER|1|-|0",
+                    "vencimento|INTEGER|1|-|0", "valor_centavos|INTEGER|1|-|0", "status|TEXT|1|'pendente'|0",
+                    "arquivo_pdf_path|TEXT|0|-|0"}},
         {"configuracoes_documentos",
-         audit()
-             + QStringList{"mostrar_logomarca|INTEGER|1|1|0", "mostrar_assinatura|INTEGER|1|1|0",
-                           "mostrar_documento|INTEGER|1|1|0", "mostrar_endereco|INTEGER|1|1|0",
-                           "mostrar_telefone|INTEGER|1|1|0", "validade_padrao_dias|INTEGER|1|7|0",
-                           "observacao_padrao|TEXT|0|-|0", "texto_padrao|TEXT|0|-|0",
-                           "modelo_padrao|TEXT|1|'classico'|0", "modelo_orcamento|TEXT|1|'classico'|0",
-                           "modelo_recibo|TEXT|1|'tressa'|0"}},
+            audit()
+                + QStringList{"mostrar_logomarca|INTEGER|1|1|0", "mostrar_assinatura|INTEGER|1|1|0",
+                    "mostrar_documento|INTEGER|1|1|0", "mostrar_endereco|INTEGER|1|1|0",
+                    "mostrar_telefone|INTEGER|1|1|0", "validade_padrao_dias|INTEGER|1|7|0",
+                    "observacao_padrao|TEXT|0|-|0", "texto_padrao|TEXT|0|-|0",
+                    "modelo_padrao|TEXT|1|'classico'|0", "modelo_orcamento|TEXT|1|'classico'|0",
+                    "modelo_recibo|TEXT|1|'tressa'|0"}},
         {"impressoras_termicas",
-         audit()
-             + QStringList{"nome|TEXT|1|-|0", "identificador|TEXT|1|-|0", "perfil|TEXT|1|'esc_pos_58mm'|0",
-                           "largura_dots|INTEGER|1|384|0", "caracteres_por_linha|INTEGER|1|32|0",
-                           "margem_esquerda_dots|INTEGER|1|0|0", "avanco_final_linhas|INTEGER|1|4|0",
-                           "suporta_imagem|INTEGER|1|0|0", "suporta_corte|INTEGER|1|0|0",
-                           "imprimir_logomarca|INTEGER|1|0|0", "imprimir_assinatura|INTEGER|1|0|0",
-                           "padrao|INTEGER|1|0|0", "ultima_conexao_em|INTEGER|0|-|0"}},
+            audit()
+                + QStringList{"nome|TEXT|1|-|0", "identificador|TEXT|1|-|0", "perfil|TEXT|1|'esc_pos_58mm'|0",
+                    "largura_dots|INTEGER|1|384|0", "caracteres_por_linha|INTEGER|1|32|0",
+                    "margem_esquerda_dots|INTEGER|1|0|0", "avanco_final_linhas|INTEGER|1|4|0",
+                    "suporta_imagem|INTEGER|1|0|0", "suporta_corte|INTEGER|1|0|0",
+                    "imprimir_logomarca|INTEGER|1|0|0", "imprimir_assinatura|INTEGER|1|0|0",
+                    "padrao|INTEGER|1|0|0", "ultima_conexao_em|INTEGER|0|-|0"}},
         {"sequencias_documentos",
-         {"tipo_documento|TEXT|1|-|1", "ultimo_numero|INTEGER|1|0|0",
-          QStringLiteral("alterado_em|INTEGER|1|%1|0").arg(kNow)}},
+            {"tipo_documento|TEXT|1|-|1", "ultimo_numero|INTEGER|1|0|0",
+                QStringLiteral("alterado_em|INTEGER|1|%1|0").arg(kNow)}},
         {"migrations_log",
-         {"id|INTEGER|1|-|1", "versao_inicial|INTEGER|1|-|0", "versao_final|INTEGER|1|-|0",
-          "iniciado_em|INTEGER|1|-|0", "finalizado_em|INTEGER|0|-|0", "resultado|TEXT|1|-|0",
-          "mensagem|TEXT|0|-|0"}},
+            {"id|INTEGER|1|-|1", "versao_inicial|INTEGER|1|-|0", "versao_final|INTEGER|1|-|0",
+                "iniciado_em|INTEGER|1|-|0", "finalizado_em|INTEGER|0|-|0", "resultado|TEXT|1|-|0",
+                "mensagem|TEXT|0|-|0"}},
         {"auditoria",
-         {"id|INTEGER|1|-|1", "entidade|TEXT|1|-|0", "registro_id|INTEGER|0|-|0", "acao|TEXT|1|-|0",
-          "detalhes|TEXT|0|-|0", QStringLiteral("criado_em|INTEGER|1|%1|0").arg(kNow)}},
+            {"id|INTEGER|1|-|1", "entidade|TEXT|1|-|0", "registro_id|INTEGER|0|-|0", "acao|TEXT|1|-|0",
+                "detalhes|TEXT|0|-|0", QStringLiteral("criado_em|INTEGER|1|%1|0").arg(kNow)}},
     };
 
     ASSERT_EQ(expected.size(), 12);
@@ -126,8 +132,8 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
         EXPECT_EQ(tableLayout(database(), it.key()), it.value());
     }
 
-    const auto version = awaitFuture(
-        database().run([](Connection &c) { return DatabaseSchema::userVersion(c.db()); }));
+    const auto version
+        = awaitFuture(database().run([](Connection &c) { return DatabaseSchema::userVersion(c.db()); }));
     EXPECT_EQ(version, 4);
 }
 
@@ -135,31 +141,33 @@ TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)
 {
     const auto objects = awaitFuture(database().run([](Connection &c) {
         QStringList out;
-        c.query(QStringLiteral("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"),
-                {}, [&](SQLite::Statement &row) {
-                    out << QString::fromStdString(row.getColumn(0).getString() + ":" + row.getColumn(1).getString());
-                });
+        c.query(QStringLiteral(
+                    "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY rowid"),
+            {}, [&](SQLite::Statement &row) {
+                out << QString::fromStdString(
+                    row.getColumn(0).getString() + ":" + row.getColumn(1).getString());
+            });
         return out;
     }));
     QStringList expected;
     for (const QString &table : DatabaseSchema::tableNames())
         expected << QStringLiteral("table:") + table;
-    for (const char *index :
-         {"clientes_documento_unico", "clientes_busca", "orcamentos_numero_unico", "orcamentos_cliente_data",
-          "orcamentos_status_validade", "orcamento_itens_orcamento", "recibos_numero_unico", "recibos_cliente_data",
-          "promissorias_numero_unico", "promissorias_cliente_status", "promissoria_parcela_unica",
-          "impressora_padrao_unica"})
+    for (const char *index : {"clientes_documento_unico", "clientes_busca", "orcamentos_numero_unico",
+             "orcamentos_cliente_data", "orcamentos_status_validade", "orcamento_itens_orcamento",
+             "recibos_numero_unico", "recibos_cliente_data", "promissorias_numero_unico",
+             "promissorias_cliente_status", "promissoria_parcela_unica", "impressora_padrao_unica"})
         expected << QStringLiteral("index:") + QString::fromLatin1(index);
     EXPECT_EQ(objects, expected);
 
     const auto sequences = awaitFuture(database().run([](Connection &c) {
         QStringList out;
-        c.query(QStringLiteral("SELECT tipo_documento, ultimo_numero FROM sequencias_documentos ORDER BY rowid"), {},
-                [&](SQLite::Statement &row) {
-                    out << QStringLiteral("%1=%2")
-                               .arg(QString::fromStdString(row.getColumn(0).getString()))
-                               .arg(row.getColumn(1).getInt64());
-                });
+        c.query(
+            QStringLiteral("SELECT tipo_documento, ultimo_numero FROM sequencias_documentos ORDER BY rowid"),
+            {}, [&](SQLite::Statement &row) {
+                out << QStringLiteral("%1=%2")
+                           .arg(QString::fromStdString(row.getColumn(0).getString()))
+                           .arg(row.getColumn(1).getInt64());
+            });
         return out;
     }));
     EXPECT_EQ(sequences, (QStringList{"ORCAMENTO=0", "RECIBO=0", "PROMISSORIA=0"}));
@@ -195,7 +203,7 @@ TEST_F(SchemaTest, ConstraintsGuardDocumentsDefaultsAndPrinters)
         return c.select<ConfiguracoesDocumento>().front();
     }));
     EXPECT_TRUE(preferences.mostrarLogomarca && preferences.mostrarAssinatura && preferences.mostrarDocumento
-                && preferences.mostrarEndereco && preferences.mostrarTelefone);
+        && preferences.mostrarEndereco && preferences.mostrarTelefone);
     EXPECT_EQ(preferences.validadePadraoDias, 7);
     EXPECT_EQ(preferences.modeloPadrao, "classico");
     EXPECT_EQ(preferences.modeloOrcamento, "classico");
@@ -313,30 +321,31 @@ RecibosCompanion receiptDescribed(const QString &text)
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, ValidationTest,
-    ::testing::Values(
-        RefusedValue{"client_name_151", [](Connection &c) { c.insert<Cliente>(clientNamed(QString(151, 'a'))); }, "nome"},
-        RefusedValue{"client_name_empty", [](Connection &c) { c.insert<Cliente>(clientNamed(QString())); }, "nome"},
-        RefusedValue{"client_name_missing", [](Connection &c) { c.insert<Cliente>(ClientesCompanion{}); }, "nome"},
+INSTANTIATE_TEST_SUITE_P(Values, ValidationTest,
+    ::testing::Values(RefusedValue{"client_name_151",
+                          [](Connection &c) { c.insert<Cliente>(clientNamed(QString(151, 'a'))); }, "nome"},
+        RefusedValue{
+            "client_name_empty", [](Connection &c) { c.insert<Cliente>(clientNamed(QString())); }, "nome"},
+        RefusedValue{
+            "client_name_missing", [](Connection &c) { c.insert<Cliente>(ClientesCompanion{}); }, "nome"},
         RefusedValue{"client_name_update_151",
-                     [](Connection &c) {
-                         c.update<Cliente>(clientNamed(QString(151, 'a')), QStringLiteral("id = 1"));
-                     },
-                     "nome"},
-        RefusedValue{"item_501", [](Connection &c) { c.insert<OrcamentoIten>(itemDescribed(QString(501, 'x'))); },
-                     "descricao"},
+            [](Connection &c) {
+                c.update<Cliente>(clientNamed(QString(151, 'a')), QStringLiteral("id = 1"));
+            },
+            "nome"},
+        RefusedValue{"item_501",
+            [](Connection &c) { c.insert<OrcamentoIten>(itemDescribed(QString(501, 'x'))); }, "descricao"},
         RefusedValue{"item_empty", [](Connection &c) { c.insert<OrcamentoIten>(itemDescribed(QString())); },
-                     "descricao"},
+            "descricao"},
         RefusedValue{"receipt_1001",
-                     [](Connection &c) { c.insert<Recibo>(receiptDescribed(QString(1001, 'x'))); }, "descricao"},
+            [](Connection &c) { c.insert<Recibo>(receiptDescribed(QString(1001, 'x'))); }, "descricao"},
         RefusedValue{"receipt_missing_value",
-                     [](Connection &c) {
-                         auto receipt = receiptDescribed(QStringLiteral("ok"));
-                         receipt.valorCentavos = Value<qint64>::absent();
-                         c.insert<Recibo>(receipt);
-                     },
-                     "valorCentavos"}),
+            [](Connection &c) {
+                auto receipt = receiptDescribed(QStringLiteral("ok"));
+                receipt.valorCentavos = Value<qint64>::absent();
+                c.insert<Recibo>(receipt);
+            },
+            "valorCentavos"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SchemaTest, AcceptsTextsAtTheirBounds)

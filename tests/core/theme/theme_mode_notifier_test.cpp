@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -53,26 +52,24 @@ TEST_P(ThemeFileTest, StartsLightAndFollowsTheFile)
     EXPECT_EQ(notifier.isDark(), GetParam().dark);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Contents, ThemeFileTest,
+INSTANTIATE_TEST_SUITE_P(Contents, ThemeFileTest,
     ::testing::Values(ThemeFileCase{"dark", QByteArray("dark"), true},
-                      ThemeFileCase{"dark_with_line_end", QByteArray("dark\n"), true},
-                      ThemeFileCase{"dark_with_spaces", QByteArray("  dark \r\n"), true},
-                      // Saved by Notepad: a byte-order mark, UTF-16, no-break spaces.
-                      ThemeFileCase{"utf8_byte_order_mark", kBom + "dark", true},
-                      ThemeFileCase{"utf8_mark_and_line_end", kBom + "dark\r\n", true},
-                      ThemeFileCase{"utf16_with_mark", QByteArray::fromHex("fffe6400610072006b00"), true},
-                      ThemeFileCase{"no_break_spaces", kNoBreakSpace + "dark" + kNoBreakSpace, true},
-                      ThemeFileCase{"latin1_no_break_space", QByteArray("dark\xA0"), true},
-                      ThemeFileCase{"ideographic_space", QByteArray::fromHex("e38080") + "dark", true},
-                      ThemeFileCase{"mark_inside_the_word", "da" + kBom + "rk", false},
-                      ThemeFileCase{"capitalised", QByteArray("Dark"), false},
-                      ThemeFileCase{"capitalised_with_mark", kBom + "Dark", false},
-                      ThemeFileCase{"upper_case", QByteArray("DARK"), false},
-                      ThemeFileCase{"light", QByteArray("light"), false},
-                      ThemeFileCase{"empty", QByteArray(""), false},
-                      ThemeFileCase{"other_word", QByteArray("escuro"), false},
-                      ThemeFileCase{"missing", std::nullopt, false}),
+        ThemeFileCase{"dark_with_line_end", QByteArray("dark\n"), true},
+        ThemeFileCase{"dark_with_spaces", QByteArray("  dark \r\n"), true},
+        // Saved by Notepad: a byte-order mark, UTF-16, no-break spaces.
+        ThemeFileCase{"utf8_byte_order_mark", kBom + "dark", true},
+        ThemeFileCase{"utf8_mark_and_line_end", kBom + "dark\r\n", true},
+        ThemeFileCase{"utf16_with_mark", QByteArray::fromHex("fffe6400610072006b00"), true},
+        ThemeFileCase{"no_break_spaces", kNoBreakSpace + "dark" + kNoBreakSpace, true},
+        ThemeFileCase{"latin1_no_break_space", QByteArray("dark\xA0"), true},
+        ThemeFileCase{"ideographic_space", QByteArray::fromHex("e38080") + "dark", true},
+        ThemeFileCase{"mark_inside_the_word", "da" + kBom + "rk", false},
+        ThemeFileCase{"capitalised", QByteArray("Dark"), false},
+        ThemeFileCase{"capitalised_with_mark", kBom + "Dark", false},
+        ThemeFileCase{"upper_case", QByteArray("DARK"), false},
+        ThemeFileCase{"light", QByteArray("light"), false}, ThemeFileCase{"empty", QByteArray(""), false},
+        ThemeFileCase{"other_word", QByteArray("escuro"), false},
+        ThemeFileCase{"missing", std::nullopt, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ThemeModeNotifierTest, TogglingWritesTheFileAndTwiceReturns)

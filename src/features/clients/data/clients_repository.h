@@ -2,9 +2,9 @@
 
 #include "core/database/app_database.h"
 #include "core/database/live_query.h"
+#include "core/database/repository_support.h"
 #include "features/clients/domain/client_profile.h"
 #include "features/clients/domain/duplicate_client_document_exception.h"
-#include "core/database/repository_support.h"
 
 #include <QFuture>
 #include <QStringList>

@@ -21,14 +21,14 @@ struct ClientSnapshot
 
     // From any record with the client's column fields (the stored row, in the data layer), so
     // that this rule depends on no storage type.
-    template <typename ClientRow>
-    static ClientSnapshot of(const ClientRow &client)
+    template <typename ClientRow> static ClientSnapshot of(const ClientRow &client)
     {
         ClientSnapshot snapshot;
         snapshot.name = client.nome;
         snapshot.document = client.documento;
         snapshot.contact = _firstPresent({client.whatsapp, client.telefone, client.email});
-        snapshot.address = _joined({client.endereco, client.numero, client.bairro, client.cidade, client.uf, client.cep});
+        snapshot.address
+            = _joined({client.endereco, client.numero, client.bairro, client.cidade, client.uf, client.cep});
         return snapshot;
     }
 

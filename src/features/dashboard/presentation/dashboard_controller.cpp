@@ -92,8 +92,7 @@ QString platformName()
 
 DashboardController::DashboardController(QObject *parent)
     : DashboardController(nullptr, {}, parent)
-{
-}
+{ }
 
 DashboardController::DashboardController(QObject *registry, Clock clock, QObject *parent)
     : QObject(parent)

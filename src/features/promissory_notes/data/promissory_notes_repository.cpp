@@ -20,8 +20,8 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
         // The first company row, whatever its excluido_em.
         const auto companies = connection.select<Empresa>({}, {}, QStringLiteral("id LIMIT 1"));
 
-        const qint64 number = RepositorySupport::numberForSave<NotasPromissoria>(connection, draft.id, numberKind,
-                                                                        QStringLiteral("Nota promissória não encontrada."));
+        const qint64 number = RepositorySupport::numberForSave<NotasPromissoria>(
+            connection, draft.id, numberKind, QStringLiteral("Nota promissória não encontrada."));
 
         // Only NULL falls through: an empty nome_fantasia is an empty payee.
         QString payee = defaultPayee;

@@ -20,8 +20,8 @@ QFuture<qint64> QuotesRepository::save(const QuoteDraft &draft)
         const Cliente client = RepositorySupport::requireClient(connection, draft.clientId);
         const ClientSnapshot snapshot = ClientSnapshot::of(client);
 
-        const qint64 number = RepositorySupport::numberForSave<Orcamento>(connection, draft.id, numberKind,
-                                                                        QStringLiteral("Orçamento não encontrado."));
+        const qint64 number = RepositorySupport::numberForSave<Orcamento>(
+            connection, draft.id, numberKind, QStringLiteral("Orçamento não encontrado."));
 
         OrcamentosCompanion values;
         values.numero = number;

@@ -19,8 +19,8 @@ QFuture<qint64> ReceiptsRepository::save(const ReceiptDraft &draft)
         const Cliente client = RepositorySupport::requireClient(connection, draft.clientId);
         const ClientSnapshot snapshot = ClientSnapshot::of(client);
 
-        const qint64 number = RepositorySupport::numberForSave<Recibo>(connection, draft.id, numberKind,
-                                                                        QStringLiteral("Recibo não encontrado."));
+        const qint64 number = RepositorySupport::numberForSave<Recibo>(
+            connection, draft.id, numberKind, QStringLiteral("Recibo não encontrado."));
 
         // arquivo_pdf_path, criado_em and excluido_em are never given, so an edit keeps them.
         RecibosCompanion values;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/database/app_database.h"
-#include "core/platform/thermal_printer_channel.h"
 #include "core/database/repository_support.h"
+#include "core/platform/thermal_printer_channel.h"
 
 #include <QCoroTask>
 #include <QFuture>
