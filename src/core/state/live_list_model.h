@@ -87,6 +87,30 @@ private:
     LiveWatch m_live;
 };
 
+// A live list filtered by a search text and a status key ("todos" for every row): the shape the
+// document lists share.
+class SearchStatusListModel : public LiveListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Provided by the service registry")
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filtersChanged)
+    // The status filter key ("todos" for every row).
+    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY filtersChanged)
+
+public:
+    using LiveListModel::LiveListModel;
+
+    QString search() const { return m_search; }
+    void setSearch(const QString &search) { _setFilter(m_search, search); }
+    QString status() const { return m_status; }
+    void setStatus(const QString &status) { _setFilter(m_status, status); }
+
+private:
+    QString m_search;
+    QString m_status = QStringLiteral("todos");
+};
+
 // The rows of a live list of `Row`, with one role per named field getter.
 template <typename Row> class LiveRows : public LiveRowsBase
 {

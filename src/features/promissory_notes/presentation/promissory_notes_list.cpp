@@ -3,7 +3,7 @@
 #include "core/errors.h"
 
 PromissoryNotesList::PromissoryNotesList(PromissoryNotesRepository *repository, QObject *parent)
-    : LiveListModel(parent)
+    : SearchStatusListModel(parent)
     , m_repository(repository)
     , m_rows({{"id", [](const PromissoryNoteListItem &n) { return QVariant(n.id); }},
           {"number", [](const PromissoryNoteListItem &n) { return QVariant(n.number); }},
@@ -19,7 +19,7 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watch()
 {
     if (!m_repository)
         throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-    return m_repository->watch(m_search, m_status);
+    return m_repository->watch(search(), status());
 }
 
 void PromissoryNotesList::setSelectedIds(const QVariantList &ids)

@@ -9,14 +9,11 @@
 
 // The promissory notes list's state: search text, status filter, the live list of
 // PromissoryNoteListItem, and the selection of notes printed together.
-class PromissoryNotesList : public LiveListModel
+class PromissoryNotesList : public SearchStatusListModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the service registry")
-    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filtersChanged)
-    // The status filter key ("todos" for every note).
-    Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY filtersChanged)
     // Ids of the selected notes, and whether the list is in selection mode.
     Q_PROPERTY(QVariantList selectedIds READ selectedIds WRITE setSelectedIds NOTIFY selectionChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode WRITE setSelectionMode NOTIFY selectionChanged)
@@ -26,11 +23,6 @@ public:
 
     PromissoryNotesRepository *repository() const { return m_repository; }
     const std::vector<PromissoryNoteListItem> &rows() const { return m_rows.rows(); }
-
-    QString search() const { return m_search; }
-    void setSearch(const QString &search) { _setFilter(m_search, search); }
-    QString status() const { return m_status; }
-    void setStatus(const QString &status) { _setFilter(m_status, status); }
 
     QVariantList selectedIds() const { return m_selectedIds; }
     void setSelectedIds(const QVariantList &ids);
@@ -47,8 +39,6 @@ protected:
 
 private:
     PromissoryNotesRepository *m_repository;
-    QString m_search;
-    QString m_status = QStringLiteral("todos");
     LiveRows<PromissoryNoteListItem> m_rows;
     QVariantList m_selectedIds;
     bool m_selectionMode = false;

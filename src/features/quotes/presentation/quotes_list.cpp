@@ -3,7 +3,7 @@
 #include "core/errors.h"
 
 QuotesList::QuotesList(QuotesRepository *repository, QObject *parent)
-    : LiveListModel(parent)
+    : SearchStatusListModel(parent)
     , m_repository(repository)
     , m_rows({{"id", [](const QuoteListItem &q) { return QVariant(q.id); }},
           {"number", [](const QuoteListItem &q) { return QVariant(q.number); }},
@@ -18,5 +18,5 @@ std::unique_ptr<LiveQueryWatch> QuotesList::_watch()
 {
     if (!m_repository)
         throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-    return m_repository->watch(m_search, m_status);
+    return m_repository->watch(search(), status());
 }

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 
 ReceiptsList::ReceiptsList(ReceiptsRepository *repository, QObject *parent)
-    : LiveListModel(parent)
+    : SearchStatusListModel(parent)
     , m_repository(repository)
     , m_rows({{"id", [](const ReceiptListItem &r) { return QVariant(r.id); }},
           {"number", [](const ReceiptListItem &r) { return QVariant(r.number); }},
@@ -17,5 +17,5 @@ std::unique_ptr<LiveQueryWatch> ReceiptsList::_watch()
 {
     if (!m_repository)
         throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-    return m_repository->watch(m_search, m_status);
+    return m_repository->watch(search(), status());
 }
