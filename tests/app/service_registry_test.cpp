@@ -4,7 +4,7 @@
 #include "features/company/data/company_settings_repository.h"
 #include "features/dashboard/data/dashboard_repository.h"
 #include "support/async_wait.h"
-#include "support/database_fixture.h"
+#include "support/registry_fixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -22,17 +22,9 @@ QStringList names(LiveListModel *model)
 
 } // namespace
 
-class ServiceRegistryEntriesTest : public DatabaseFixture
+class ServiceRegistryEntriesTest : public RegistryFixture
 {
 protected:
-    ServiceRegistry &registry()
-    {
-        if (!m_registry)
-            m_registry = std::make_unique<ServiceRegistry>(
-                &database(), documentsDir() + QStringLiteral("/tema.txt"));
-        return *m_registry;
-    }
-
     void addClient(const QString &name, bool active, const QString &city)
     {
         ClientProfile profile;
@@ -51,11 +43,6 @@ protected:
         change();
         ASSERT_TRUE(spinUntil([&] { return delivered.count() > 0 && !model->loading(); }));
     }
-
-    void TearDown() override { m_registry.reset(); }
-
-private:
-    std::unique_ptr<ServiceRegistry> m_registry;
 };
 
 TEST_F(ServiceRegistryEntriesTest, ClientListsFollowTheirFilters)

@@ -2,8 +2,8 @@
 #include "features/clients/data/clients_repository.h"
 #include "features/clients/presentation/client_form_controller.h"
 #include "support/async_wait.h"
-#include "support/database_fixture.h"
 #include "support/loopback_http_server.h"
+#include "support/registry_fixture.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -416,17 +416,9 @@ TEST_F(ClientFormLookupTest, ACnpjFailureShowsTheServiceMessage)
     EXPECT_EQ(controller().nome(), QStringLiteral("Digitado"));
 }
 
-class ClientFormSaveTest : public DatabaseFixture
+class ClientFormSaveTest : public RegistryFixture
 {
 protected:
-    ServiceRegistry &registry()
-    {
-        if (!m_registry)
-            m_registry = std::make_unique<ServiceRegistry>(
-                &database(), documentsDir() + QStringLiteral("/tema.txt"));
-        return *m_registry;
-    }
-
     // All stored clients, active or not.
     std::vector<Cliente> storedClients()
     {
@@ -434,11 +426,6 @@ protected:
         spinUntil([&] { return !model->loading(); });
         return model->rows();
     }
-
-    void TearDown() override { m_registry.reset(); }
-
-private:
-    std::unique_ptr<ServiceRegistry> m_registry;
 };
 
 TEST_F(ClientFormSaveTest, ASavedClientClosesTheFormAndADuplicateDocumentKeepsItOpen)

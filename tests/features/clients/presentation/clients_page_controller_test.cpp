@@ -2,7 +2,7 @@
 #include "features/clients/data/clients_repository.h"
 #include "features/clients/presentation/clients_page_controller.h"
 #include "support/async_wait.h"
-#include "support/database_fixture.h"
+#include "support/registry_fixture.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -76,17 +76,9 @@ TEST(ClientsPageWhatsAppTest, AnOpenerThatFailsShowsAMessageAndOneThatThrowsShow
 
 } // namespace
 
-class ClientsPageControllerTest : public DatabaseFixture
+class ClientsPageControllerTest : public RegistryFixture
 {
 protected:
-    ServiceRegistry &registry()
-    {
-        if (!m_registry)
-            m_registry = std::make_unique<ServiceRegistry>(
-                &database(), documentsDir() + QStringLiteral("/tema.txt"));
-        return *m_registry;
-    }
-
     qint64 addClient(ClientProfile profile, bool active = true)
     {
         const qint64 id = awaitFuture(registry().clientsRepositoryProvider().save(profile));
@@ -118,11 +110,6 @@ protected:
             out << model->data(model->index(row, 0), key).toString();
         return out;
     }
-
-    void TearDown() override { m_registry.reset(); }
-
-private:
-    std::unique_ptr<ServiceRegistry> m_registry;
 };
 
 TEST_F(ClientsPageControllerTest, FilterOptionsAreTheCitiesAndStatesOfAllClientsEachCityOnce)
