@@ -13,7 +13,8 @@ protected:
     ServiceRegistry &registry()
     {
         if (!m_registry)
-            m_registry = std::make_unique<ServiceRegistry>(&database(), documentsDir() + QStringLiteral("/tema.txt"));
+            m_registry = std::make_unique<ServiceRegistry>(
+                &database(), documentsDir() + QStringLiteral("/tema.txt"));
         return *m_registry;
     }
 
