@@ -13,6 +13,11 @@ Who may use whom (a quoted include names a file by its path under src/):
     app/, main.cpp            -> everything
     core/*                    -> core/* only
 
+QML files are held to the same arrows through their imports of the application's modules:
+core's QML imports only "Velmora.Widgets"; a feature's QML imports "Velmora.Widgets", its own module
+("Velmora.PromissoryNotes" for features/promissory_notes) and "Velmora" (the registry), never another
+feature's module: screens open one another by name.
+
 An include without a folder ("foo.h") is the file beside the includer when there is one, otherwise
 the one file of that name anywhere under src/, so a private include path cannot hide a dependency.
 Prints every offending line as path:line: text (reason) and exits 1 when there is any.
@@ -25,6 +30,7 @@ import tempfile
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".cxx")
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+QML_IMPORT = re.compile(r'^\s*import\s+(Velmora(?:\.[A-Za-z]+)*)\b')
 
 # The core folders the data layer of a feature may use; files directly in core/ (errors.h) count as
 # shared by every layer.
@@ -87,6 +93,31 @@ def forbidden(source, target):
     return "a feature includes another feature's %s" % (t_part or "files")
 
 
+def module_of(feature):
+    """The QML module of a feature's folder: promissory_notes -> Velmora.PromissoryNotes."""
+    return "Velmora." + "".join(word.capitalize() for word in feature.split("_"))
+
+
+def forbidden_import(source, module):
+    """Why the QML file `source` (relative to src/) may not import `module`, or None when it may."""
+    kind, feature, _ = layer_of(source)
+    if kind in ("app", "other") or module == "Velmora.Widgets":
+        return None
+    if kind == "core":
+        return "core's QML imports %s" % module
+    if module in ("Velmora", module_of(feature)):
+        return None
+    return "a feature's QML imports another feature's module"
+
+
+def qml_files(src):
+    for folder, dirs, files in os.walk(src):
+        dirs.sort()
+        for name in sorted(files):
+            if name.endswith(".qml"):
+                yield os.path.relpath(os.path.join(folder, name), src).replace(os.sep, "/")
+
+
 def sources(src):
     for folder, dirs, files in os.walk(src):
         dirs.sort()
@@ -123,6 +154,13 @@ def check(src):
                 reason = forbidden(path, target)
                 if reason:
                     offences.append("src/%s:%d: %s (%s)" % (path, number, text.strip(), reason))
+    for path in qml_files(src):
+        with open(os.path.join(src, path), encoding="utf-8", errors="replace") as handle:
+            for number, text in enumerate(handle, 1):
+                match = QML_IMPORT.match(text)
+                reason = forbidden_import(path, match.group(1)) if match else None
+                if reason:
+                    offences.append("src/%s:%d: %s (%s)" % (path, number, text.strip(), reason))
     return offences
 
 
@@ -152,6 +190,11 @@ def self_test():
         "features/clients/data/repository.h": '#include "client.h"\n',
         "features/clients/presentation/card.h": '#include "repository.h"\n',
         "core/widgets/preview.h": "",
+        "core/widgets/Frame.qml": "import QtQuick\nimport Velmora.Widgets\nimport Velmora\n",
+        "app/Window.qml": "import Velmora\nimport Velmora.Quotes\n",
+        "features/promissory_notes/presentation/NotesPage.qml": "import Velmora\nimport Velmora.Widgets\n"
+                                                                 "import Velmora.PromissoryNotes\n"
+                                                                 "import Velmora.Clients\n",
     }
     expected = {
         "src/core/widgets/preview.cpp:1",  # core -> app
@@ -163,6 +206,8 @@ def self_test():
         "src/features/quotes/data/pdf.h:5",  # data -> core/widgets
         "src/features/quotes/data/pdf.h:6",  # data -> its own presentation
         "src/features/quotes/presentation/page.h:4",  # presentation -> another feature's presentation
+        "src/core/widgets/Frame.qml:3",  # core's QML -> the application's module
+        "src/features/promissory_notes/presentation/NotesPage.qml:4",  # QML -> another feature's module
     }
     with tempfile.TemporaryDirectory() as root:
         for path, text in fixture.items():
@@ -191,7 +236,7 @@ def main(argv):
     offences = check(os.path.join(root, "src"))
     for line in offences:
         print(line)
-    print("layering check: %d forbidden include(s)" % len(offences))
+    print("layering check: %d forbidden include(s) or import(s)" % len(offences))
     return 1 if offences else 0
 
 

@@ -144,6 +144,7 @@ int main(int argc, char **argv)
 
     // The window comes first, showing only the splash; the database opens behind it.
     QQmlApplicationEngine engine;
+    VelmoraApplication::prepareEngine(engine);
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);

@@ -6,6 +6,7 @@ import QtQuick.Controls.Material
 import QtQuick.Templates as T
 import QtQuick.Window
 import Velmora
+import Velmora.Widgets
 
 ApplicationWindow {
     id: window
@@ -106,7 +107,7 @@ ApplicationWindow {
         function build() {
             if (!window.servicesReady || component)
                 return;
-            component = Qt.createComponent("DashboardPage.qml", Component.Asynchronous);
+            component = Qt.createComponent(PageRegistry.url("DashboardPage"), Component.Asynchronous);
             if (component.status === Component.Loading)
                 component.statusChanged.connect(create);
             else

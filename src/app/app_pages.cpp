@@ -5,9 +5,10 @@ namespace VelmoraApplication {
 
 namespace {
 
-QUrl page(const char *file)
+// A screen's file in its QML module's folder of the resources ("Velmora/Clients/...").
+QUrl page(const char *module, const char *file)
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/") + QLatin1String(file));
+    return QUrl(QStringLiteral("qrc:/qt/qml/Velmora/%1/%2").arg(QLatin1String(module), QLatin1String(file)));
 }
 
 } // namespace
@@ -16,11 +17,12 @@ QUrl page(const char *file)
 // line here; until then the entries leading to it are shown disabled.
 void registerPages()
 {
-    PageRegistry::add(QStringLiteral("DashboardPage"), page("DashboardPage.qml"));
-    PageRegistry::add(QStringLiteral("ClientsPage"), page("ClientsPage.qml"));
-    PageRegistry::add(QStringLiteral("ClientFormPage"), page("ClientFormPage.qml"));
-    PageRegistry::add(QStringLiteral("PdfDocumentPreviewPage"), page("PdfDocumentPreviewPage.qml"));
-    PageRegistry::add(QStringLiteral("ReceiptPdfPreviewPage"), page("ReceiptPdfPreviewPage.qml"));
+    PageRegistry::add(QStringLiteral("DashboardPage"), page("Dashboard", "DashboardPage.qml"));
+    PageRegistry::add(QStringLiteral("ClientsPage"), page("Clients", "ClientsPage.qml"));
+    PageRegistry::add(QStringLiteral("ClientFormPage"), page("Clients", "ClientFormPage.qml"));
+    PageRegistry::add(
+        QStringLiteral("PdfDocumentPreviewPage"), page("Widgets", "PdfDocumentPreviewPage.qml"));
+    PageRegistry::add(QStringLiteral("ReceiptPdfPreviewPage"), page("Receipts", "ReceiptPdfPreviewPage.qml"));
 }
 
 } // namespace VelmoraApplication

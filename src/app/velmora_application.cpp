@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QQmlEngine>
 #include <QQuickStyle>
 #include <QTranslator>
 
@@ -46,6 +47,11 @@ void configure(QGuiApplication &app)
     base.setPointSize(10);
     QGuiApplication::setFont(base);
     registerPages();
+}
+
+void prepareEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
 }
 
 QUrl rootUrl()

@@ -163,6 +163,7 @@ TEST_F(DeferredStartTest, TheSplashWaitsForTheServicesAndNeverReadsTheRegistryBe
     // Any read of the registry singleton now would end the process.
     ServiceRegistry::setInstance(nullptr);
     m_engine = std::make_unique<QQmlApplicationEngine>();
+    VelmoraApplication::prepareEngine(*m_engine);
     m_engine->setInitialProperties({{QStringLiteral("servicesReady"), false}});
     m_engine->load(VelmoraApplication::rootUrl());
     ASSERT_NE(window(), nullptr) << logged();

@@ -2,6 +2,7 @@
 
 #include "app/service_registry.h"
 #include "app/velmora_application.h"
+#include "core/widgets/page_registry.h"
 #include "support/async_wait.h"
 #include "support/database_fixture.h"
 
@@ -43,6 +44,7 @@ protected:
     void loadWindow()
     {
         m_engine = std::make_unique<QQmlApplicationEngine>();
+        VelmoraApplication::prepareEngine(*m_engine);
         m_engine->load(VelmoraApplication::rootUrl());
     }
 
@@ -85,7 +87,9 @@ protected:
     void push(const QString &page, const QVariantMap &properties = {})
     {
         QJSValue stack = m_engine->newQObject(navigator());
-        QJSValueList arguments{QJSValue(QStringLiteral("qrc:/qt/qml/Velmora/%1.qml").arg(page))};
+        const QUrl url = PageRegistry().url(page);
+        ASSERT_FALSE(url.isEmpty()) << "no page named " << page.toStdString();
+        QJSValueList arguments{QJSValue(url.toString())};
         if (!properties.isEmpty())
             arguments << m_engine->toScriptValue(properties);
         const QJSValue result = stack.property(QStringLiteral("push")).callWithInstance(stack, arguments);

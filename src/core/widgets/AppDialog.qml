@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmora
+import Velmora.Widgets
 
 // A modal dialog in the application's look, centred in the window: the theme's dialog background
 // and a veil that dims the screen behind it in both themes.

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmora
+import Velmora.Widgets
 
 // A card that acts as one button: reachable with Tab, pressed with a click, Space or Enter,
 // with a visible focus ring. The caller gives its contentItem.

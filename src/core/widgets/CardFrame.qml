@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora
+import Velmora.Widgets
 
 // The frame of a card: the theme's card colour and corner radius with a hairline border. The
 // light theme draws cards without a border of their own, so the outline colour keeps them apart

@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora
+import Velmora.Widgets
 
 // The keyboard-focus mark drawn around a control (fills its parent): shown while `shown`,
 // usually bound to the control's visualFocus.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmora
+import Velmora.Widgets
 
 // A tool button showing one Material icon (by its ligature name) with a tooltip, and a ring in
 // its text colour while it has the keyboard focus.

@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora
+import Velmora.Widgets
 
 // The frame of an input field (the background of a TextField, TextArea or ComboBox): filled and
 // rounded, with a border that thickens and takes the focus colour while the field has the focus,

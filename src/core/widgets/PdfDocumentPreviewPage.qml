@@ -3,7 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Widgets
 
 // A full-window preview of one PDF document with its print and share actions. The caller gives
 // the title, the file name and the document source (QuotePdfSource { quoteId: 27 }, ...).

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Widgets
 
 // A titled card that groups fields: 18 of inner margin on every side, the title in bold, an
 // 18 gap, then the content.

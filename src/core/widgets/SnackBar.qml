@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Velmora
+import Velmora.Widgets
 
 // The window's transient message at the bottom, shown for 4 seconds. A new message replaces
 // the one on screen. Screens hand their messages to SnackBarHost; this is its view.

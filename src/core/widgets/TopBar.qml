@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Velmora
+import Velmora.Widgets
 
 // The bar at the top of a screen, dark in both themes: the back arrow (unless `canGoBack` is
 // off), the title, then the screen's own items (actions, or a logo and a spacer) in a row. Esc

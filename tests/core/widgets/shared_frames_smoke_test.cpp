@@ -25,8 +25,8 @@ protected:
     {
         QQmlComponent component(m_engine.get());
         // Beside the module's own files, as a page of the module would be.
-        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Velmora\n" + qml,
-            QUrl(QStringLiteral("qrc:/qt/qml/Velmora/SharedFramesProbe.qml")));
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Velmora.Widgets\n" + qml,
+            QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Widgets/SharedFramesProbe.qml")));
         auto *item = qobject_cast<QQuickItem *>(component.create());
         EXPECT_NE(item, nullptr) << component.errorString().toStdString();
         if (item)

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Widgets
 
 // One client in the list: avatar with initials, name with its status badge, contact and location,
 // and the menu of actions. The card is one button: a click, Space or Enter asks to edit the client.

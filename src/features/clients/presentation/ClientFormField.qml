@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Widgets
 
 // A labelled text field of the client form with its validation message underneath and an
 // optional indicator at its end (an icon, or a spinner while `busy`).

@@ -5,6 +5,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora
+import Velmora.Clients
+import Velmora.Widgets
 
 // Creating or editing one client. Closes itself after a successful save.
 Page {

@@ -4,6 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
+import Velmora.Clients
+import Velmora.Widgets
 
 // The client register: search and filters over the live list of client cards.
 Page {

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Widgets
 
 // "Sobre": the logo, the product name, the version line and where the data lives.
 AppDialog {

@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Dashboard
+import Velmora.Widgets
 
 // "Avisos": one row per alert with its tinted icon; an alert whose list exists opens it.
 CardFrame {

@@ -4,6 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
+import Velmora.Dashboard
+import Velmora.Widgets
 
 // The home screen: greeting, quick actions, the summary, recent clients and alerts, and the
 // navigation in the top bar. Each section exists once; one grid arranges them by the width.

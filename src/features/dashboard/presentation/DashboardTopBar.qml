@@ -4,6 +4,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora
+import Velmora.Dashboard
+import Velmora.Widgets
 
 // The home screen's top bar: the logo, then the navigation. From 720 wide every entry is an icon
 // button; below, "Orçamentos" and "Recibos" stay as buttons and every entry, "Sobre" included,

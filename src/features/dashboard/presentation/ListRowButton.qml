@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmora
+import Velmora.Widgets
 
 // A pressable row inside a home-screen card (a recent client, an alert): reachable with Tab,
 // pressed with a click, Space or Enter, with a visible focus ring.

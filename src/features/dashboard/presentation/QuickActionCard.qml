@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Dashboard
+import Velmora.Widgets
 
 // A quick action of the home screen: icon, label and a chevron in a row (icon above label when
 // the card is too slim for that). Wide form 94 high; narrow form as high as its content.

@@ -3,7 +3,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Dashboard
+import Velmora.Widgets
 
 // The newest clients: a header with "Ver todos", then one row per client (avatar with the
 // initial, name, contact, creation date), or a hint when there are none. Every row and

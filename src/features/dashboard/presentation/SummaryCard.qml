@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora
+import Velmora.Dashboard
+import Velmora.Widgets
 
 // A figure of the summary: a round tinted icon, the value in large bold type (shrunk to fit,
 // never wrapped) and its label, the icon beside the text (above it when the card is too slim).

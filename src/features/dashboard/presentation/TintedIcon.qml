@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Velmora
+import Velmora.Widgets
 
 // An icon on a soft patch of its tint (a rounded square, or a circle when `round`); on the dark
 // theme very dark tints are lifted so the icon stays readable.

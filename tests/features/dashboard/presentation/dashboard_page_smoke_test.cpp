@@ -90,7 +90,7 @@ TEST_F(DashboardPageTest, EntriesFollowThePageRegistry)
 {
     // A stand-in for the quote form, registered like any screen.
     PageRegistry::add(
-        QStringLiteral("QuoteFormPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/ClientsPage.qml")));
+        QStringLiteral("QuoteFormPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Clients/ClientsPage.qml")));
     showHome(1280);
 
     EXPECT_TRUE(one(QStringLiteral("quickAction_QuoteFormPage"))->isEnabled());

@@ -1,5 +1,5 @@
 import QtQuick
-import Velmora
+import Velmora.Widgets
 
 // The preview of one receipt: the document preview under its fixed title.
 PdfDocumentPreviewPage {
