@@ -121,7 +121,7 @@ get_target_property(velmora_app_include_dirs velmora_app INCLUDE_DIRECTORIES)
 list(REMOVE_ITEM velmora_app_include_dirs "${CMAKE_CURRENT_SOURCE_DIR}")
 set_target_properties(velmora_app PROPERTIES INCLUDE_DIRECTORIES "${velmora_app_include_dirs}")
 target_link_libraries(velmora_app PUBLIC
-  velmora_core velmora_clients velmora_company velmora_dashboard velmora_promissory_notes velmora_quotes
+  velmora_core velmora_backup velmora_clients velmora_company velmora_dashboard velmora_promissory_notes velmora_quotes
   velmora_receipts velmora_settings
   Qt6::Gui Qt6::Qml Qt6::Quick Qt6::QuickControls2 Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent QCoro6::Core QCoro6::Qml)
 target_compile_definitions(velmora_app PRIVATE
