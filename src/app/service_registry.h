@@ -14,6 +14,8 @@
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 
+Q_MOC_INCLUDE("core/database/app_database.h")
+
 class AppDatabase;
 class ClientsRepository;
 class CompanySettingsRepository;
@@ -37,6 +39,9 @@ class ServiceRegistry : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(ThemeModeNotifier *themeModeProvider READ themeModeProvider CONSTANT)
+    // The one database, for the backup screen, which builds its BackupService over it each time.
+    // Null when the registry has no database.
+    Q_PROPERTY(AppDatabase *appDatabaseProvider READ appDatabase CONSTANT)
 
     Q_PROPERTY(ClientsList *clientsProvider READ clientsProvider CONSTANT)
     Q_PROPERTY(ClientFilterOptions *clientFilterOptionsProvider READ clientFilterOptionsProvider CONSTANT)
@@ -81,6 +86,7 @@ public:
 
     // The one AppDatabase; fails with "O banco ainda não foi inicializado." when none was supplied.
     AppDatabase &appDatabaseProvider() const;
+    AppDatabase *appDatabase() const { return m_database; }
     ThemeModeNotifier *themeModeProvider() const { return m_themeMode; }
 
     // Repositories and services over the one database; each fails without it.

@@ -139,6 +139,12 @@ TEST_F(ServiceRegistryEntriesTest, CompanySettingsAreLoadedOnceUntilDiscarded)
         QStringLiteral("Oficina do Zé Ltda"));
 }
 
+TEST_F(ServiceRegistryEntriesTest, TheDatabaseIsHandedToQmlForTheBackupScreen)
+{
+    // What a page reads as ServiceRegistry.appDatabaseProvider.
+    EXPECT_EQ(registry().property("appDatabaseProvider").value<AppDatabase *>(), &database());
+}
+
 TEST(ServiceRegistryWithoutDatabaseTest, EveryEntryBuiltOnTheDatabaseFails)
 {
     ServiceRegistry registry(nullptr, QStringLiteral("/nonexistent/tema.txt"));
