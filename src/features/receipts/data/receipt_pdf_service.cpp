@@ -9,6 +9,7 @@
 #include <QCoroFuture>
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
+#include <array>
 
 namespace {
 
@@ -18,20 +19,22 @@ const QColor kFrameGrey(0x61, 0x61, 0x61);
 
 // The type of the texts whose length the user decides (names, address, description, observations).
 // A receipt stays on one page: when the texts do not fit, the page is laid out again in smaller
-// type, and in the end the longest texts are cut with an ellipsis.
+// type, and in the end, in the smallest type, the long texts are cut to fewer and fewer lines with an
+// ellipsis.
 struct Type
 {
     qreal scale = 1;
     int maxLines = 0; // 0: as many lines as the text needs
 
     static constexpr int steps = 11; // 100 % down to 50 % of the designed sizes, by 5 %
-    static constexpr int attempts = steps + 1; // and last, the smallest type with cut texts
+    static constexpr std::array<int, 8> lineLimits = {80, 60, 45, 30, 20, 12, 6, 3};
+    static constexpr int attempts = steps + int(lineLimits.size());
 
     static Type attempt(int index)
     {
         if (index < steps)
             return {1 - 0.05 * index, 0};
-        return {1 - 0.05 * (steps - 1), 8};
+        return {1 - 0.05 * (steps - 1), lineLimits[size_t(std::min(index - steps, attempts - steps - 1))]};
     }
 
     PdfTextStyle body() const { return PdfTextStyle().withSize(12 * scale).withMaxLines(maxLines); }

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -357,4 +359,68 @@ TEST_F(ReceiptPdfServiceTest, ShareOffersThePdfUnderThePaddedNumber)
     ReadPdf read(file.bytes);
     ASSERT_TRUE(read.loaded());
     EXPECT_TRUE(read.text(0).contains(QStringLiteral("Beatriz Nogueira")));
+}
+
+TEST_F(ReceiptPdfServiceTest, RealisticReceiptKeepsEveryPartInEveryModel)
+{
+    // A logo with a transparent background and a signature stroke, as the company screen saves them.
+    QImage logo(480, 240, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 143, 0));
+        painter.drawEllipse(QRectF(20, 20, 200, 200));
+        painter.setBrush(QColor(38, 50, 56));
+        painter.drawRect(QRectF(240, 80, 220, 80));
+    }
+    QImage signature(600, 180, QImage::Format_ARGB32);
+    signature.fill(Qt::transparent);
+    {
+        QPainter painter(&signature);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(20, 30, 90), 6));
+        QPainterPath stroke(QPointF(20, 140));
+        stroke.cubicTo(120, 10, 200, 170, 300, 60);
+        stroke.cubicTo(380, 0, 450, 170, 580, 40);
+        painter.drawPath(stroke);
+    }
+    const qint64 companyId = insertCompany(false);
+    const QString logoPath = QDir(documentsDir()).filePath(QStringLiteral("logo-real.png"));
+    const QString signaturePath = QDir(documentsDir()).filePath(QStringLiteral("assinatura-real.png"));
+    ASSERT_TRUE(logo.save(logoPath));
+    ASSERT_TRUE(signature.save(signaturePath));
+    exec(QStringLiteral("UPDATE empresas SET logotipo_path = ?, assinatura_path = ? WHERE id = ?"),
+        {logoPath, signaturePath, companyId});
+    const qint64 id = saveReceipt(
+        QStringLiteral(
+            "Instalação elétrica completa do galpão: quadro de distribuição trifásico com 24 "
+            "disjuntores, barramento de cobre, aterramento com três hastes, cabeamento de todos os "
+            "circuitos de força e iluminação, luminárias LED de 200 W no pé-direito alto e laudo "
+            "técnico com ART, conforme o orçamento aprovado nº 27."),
+        QStringLiteral("Pagamento em duas parcelas: 50% na aprovação (PIX) e 50% na entrega.\n"
+                       "Garantia de 90 dias sobre a mão de obra."));
+    exec(QStringLiteral("UPDATE recibos SET valor_centavos = 1234567 WHERE id = ?"), {id});
+    for (const char *model : {"tressa", "classico", "compacto"}) {
+        SCOPED_TRACE(model);
+        setPreferences(QString::fromLatin1(model), true, true, true, true,
+            QStringLiteral("Este recibo não substitui a nota fiscal de serviço."));
+        ReadPdf read(generate(id));
+        ASSERT_EQ(read.pageCount(), 1);
+        const QString text = flatText(read);
+        for (const QString &expected :
+            {QStringLiteral("R$ 12.345,67"), QStringLiteral("conforme o orçamento aprovado nº 27."),
+                QStringLiteral("Garantia de 90 dias sobre a mão de obra."),
+                QStringLiteral("Recife - PE, 10 de junho de 2024"),
+                QStringLiteral("Este recibo não substitui a nota fiscal de serviço."),
+                QStringLiteral("Código: VMR-1718000000000-12")})
+            EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
+        const QImage page = read.render(0);
+        EXPECT_GT(countPixels(page, QColor(20, 30, 90), 20), 150) << "the signature stroke";
+        expectInsideMargins(page,
+            QLatin1String(model) == QLatin1String("compacto")       ? 46
+                : QLatin1String(model) == QLatin1String("classico") ? 38
+                                                                    : 28);
+    }
 }
