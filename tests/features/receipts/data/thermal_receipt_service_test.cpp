@@ -4,6 +4,7 @@
 #include "features/repository_fixture.h"
 #include "support/printer_capture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -26,6 +27,15 @@ public:
     {
         calls.push_back({method, arguments.value(QStringLiteral("identifier")).toString(),
             arguments.value(QStringLiteral("bytes")).toByteArray()});
+        // For looking at what a test printed: VELMORA_THERMAL_DUMP_DIR keeps every stream sent, in
+        // code page 850 (iconv -f CP850 shows it as the printer would).
+        const QString dump = qEnvironmentVariable("VELMORA_THERMAL_DUMP_DIR");
+        if (!dump.isEmpty()) {
+            const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+            QFile file(QStringLiteral("%1/%2.txt").arg(dump, QString::fromLatin1(test->name())));
+            if (file.open(QIODevice::Append))
+                file.write(calls.back().bytes + "\n<<<<<<<< end of printout >>>>>>>>\n\n");
+        }
         if (failure)
             std::rethrow_exception(failure);
         co_return QVariant();
@@ -430,4 +440,42 @@ TEST_F(ThermalReceiptServiceTest, ThePrinterReceivesExactlyTheStream)
     ASSERT_EQ(failure<AppError>(printing.printReceipt(id)), QStringLiteral("<no failure>"));
     EXPECT_EQ(serial.read(expected.size()).toHex(' '), expected.toHex(' '));
 #endif
+}
+
+TEST_F(ThermalReceiptServiceTest, ARealisticReceiptStaysWithinTheWidthInEveryLayout)
+{
+    exec(QStringLiteral("INSERT INTO empresas (razao_social, nome_fantasia) VALUES (?, ?)"),
+        {QStringLiteral("Aurora Serviços Elétricos Ltda"), QStringLiteral("Aurora Elétrica & Manutenção")});
+    const qint64 id = saveReceipt(QStringLiteral("Maria da Conceição Araújo"),
+        QStringLiteral(
+            "Instalação elétrica completa do galpão: quadro de distribuição trifásico com 24 disjuntores, "
+            "aterramento e laudo técnico com ART, conforme o orçamento aprovado nº 27."),
+        QStringLiteral("Pagamento em duas parcelas: 50% na aprovação (PIX) e 50% na entrega.\n"
+                       "Garantia de 90 dias sobre a mão de obra."),
+        1234567);
+    exec(QStringLiteral("UPDATE recibos SET cliente_endereco = ? WHERE id = ?"),
+        {QStringLiteral("Avenida Conselheiro Aguiar, 1234, apto 501, Boa Viagem, Recife, PE, 51020020"), id});
+    for (const char *model : {"tressa", "classico", "compacto"}) {
+        for (int width : {32, 48}) {
+            SCOPED_TRACE(testing::Message() << model << " W=" << width);
+            exec(QStringLiteral("DELETE FROM impressoras_termicas"));
+            insertPrinter(width, 3, true);
+            setModel(QString::fromLatin1(model));
+            channel.calls.clear();
+            ASSERT_EQ(print(id), QStringLiteral("<no failure>"));
+            QByteArray body = channel.calls.at(0).bytes;
+            ASSERT_TRUE(body.startsWith(QByteArray::fromHex("1b400a1b74020a")));
+            ASSERT_TRUE(body.endsWith(QByteArray::fromHex("0a0a0a1d5600")));
+            body = body.mid(7, body.size() - 7 - 3);
+            // One byte per character: every wrapped or centred line fits the paper. The client line of
+            // the standard layout and the date line of the compact one are written whole (the printer
+            // continues them on the next line).
+            for (const QByteArray &line : body.split('\n')) {
+                if (!line.startsWith("CLIENTE: ") && !line.startsWith("14/03/2025 - ")) {
+                    EXPECT_LE(line.size(), width) << line.toStdString();
+                }
+            }
+            EXPECT_TRUE(body.contains("12345,67"));
+        }
+    }
 }
