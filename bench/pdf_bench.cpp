@@ -9,6 +9,7 @@
 #include "core/database/connection.h"
 #include "features/quotes/data/quote_pdf_service.h"
 #include "features/quotes/data/quotes_repository.h"
+#include "peak_memory.h"
 #include "support/async_wait.h"
 
 #include <QDir>
@@ -22,21 +23,6 @@
 #include <memory>
 
 namespace {
-
-// Peak resident set size in kB, or -1 where /proc is not available.
-double peakMemoryKb()
-{
-#ifdef Q_OS_LINUX
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble();
-        }
-    }
-#endif
-    return -1;
-}
 
 // One database with a company (logo and signature), preferences and one quote per size.
 class Fixture

@@ -40,6 +40,8 @@ ServiceRegistry::ServiceRegistry(AppDatabase *database, const QString &themeFile
     , m_thermalPrinterChannel(std::make_unique<ThermalPrinterChannel>())
     , m_systemSettingsRepository(over<SystemSettingsRepository>(database, *m_thermalPrinterChannel))
     , m_quotePdfService(over<QuotePdfService>(database))
+    , m_receiptPdfService(over<ReceiptPdfService>(database))
+    , m_thermalReceiptService(over<ThermalReceiptService>(database, *m_thermalPrinterChannel))
     , m_clients(new ClientsList(m_clientsRepository.get(), this))
     , m_clientFilterOptions(new ClientFilterOptions(m_clientsRepository.get(), this))
     , m_quotes(new QuotesList(m_quotesRepository.get(), this))

@@ -6,6 +6,8 @@
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
 #include "features/quotes/data/quote_pdf_service.h"
 #include "features/quotes/presentation/quotes_list.h"
+#include "features/receipts/data/receipt_pdf_service.h"
+#include "features/receipts/data/thermal_receipt_service.h"
 #include "features/receipts/presentation/receipts_list.h"
 
 #include <QFuture>
@@ -66,6 +68,9 @@ class ServiceRegistry : public QObject
             receiptsFilterChanged)
     Q_PROPERTY(QString receiptsStatusProvider READ receiptsStatus WRITE setReceiptsStatus NOTIFY
             receiptsFilterChanged)
+    // Null when the registry has no database.
+    Q_PROPERTY(ReceiptPdfService *receiptPdfServiceProvider READ receiptPdfService CONSTANT)
+    Q_PROPERTY(ThermalReceiptService *thermalReceiptServiceProvider READ thermalReceiptService CONSTANT)
 
     Q_PROPERTY(PromissoryNotesList *promissoryNotesProvider READ promissoryNotesProvider CONSTANT)
     Q_PROPERTY(QString promissorySearchProvider READ promissorySearch WRITE setPromissorySearch NOTIFY
@@ -108,6 +113,10 @@ public:
     }
     QuotePdfService &quotePdfServiceProvider() { return _required(m_quotePdfService); }
     QuotePdfService *quotePdfService() const { return m_quotePdfService.get(); }
+    ReceiptPdfService &receiptPdfServiceProvider() { return _required(m_receiptPdfService); }
+    ReceiptPdfService *receiptPdfService() const { return m_receiptPdfService.get(); }
+    ThermalReceiptService &thermalReceiptServiceProvider() { return _required(m_thermalReceiptService); }
+    ThermalReceiptService *thermalReceiptService() const { return m_thermalReceiptService.get(); }
     // The thermal printer channel of this computer (serial ports and network printers).
     ThermalPrinterChannel &thermalPrinterChannel() { return *m_thermalPrinterChannel; }
     // One load of the company settings, kept until discarded (after the company screen saves).
@@ -187,6 +196,8 @@ private:
     std::unique_ptr<ThermalPrinterChannel> m_thermalPrinterChannel;
     std::unique_ptr<SystemSettingsRepository> m_systemSettingsRepository;
     std::unique_ptr<QuotePdfService> m_quotePdfService;
+    std::unique_ptr<ReceiptPdfService> m_receiptPdfService;
+    std::unique_ptr<ThermalReceiptService> m_thermalReceiptService;
     std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
 
     ClientsList *m_clients;

@@ -150,6 +150,9 @@ TEST(ServiceRegistryWithoutDatabaseTest, EveryEntryBuiltOnTheDatabaseFails)
     ServiceRegistry registry(nullptr, QStringLiteral("/nonexistent/tema.txt"));
     EXPECT_THROW(registry.clientsRepositoryProvider(), StateException);
     EXPECT_THROW(registry.dashboardRepositoryProvider(), StateException);
+    EXPECT_THROW(registry.receiptPdfServiceProvider(), StateException);
+    EXPECT_THROW(registry.thermalReceiptServiceProvider(), StateException);
+    EXPECT_EQ(registry.receiptPdfService(), nullptr);
     // Filters can still be set; nothing is watched until a list is read.
     registry.setQuotesStatus(QStringLiteral("vencido"));
     EXPECT_EQ(registry.quotesStatus(), QStringLiteral("vencido"));

@@ -465,6 +465,49 @@ PdfElement::Split PdfKeepTogether::split(
 }
 
 // ---------------------------------------------------------------------------------------------
+// PdfFirstFitting
+
+PdfFirstFitting::PdfFirstFitting(Builder build, int count, qreal maxHeight)
+    : m_build(std::move(build))
+    , m_count(std::max(count, 1))
+    , m_maxHeight(maxHeight)
+{ }
+
+const PdfElementPtr &PdfFirstFitting::_alternative(int index) const
+{
+    while (int(m_built.size()) <= index)
+        m_built.push_back(m_build(int(m_built.size())));
+    return m_built[size_t(index)];
+}
+
+int PdfFirstFitting::chosenIndex(QPaintDevice *device, qreal width) const
+{
+    if (m_chosenFor == width)
+        return m_chosen;
+    int index = 0;
+    while (index < m_count - 1 && _alternative(index)->height(device, width) > m_maxHeight + kTolerance)
+        ++index;
+    m_chosenFor = width;
+    m_chosen = index;
+    return index;
+}
+
+qreal PdfFirstFitting::naturalWidth(QPaintDevice *device) const
+{
+    return _alternative(0)->naturalWidth(device);
+}
+
+qreal PdfFirstFitting::height(QPaintDevice *device, qreal width) const
+{
+    return _alternative(chosenIndex(device, width))->height(device, width);
+}
+
+void PdfFirstFitting::paint(QPainter &painter, const QRectF &rect) const
+{
+    _alternative(chosenIndex(painter.device(), rect.width()))->paint(painter, rect);
+}
+
+// ---------------------------------------------------------------------------------------------
 // PdfSized
 
 PdfSized::PdfSized(PdfElementPtr child, qreal width, qreal height)

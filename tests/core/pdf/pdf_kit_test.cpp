@@ -468,3 +468,28 @@ TEST(PdfKitTest, AKeptBlockTallerThanAPageIsCutRatherThanLost)
     }
     EXPECT_TRUE(read.text(read.pageCount() - 1).contains(QStringLiteral("Fim")));
 }
+
+TEST(PdfKitTest, FirstFittingTakesTheFirstAlternativeThatFitsAndBuildsNoMore)
+{
+    MeasuringDevice device;
+    std::vector<int> built;
+    // The same text in 12, 10, 8 and 6 pt: at 100 pt wide it wraps to fewer lines as it shrinks.
+    const PdfFirstFitting fitting(
+        [&built](int index) -> PdfElementPtr {
+            built.push_back(index);
+            return Pdf::text(kLongText, PdfTextStyle().withSize(12 - 2 * index));
+        },
+        4, 120);
+    const int chosen = fitting.chosenIndex(&device, 100);
+    ASSERT_GT(chosen, 0) << "12 pt does not fit in 120 pt at 100 pt wide";
+    ASSERT_LT(chosen, 3);
+    EXPECT_LE(fitting.height(&device, 100), 120);
+    EXPECT_GT(Pdf::text(kLongText, PdfTextStyle().withSize(12 - 2 * (chosen - 1)))->height(&device, 100), 120)
+        << "the one before did not fit";
+    EXPECT_EQ(int(built.size()), chosen + 1) << "nothing after the first fitting one is built";
+
+    // None fits: the last one is taken, whatever its height.
+    const PdfFirstFitting none([](int) -> PdfElementPtr { return Pdf::gap(50); }, 3, 10);
+    EXPECT_EQ(none.chosenIndex(&device, 100), 2);
+    EXPECT_EQ(none.height(&device, 100), 50);
+}
