@@ -89,6 +89,8 @@ qt_add_qml_module(velmora_app
     core/widgets/snack_bar_host.h
     features/quotes/presentation/quote_pdf_source.cpp
     features/quotes/presentation/quote_pdf_source.h
+    features/promissory_notes/presentation/promissory_note_pdf_source.cpp
+    features/promissory_notes/presentation/promissory_note_pdf_source.h
   QML_FILES ${VELMORA_QML_FILES}
 )
 

@@ -40,6 +40,7 @@ ServiceRegistry::ServiceRegistry(AppDatabase *database, const QString &themeFile
     , m_thermalPrinterChannel(std::make_unique<ThermalPrinterChannel>())
     , m_systemSettingsRepository(over<SystemSettingsRepository>(database, *m_thermalPrinterChannel))
     , m_quotePdfService(over<QuotePdfService>(database))
+    , m_promissoryNotePdfService(over<PromissoryNotePdfService>(database))
     , m_clients(new ClientsList(m_clientsRepository.get(), this))
     , m_clientFilterOptions(new ClientFilterOptions(m_clientsRepository.get(), this))
     , m_quotes(new QuotesList(m_quotesRepository.get(), this))

@@ -144,6 +144,8 @@ TEST(ServiceRegistryWithoutDatabaseTest, EveryEntryBuiltOnTheDatabaseFails)
     ServiceRegistry registry(nullptr, QStringLiteral("/nonexistent/tema.txt"));
     EXPECT_THROW(registry.clientsRepositoryProvider(), StateException);
     EXPECT_THROW(registry.dashboardRepositoryProvider(), StateException);
+    EXPECT_THROW(registry.promissoryNotePdfServiceProvider(), StateException);
+    EXPECT_EQ(registry.promissoryNotePdfService(), nullptr);
     // Filters can still be set; nothing is watched until a list is read.
     registry.setQuotesStatus(QStringLiteral("vencido"));
     EXPECT_EQ(registry.quotesStatus(), QStringLiteral("vencido"));
