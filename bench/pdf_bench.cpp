@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <map>
 #include <memory>
 
@@ -198,11 +199,15 @@ void PromissoryBatch(benchmark::State &state)
 {
     static NotesFixture notes(int(state.range(0)), int(state.range(1)));
     const double before = statusKb("VmRSS:");
+    // The layout runs on a pool thread: the process's CPU time counts it, the benchmark's does not.
+    const std::clock_t started = std::clock();
     QByteArray pdf;
     for (auto _ : state) {
         pdf = awaitTask(notes.service().generateBatch(notes.ids()));
         benchmark::DoNotOptimize(pdf.data());
     }
+    state.counters["process_cpu_ms"]
+        = 1000.0 * double(std::clock() - started) / CLOCKS_PER_SEC / double(state.iterations());
     state.counters["blocks"] = double(state.range(0) * state.range(1));
     // Qt's writer gives each page object "/Type /Page" and the page tree "/Type /Pages".
     state.counters["pages"] = double(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
