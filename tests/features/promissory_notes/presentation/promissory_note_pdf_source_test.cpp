@@ -6,6 +6,8 @@
 #include "support/pdf_reading.h"
 #include "support/registry_fixture.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -70,6 +72,37 @@ TEST_F(PromissoryNotePdfSourceTest, ABatchFollowsTheOrderOfItsIds)
     const QString page = read.text(0).simplified();
     EXPECT_EQ(occurrences(page, QStringLiteral("Emitente: Bruno")), 3) << page.toStdString();
     EXPECT_EQ(occurrences(read.text(1).simplified(), QStringLiteral("Emitente: Ana")), 2);
+}
+
+// As a page declares it: the ids from a script array, the service from the registry singleton.
+TEST_F(PromissoryNotePdfSourceTest, APageDeclaresABatchInQml)
+{
+    const qint64 first = saveNote(QStringLiteral("Ana"), 1);
+    const qint64 second = saveNote(QStringLiteral("Bruno"), 1);
+    ServiceRegistry::setInstance(&registry());
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral("import Velmora\n"
+                                     "PromissoryNotePdfSource {\n"
+                                     "    noteIds: [%1, %2]\n"
+                                     "    service: ServiceRegistry.promissoryNotePdfServiceProvider\n"
+                                     "}\n")
+                          .arg(second)
+                          .arg(first)
+                          .toUtf8(),
+        QUrl());
+    std::unique_ptr<QObject> created(component.create());
+    ServiceRegistry::setInstance(nullptr);
+    ASSERT_TRUE(created) << component.errorString().toStdString();
+    auto *source = qobject_cast<PromissoryNotePdfSource *>(created.get());
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->batch());
+    EXPECT_EQ(source->service(), serviceEntry());
+
+    const QString page = ReadPdf(generate(*source)).text(0).simplified();
+    EXPECT_LT(page.indexOf(QStringLiteral("Emitente: Bruno")), page.indexOf(QStringLiteral("Emitente: Ana")))
+        << page.toStdString();
+    EXPECT_GE(page.indexOf(QStringLiteral("Emitente: Bruno")), 0);
 }
 
 TEST_F(PromissoryNotePdfSourceTest, FailuresReachThePreview)
