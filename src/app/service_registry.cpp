@@ -42,6 +42,7 @@ ServiceRegistry::ServiceRegistry(AppDatabase *database, const QString &themeFile
     , m_quotePdfService(over<QuotePdfService>(database))
     , m_receiptPdfService(over<ReceiptPdfService>(database))
     , m_thermalReceiptService(over<ThermalReceiptService>(database, *m_thermalPrinterChannel))
+    , m_promissoryNotePdfService(over<PromissoryNotePdfService>(database))
     , m_clients(new ClientsList(m_clientsRepository.get(), this))
     , m_clientFilterOptions(new ClientFilterOptions(m_clientsRepository.get(), this))
     , m_quotes(new QuotesList(m_quotesRepository.get(), this))

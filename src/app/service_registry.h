@@ -3,6 +3,7 @@
 #include "core/theme/theme_mode_notifier.h"
 #include "features/clients/presentation/clients_list.h"
 #include "features/dashboard/presentation/dashboard_summary_model.h"
+#include "features/promissory_notes/data/promissory_note_pdf_service.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
 #include "features/quotes/data/quote_pdf_service.h"
 #include "features/quotes/presentation/quotes_list.h"
@@ -81,6 +82,9 @@ class ServiceRegistry : public QObject
             setSelectedPromissoryNotes NOTIFY promissorySelectionChanged)
     Q_PROPERTY(bool promissorySelectionModeProvider READ promissorySelectionMode WRITE
             setPromissorySelectionMode NOTIFY promissorySelectionChanged)
+    // Null when the registry has no database.
+    Q_PROPERTY(
+        PromissoryNotePdfService *promissoryNotePdfServiceProvider READ promissoryNotePdfService CONSTANT)
 
     Q_PROPERTY(DashboardSummaryModel *dashboardSummaryProvider READ dashboardSummaryProvider CONSTANT)
 
@@ -117,6 +121,11 @@ public:
     ReceiptPdfService *receiptPdfService() const { return m_receiptPdfService.get(); }
     ThermalReceiptService &thermalReceiptServiceProvider() { return _required(m_thermalReceiptService); }
     ThermalReceiptService *thermalReceiptService() const { return m_thermalReceiptService.get(); }
+    PromissoryNotePdfService &promissoryNotePdfServiceProvider()
+    {
+        return _required(m_promissoryNotePdfService);
+    }
+    PromissoryNotePdfService *promissoryNotePdfService() const { return m_promissoryNotePdfService.get(); }
     // The thermal printer channel of this computer (serial ports and network printers).
     ThermalPrinterChannel &thermalPrinterChannel() { return *m_thermalPrinterChannel; }
     // One load of the company settings, kept until discarded (after the company screen saves).
@@ -198,6 +207,7 @@ private:
     std::unique_ptr<QuotePdfService> m_quotePdfService;
     std::unique_ptr<ReceiptPdfService> m_receiptPdfService;
     std::unique_ptr<ThermalReceiptService> m_thermalReceiptService;
+    std::unique_ptr<PromissoryNotePdfService> m_promissoryNotePdfService;
     std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
 
     ClientsList *m_clients;

@@ -153,6 +153,8 @@ TEST(ServiceRegistryWithoutDatabaseTest, EveryEntryBuiltOnTheDatabaseFails)
     EXPECT_THROW(registry.receiptPdfServiceProvider(), StateException);
     EXPECT_THROW(registry.thermalReceiptServiceProvider(), StateException);
     EXPECT_EQ(registry.receiptPdfService(), nullptr);
+    EXPECT_THROW(registry.promissoryNotePdfServiceProvider(), StateException);
+    EXPECT_EQ(registry.promissoryNotePdfService(), nullptr);
     // Filters can still be set; nothing is watched until a list is read.
     registry.setQuotesStatus(QStringLiteral("vencido"));
     EXPECT_EQ(registry.quotesStatus(), QStringLiteral("vencido"));

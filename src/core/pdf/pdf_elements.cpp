@@ -73,6 +73,13 @@ PdfTextStyle PdfTextStyle::withMaxLines(int value) const
     return s;
 }
 
+PdfTextStyle PdfTextStyle::withLineHeight(qreal value) const
+{
+    PdfTextStyle s = *this;
+    s.lineHeight = value;
+    return s;
+}
+
 // ---------------------------------------------------------------------------------------------
 // PdfText
 
@@ -103,6 +110,11 @@ const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
     layout.width = width;
     layout.lineHeight = metrics.lineSpacing();
     layout.ascent = metrics.ascent();
+    if (m_style.lineHeight > 0) {
+        // The font's own line box, centred in the set height.
+        layout.lineHeight = m_style.size * m_style.lineHeight;
+        layout.ascent += (layout.lineHeight - metrics.ascent() - metrics.descent()) / 2;
+    }
 
     if (!m_style.wrap) {
         const QString oneLine = QString(m_text).replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -77,12 +77,16 @@ struct PdfTextStyle
     int maxLines = 0;
     // false: one line, elided with "…" when too long.
     bool wrap = true;
+    // The distance between baselines as a multiple of the size (1.2: 12 pt lines for 10 pt text), the
+    // glyphs centred in the line; 0 for the font's own line spacing (about 1.4 for Roboto).
+    qreal lineHeight = 0;
 
     PdfTextStyle withSize(qreal points) const;
     PdfTextStyle withBold(bool value = true) const;
     PdfTextStyle withColor(const QColor &value) const;
     PdfTextStyle withAlignment(Qt::Alignment value) const;
     PdfTextStyle withMaxLines(int value) const;
+    PdfTextStyle withLineHeight(qreal value) const;
 };
 
 // A text wrapped at word boundaries (anywhere when a word is wider than the line); "\n" starts a new

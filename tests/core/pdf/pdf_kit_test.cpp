@@ -139,6 +139,29 @@ TEST(PdfKitTest, TextWrapsWithinItsWidthAndElidesAtItsLineLimit)
         EXPECT_LE(metrics.horizontalAdvance(line), 100.01);
 }
 
+// A set line height spaces the baselines by that multiple of the size, with the glyphs inside
+// their lines; without it the font's own spacing holds.
+TEST(PdfKitTest, ASetLineHeightSpacesTheLinesBySize)
+{
+    MeasuringDevice device;
+    const QFontMetricsF metrics(PdfFonts::font(20), &device);
+    const PdfTextStyle tight = PdfTextStyle().withSize(20).withLineHeight(1.2);
+    EXPECT_DOUBLE_EQ(PdfText(QStringLiteral("H\nH\nH"), tight).height(&device, 300), 3 * 24);
+    EXPECT_DOUBLE_EQ(PdfText(QStringLiteral("H\nH\nH"), tight.withLineHeight(0)).height(&device, 300),
+        3 * metrics.lineSpacing());
+    EXPECT_GT(metrics.lineSpacing(), 24) << "the case shows the difference";
+
+    PdfFlow flow(QPageSize(QPageSize::A4), QMarginsF(50, 50, 50, 50));
+    flow.add(Pdf::text(QStringLiteral("H\nH\nH"), tight));
+    ReadPdf read(flow.render());
+    const qreal scale = 4;
+    const QRect ink = darkBounds(read.render(0, scale));
+    // From the top of the first H to the foot of the last: two lines and a capital's height.
+    EXPECT_NEAR(ink.height() / scale, 2 * 24 + metrics.capHeight(), 1);
+    EXPECT_GE(ink.top() / scale, 50);
+    EXPECT_LE((ink.bottom() + 1) / scale, 50 + 3 * 24);
+}
+
 TEST(PdfKitTest, RowsShareTheirWidthBetweenFixedContentAndFillingItems)
 {
     MeasuringDevice device;
