@@ -48,7 +48,8 @@ protected:
     {
         if (!window()->isActive()) {
             window()->requestActivate();
-            QTest::qWaitForWindowActive(window());
+            // The key is sent either way; what it should do is checked after it.
+            static_cast<void>(QTest::qWaitForWindowActive(window()));
         }
         QTest::keyClick(window(), Qt::Key(key), modifiers);
         spinUntil([] { return false; }, 3);
