@@ -32,6 +32,16 @@ set(VELMORA_QML_FILES
   features/dashboard/presentation/TintedIcon.qml
   features/dashboard/presentation/ListRowButton.qml
   features/dashboard/presentation/MoreOptionsItem.qml
+  core/widgets/ChoiceChip.qml
+  core/widgets/DatePickerDialog.qml
+  features/quotes/presentation/QuotesPage.qml
+  features/quotes/presentation/QuoteCard.qml
+  features/quotes/presentation/QuoteFormPage.qml
+  features/quotes/presentation/QuoteFormField.qml
+  features/quotes/presentation/QuoteDateField.qml
+  features/quotes/presentation/QuoteAdjustmentField.qml
+  features/quotes/presentation/QuoteItemCard.qml
+  features/quotes/presentation/QuoteItemDialog.qml
 )
 foreach(qml_file IN LISTS VELMORA_QML_FILES)
   get_filename_component(qml_name ${qml_file} NAME)
@@ -89,6 +99,10 @@ qt_add_qml_module(velmora_app
     core/widgets/snack_bar_host.h
     features/quotes/presentation/quote_pdf_source.cpp
     features/quotes/presentation/quote_pdf_source.h
+    features/quotes/presentation/quote_form_controller.cpp
+    features/quotes/presentation/quote_form_controller.h
+    features/quotes/presentation/quotes_page_controller.cpp
+    features/quotes/presentation/quotes_page_controller.h
   QML_FILES ${VELMORA_QML_FILES}
 )
 

@@ -50,3 +50,9 @@ velmora_add_test(live_list_model_test
   SOURCES core/state/live_list_model_test.cpp
   LIBRARIES velmora_app
   LABELS unit)
+velmora_add_test(quotes_controllers_test
+  SOURCES
+    features/quotes/presentation/quote_form_controller_test.cpp
+    features/quotes/presentation/quotes_page_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)

@@ -19,6 +19,8 @@ void registerPages()
     PageRegistry::add(QStringLiteral("DashboardPage"), page("DashboardPage.qml"));
     PageRegistry::add(QStringLiteral("ClientsPage"), page("ClientsPage.qml"));
     PageRegistry::add(QStringLiteral("ClientFormPage"), page("ClientFormPage.qml"));
+    PageRegistry::add(QStringLiteral("QuotesPage"), page("QuotesPage.qml"));
+    PageRegistry::add(QStringLiteral("QuoteFormPage"), page("QuoteFormPage.qml"));
     PageRegistry::add(QStringLiteral("PdfDocumentPreviewPage"), page("PdfDocumentPreviewPage.qml"));
     PageRegistry::add(QStringLiteral("ReceiptPdfPreviewPage"), page("ReceiptPdfPreviewPage.qml"));
 }
