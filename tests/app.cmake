@@ -56,3 +56,7 @@ velmora_add_test(quotes_controllers_test
     features/quotes/presentation/quotes_page_controller_test.cpp
   LIBRARIES velmora_app
   LABELS unit)
+velmora_add_test(quotes_pages_smoke_test
+  SOURCES features/quotes/presentation/quotes_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin Qt6::Pdf
+  LABELS qml)

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -114,10 +112,11 @@ AppDialog {
             Layout.fillWidth: true
             locale: dialog.ptBR
 
+            // These grids hand each delegate its row as one "model" object.
             delegate: Label {
-                required property string shortName
+                required property var model
 
-                text: shortName.charAt(0).toUpperCase()
+                text: model.shortName.charAt(0).toUpperCase()
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 12
                 font.bold: true
@@ -154,10 +153,11 @@ AppDialog {
             delegate: Item {
                 id: cell
 
-                required property int day
-                required property int month
-                required property int year
-                required property bool today
+                required property var model
+                readonly property int day: model.day
+                readonly property int month: model.month
+                readonly property int year: model.year
+                readonly property bool today: model.today
                 readonly property bool inMonth: month === dialog.month - 1
                 readonly property bool chosen: inMonth && day === dialog.day
                 readonly property bool pickable: dialog.allowed(year, month + 1, day)
