@@ -60,3 +60,6 @@ velmora_add_test(quotes_pages_smoke_test
   SOURCES features/quotes/presentation/quotes_pages_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin Qt6::Pdf
   LABELS qml)
+# Pictures of the quote screens for a look before merging; not part of the suite.
+add_executable(quotes_screens_capture features/quotes/presentation/quotes_screens_capture.cpp)
+target_link_libraries(quotes_screens_capture PRIVATE velmora_test_main velmora_app velmora_appplugin)

@@ -76,8 +76,8 @@ AppDialog {
         Label {
             objectName: "datePickerChosen"
             Layout.leftMargin: 4
-            text: dialog.ptBR.toString(new Date(dialog.year, dialog.month - 1, dialog.day), "ddd, d 'de' MMM")
-            font.pixelSize: 26
+            text: new Date(dialog.year, dialog.month - 1, dialog.day).toLocaleDateString(dialog.ptBR, "dddd, d 'de' MMMM")
+            font.pixelSize: 22
             font.bold: true
         }
 
@@ -212,6 +212,7 @@ AppDialog {
             Layout.bottomMargin: 8
             text: "Cancelar"
             flat: true
+            font.capitalization: Font.MixedCase
             onClicked: dialog.close()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
@@ -222,6 +223,7 @@ AppDialog {
             Layout.bottomMargin: 8
             text: "OK"
             flat: true
+            font.capitalization: Font.MixedCase
             onClicked: dialog.confirm()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

@@ -131,6 +131,7 @@ Page {
                 Layout.bottomMargin: 8
                 text: "Continuar editando"
                 flat: true
+                font.capitalization: Font.MixedCase
                 onClicked: discardDialog.close()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
@@ -141,6 +142,7 @@ Page {
                 Layout.bottomMargin: 8
                 text: "Descartar"
                 flat: true
+                font.capitalization: Font.MixedCase
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 onClicked: {
@@ -369,15 +371,22 @@ Page {
                     color: AppTheme.current.onSurfaceVariant
                 }
 
-                Repeater {
-                    model: controller.items
+                // The items, closer to one another than the fields are.
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    visible: controller.items.count > 0
+                    spacing: 8
 
-                    QuoteItemCard {
-                        Layout.fillWidth: true
-                        count: controller.items.count
-                        onEditRequested: row => page.openItem(row)
-                        onMoveRequested: (from, to) => controller.moveItem(from, to)
-                        onRemoveRequested: row => controller.removeItem(row)
+                    Repeater {
+                        model: controller.items
+
+                        QuoteItemCard {
+                            Layout.fillWidth: true
+                            count: controller.items.count
+                            onEditRequested: row => page.openItem(row)
+                            onMoveRequested: (from, to) => controller.moveItem(from, to)
+                            onRemoveRequested: row => controller.removeItem(row)
+                        }
                     }
                 }
 

@@ -104,6 +104,7 @@ AppDialog {
             Layout.bottomMargin: 8
             text: "Cancelar"
             flat: true
+            font.capitalization: Font.MixedCase
             onClicked: dialog.close()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
@@ -114,6 +115,7 @@ AppDialog {
             Layout.bottomMargin: 8
             text: dialog.editor.confirmLabel
             flat: true
+            font.capitalization: Font.MixedCase
             onClicked: dialog.tryCommit()
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

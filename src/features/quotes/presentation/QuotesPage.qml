@@ -124,49 +124,24 @@ Page {
                     }
                 }
 
-                // One row of chips that scrolls sideways when the window is narrower than it.
-                Flickable {
-                    id: chipScroller
-
+                // The status chips, wrapping onto a second row when the window is narrow: every
+                // chip stays in view.
+                Flow {
                     objectName: "quoteFilters"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: chipRow.height + 8
-                    contentWidth: chipRow.width
-                    contentHeight: height
-                    flickableDirection: Flickable.HorizontalFlick
-                    boundsBehavior: Flickable.StopAtBounds
-                    clip: true
+                    spacing: 8
 
-                    Row {
-                        id: chipRow
+                    Repeater {
+                        model: controller.filterLabels
 
-                        y: 4
-                        x: 4
-                        spacing: 8
+                        ChoiceChip {
+                            required property int index
+                            required property string modelData
 
-                        Repeater {
-                            model: controller.filterLabels
-
-                            ChoiceChip {
-                                id: chip
-
-                                required property int index
-                                required property string modelData
-
-                                objectName: "quoteFilter_" + index
-                                text: modelData
-                                checked: controller.filterIndex === index
-                                onClicked: controller.filterIndex = index
-                                // Keeps the chip reached with Tab within the row's visible part.
-                                onActiveFocusChanged: {
-                                    if (!activeFocus)
-                                        return;
-                                    if (x - 4 < chipScroller.contentX)
-                                        chipScroller.contentX = Math.max(0, x - 4);
-                                    else if (x + width + 4 > chipScroller.contentX + chipScroller.width)
-                                        chipScroller.contentX = x + width + 4 - chipScroller.width;
-                                }
-                            }
+                            objectName: "quoteFilter_" + index
+                            text: modelData
+                            checked: controller.filterIndex === index
+                            onClicked: controller.filterIndex = index
                         }
                     }
                 }

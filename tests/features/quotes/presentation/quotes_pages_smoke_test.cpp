@@ -83,7 +83,7 @@ protected:
     {
         if (!window()->isActive()) {
             window()->requestActivate();
-            QTest::qWaitForWindowActive(window());
+            EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
         }
     }
 
@@ -186,7 +186,10 @@ TEST_F(QuotesPagesSmokeTest, AQuoteWrittenInTheFormAppearsInTheListAndPreviews)
     QQuickItem *previewEntry = nullptr;
     ASSERT_TRUE(
         spinUntil([&] { return (previewEntry = overlayItems(QStringLiteral("previewEntry")).value(0)); }));
-    QMetaObject::invokeMethod(previewEntry, "triggered");
+    // Clicked as the user would, so that the menu closes as it does for them.
+    ASSERT_TRUE(spinUntil([&] { return previewEntry->isVisible() && previewEntry->opacity() == 1; }));
+    QTest::mouseClick(window(), Qt::LeftButton, {},
+        previewEntry->mapToScene(QPointF(previewEntry->width() / 2, previewEntry->height() / 2)).toPoint());
     ASSERT_TRUE(settledOn(QStringLiteral("PdfDocumentPreviewPage")));
     auto *preview = currentPage()->findChild<PdfPreviewController *>();
     ASSERT_NE(preview, nullptr);
@@ -296,12 +299,18 @@ TEST_F(QuotesPagesSmokeTest, TheListHoldsFrom600PxUp)
         window()->resize(width, 800);
         ASSERT_TRUE(spinUntil([&] { return currentPage()->width() == width; }));
         spinUntil([] { return false; }, 5);
-        for (const char *name : {"quoteCard", "quoteFilters", "newQuoteButton", "quoteMenuButton"}) {
-            SCOPED_TRACE(name);
-            for (QQuickItem *item : shownItems(QString::fromLatin1(name))) {
+        QStringList names{"quoteCard", "quoteFilters", "newQuoteButton", "quoteMenuButton"};
+        for (int chip = 0; chip < 7; ++chip)
+            names << QStringLiteral("quoteFilter_%1").arg(chip);
+        for (const QString &name : names) {
+            SCOPED_TRACE(name.toStdString());
+            const QList<QQuickItem *> items = shownItems(name);
+            EXPECT_FALSE(items.isEmpty());
+            for (QQuickItem *item : items) {
                 const QRectF box = item->mapRectToScene(item->boundingRect());
                 EXPECT_GE(box.left(), 0);
-                EXPECT_LE(box.right(), width);
+                // Inside the filter card's margins: no chip is cut at the window's edge.
+                EXPECT_LE(box.right(), width - (name.startsWith(QLatin1String("quoteFilter_")) ? 32 : 0));
             }
         }
     }
