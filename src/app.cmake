@@ -103,6 +103,7 @@ qt_add_qml_module(velmora_app
     features/quotes/presentation/quote_form_controller.h
     features/quotes/presentation/quotes_page_controller.cpp
     features/quotes/presentation/quotes_page_controller.h
+    features/quotes/presentation/quote_pdf_service_type.h
   QML_FILES ${VELMORA_QML_FILES}
 )
 

@@ -30,7 +30,9 @@ AppDialog {
 
     onOpened: descriptionField.focusInput()
 
-    contentItem: ColumnLayout {
+    // The dialog's content (not its contentItem, which cannot hold ids).
+    ColumnLayout {
+        width: dialog.availableWidth
         spacing: 12
 
         QuoteFormField {

@@ -130,8 +130,8 @@ class QuoteFormController : public QObject
     QML_ELEMENT
     // The quotes list state, whose repository reads and saves (ServiceRegistry.quotesProvider).
     Q_PROPERTY(QuotesList *quotes READ quotes WRITE setQuotes NOTIFY quotesChanged)
-    // The quote to edit; 0 for a new quote.
-    Q_PROPERTY(qint64 quoteId READ quoteId WRITE setQuoteId NOTIFY quoteIdChanged)
+    // The quote to edit; 0 for a new quote. An int, as the page hands it from a card's role.
+    Q_PROPERTY(int quoteId READ quoteIdValue WRITE setQuoteIdValue NOTIFY quoteIdChanged)
     Q_PROPERTY(QString title READ title NOTIFY quoteIdChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
@@ -186,6 +186,8 @@ public:
     void setQuotes(QuotesList *quotes);
     qint64 quoteId() const { return m_quoteId; }
     void setQuoteId(qint64 id);
+    int quoteIdValue() const { return int(m_quoteId); }
+    void setQuoteIdValue(int id) { setQuoteId(id); }
     QString title() const;
     bool loading() const { return m_loading; }
     bool saving() const { return m_saving; }

@@ -315,3 +315,39 @@ TEST_F(QuotesPagesSmokeTest, TheListHoldsFrom600PxUp)
         }
     }
 }
+
+// The date picker from the keyboard: Enter on a date field opens it on that date, an arrow moves
+// the day, Enter confirms (the day at 00:00); Esc cancels and changes nothing.
+TEST_F(QuotesPagesSmokeTest, TheDatePickerTakesTheKeyboard)
+{
+    showHome();
+    push(QStringLiteral("QuoteFormPage"));
+    auto *form = currentPage()->findChild<QuoteFormController *>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    const QDateTime validity = form->validUntil();
+    QObject *picker = currentPage()->findChild<QObject *>(QStringLiteral("datePickerDialog"));
+    ASSERT_NE(picker, nullptr);
+    QQuickItem *field
+        = itemsNamed(QStringLiteral("input"), shownItems(QStringLiteral("validUntilField")).value(0), true)
+              .value(0);
+    ASSERT_NE(field, nullptr);
+
+    field->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return picker->property("opened").toBool(); }));
+    EXPECT_EQ(picker->property("day").toInt(), validity.date().day());
+    press(Qt::Key_Right);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !picker->property("visible").toBool(); }));
+    EXPECT_EQ(form->validUntil(), validity.date().addDays(1).startOfDay());
+    EXPECT_TRUE(spinUntil([&] { return focusIsIn(field); })) << "back on the field it was opened from";
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return picker->property("opened").toBool(); }));
+    press(Qt::Key_Down);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return !picker->property("visible").toBool(); }));
+    EXPECT_EQ(form->validUntil(), validity.date().addDays(1).startOfDay());
+    EXPECT_EQ(currentPageName(), QStringLiteral("QuoteFormPage"));
+}
