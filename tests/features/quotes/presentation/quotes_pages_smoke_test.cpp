@@ -224,6 +224,8 @@ TEST_F(QuotesPagesSmokeTest, TheExpiredCardOpensTheFilteredListAndACardOpensItsQ
     ASSERT_NE(chip, nullptr);
     EXPECT_TRUE(chip->property("checked").toBool());
     EXPECT_EQ(chip->property("text").toString(), QStringLiteral("Vencidos"));
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(focusIsIn(shownItems(QStringLiteral("quotesSearch")).value(0)));
 
     // "Todos", then the draft's card.
     QMetaObject::invokeMethod(shownItems(QStringLiteral("quoteFilter_0")).value(0), "clicked");
