@@ -2,6 +2,7 @@
 
 #include "features/quotes/data/quote_pdf_service.h"
 
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 // QuotePdfService as QML knows it: the registry hands it to the quotes list's controller and to
