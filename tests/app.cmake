@@ -50,3 +50,17 @@ velmora_add_test(live_list_model_test
   SOURCES core/state/live_list_model_test.cpp
   LIBRARIES velmora_app
   LABELS unit)
+velmora_add_test(company_settings_controllers_test
+  SOURCES
+    features/company/presentation/company_settings_controller_test.cpp
+    features/company/presentation/signature_pad_test.cpp
+  LIBRARIES velmora_app velmora_test_loopback_http
+  LABELS unit)
+velmora_add_test(system_settings_controller_test
+  SOURCES features/settings/presentation/system_settings_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(settings_pages_smoke_test
+  SOURCES features/settings/presentation/settings_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)

@@ -2,11 +2,13 @@
 
 #include "core/theme/theme_mode_notifier.h"
 #include "features/clients/presentation/clients_list.h"
+#include "features/company/presentation/company_settings_state.h"
 #include "features/dashboard/presentation/dashboard_summary_model.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
 #include "features/quotes/data/quote_pdf_service.h"
 #include "features/quotes/presentation/quotes_list.h"
 #include "features/receipts/presentation/receipts_list.h"
+#include "features/settings/presentation/system_settings_services.h"
 
 #include <QFuture>
 #include <QObject>
@@ -74,6 +76,11 @@ class ServiceRegistry : public QObject
 
     Q_PROPERTY(DashboardSummaryModel *dashboardSummaryProvider READ dashboardSummaryProvider CONSTANT)
 
+    // The company settings (repository and the kept load) for the company screen.
+    Q_PROPERTY(CompanySettingsState *companySettingsState READ companySettingsState CONSTANT)
+    // The settings repository and the printer channel for the system settings screen.
+    Q_PROPERTY(SystemSettingsServices *systemSettingsServices READ systemSettingsServices CONSTANT)
+
 public:
     // `database` may be null: reading appDatabaseProvider (or anything built on it) then fails.
     ServiceRegistry(AppDatabase *database, const QString &themeFile, QObject *parent = nullptr);
@@ -105,8 +112,10 @@ public:
     // The thermal printer channel of this computer (serial ports and network printers).
     ThermalPrinterChannel &thermalPrinterChannel() { return *m_thermalPrinterChannel; }
     // One load of the company settings, kept until discarded (after the company screen saves).
-    QFuture<CompanySettings> companySettingsProvider();
-    void invalidateCompanySettings();
+    QFuture<CompanySettings> companySettingsProvider() { return m_companySettingsState->settings(); }
+    void invalidateCompanySettings() { m_companySettingsState->invalidate(); }
+    CompanySettingsState *companySettingsState() const { return m_companySettingsState; }
+    SystemSettingsServices *systemSettingsServices() const { return m_systemSettingsServices; }
 
     // The live entries: computed on their first read.
     ClientsList *clientsProvider() { return _read(m_clients); }
@@ -181,7 +190,6 @@ private:
     std::unique_ptr<ThermalPrinterChannel> m_thermalPrinterChannel;
     std::unique_ptr<SystemSettingsRepository> m_systemSettingsRepository;
     std::unique_ptr<QuotePdfService> m_quotePdfService;
-    std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
 
     ClientsList *m_clients;
     ClientFilterOptions *m_clientFilterOptions;
@@ -189,4 +197,6 @@ private:
     ReceiptsList *m_receipts;
     PromissoryNotesList *m_promissoryNotes;
     DashboardSummaryModel *m_dashboardSummary;
+    CompanySettingsState *m_companySettingsState;
+    SystemSettingsServices *m_systemSettingsServices;
 };
