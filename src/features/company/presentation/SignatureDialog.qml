@@ -30,7 +30,7 @@ AppDialog {
     closePolicy: Popup.CloseOnEscape
     padding: 24
     // The area is 520 wide, less when the window is too narrow to hold it.
-    contentWidth: Math.min(520, (parent ? parent.width : 600) - 96)
+    width: Math.min(520, (parent ? parent.width : 600) - 96) + leftPadding + rightPadding
 
     onAboutToShow: {
         pad.clear();
@@ -50,20 +50,24 @@ AppDialog {
             color: AppTheme.current.onSurfaceVariant
         }
 
-        // A thin frame shows where the white area ends in the light theme.
-        Rectangle {
+        // The full content width (520 units) by 210; a thin frame just outside shows where the
+        // white area ends in the light theme.
+        Item {
             Layout.fillWidth: true
-            Layout.preferredHeight: 210 + 2
-            color: "white"
-            border.width: 1
-            border.color: AppTheme.current.inputBorderColor
+            Layout.preferredHeight: 210
 
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -1
+                color: "white"
+                border.width: 1
+                border.color: AppTheme.current.inputBorderColor
+            }
             SignaturePad {
                 id: pad
 
                 objectName: "signaturePad"
                 anchors.fill: parent
-                anchors.margins: 1
             }
         }
     }

@@ -49,8 +49,24 @@ void SignaturePad::extendStroke(qreal x, qreal y)
     if (m_strokes.isEmpty())
         return beginStroke(x, y);
     QList<QPointF> &stroke = m_strokes.last();
-    if (stroke.last() == QPointF(x, y))
+    const QPointF last = stroke.last();
+    const QPointF delta = QPointF(x, y) - last;
+    // The pointer reports whole pixels: following each reading draws a staircase along slow
+    // diagonals. Each point moves half-way towards the reading instead, and readings closer than a
+    // unit wait for the next one; endStroke() reaches where the pointer let go.
+    if (QPointF::dotProduct(delta, delta) < 1)
         return;
+    stroke.append(last + delta * smoothing);
+    update();
+}
+
+void SignaturePad::endStroke(qreal x, qreal y)
+{
+    if (m_strokes.isEmpty())
+        return;
+    QList<QPointF> &stroke = m_strokes.last();
+    if (stroke.size() < 2 || stroke.last() == QPointF(x, y))
+        return; // a click stays a one-point stroke
     stroke.append(QPointF(x, y));
     update();
 }
@@ -120,6 +136,7 @@ void SignaturePad::mouseMoveEvent(QMouseEvent *event)
 
 void SignaturePad::mouseReleaseEvent(QMouseEvent *event)
 {
+    endStroke(event->position().x(), event->position().y());
     setKeepMouseGrab(false);
     event->accept();
 }
@@ -135,5 +152,7 @@ void SignaturePad::touchEvent(QTouchEvent *event)
         beginStroke(point.position().x(), point.position().y());
     else if (point.state() == QEventPoint::Updated)
         extendStroke(point.position().x(), point.position().y());
+    else if (point.state() == QEventPoint::Released)
+        endStroke(point.position().x(), point.position().y());
     event->accept();
 }

@@ -8,7 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 // The white drawing area of the signature dialog. The mouse, a pen or a finger draws strokes; each
-// stroke is painted as a smooth curve through its points (as a hand moves, not as a polyline), over
+// stroke is painted as a smooth curve near its points (as a hand moves, not as a polyline), over
 // a grey baseline 36 units above the bottom. A single click makes a one-point stroke that paints
 // nothing. exportPng() renders the area as shown at 3 pixels per unit.
 class SignaturePad : public QQuickPaintedItem
@@ -20,6 +20,8 @@ class SignaturePad : public QQuickPaintedItem
 
 public:
     static constexpr qreal exportScale = 3;
+    // How far each new point moves towards the pointer's reading (1: all the way).
+    static constexpr qreal smoothing = 0.5;
 
     explicit SignaturePad(QQuickItem *parent = nullptr);
 
@@ -30,6 +32,8 @@ public:
     // export shows only what lies inside).
     Q_INVOKABLE void beginStroke(qreal x, qreal y);
     Q_INVOKABLE void extendStroke(qreal x, qreal y);
+    // Where the pointer let go; a stroke of one point (a click) stays one point.
+    Q_INVOKABLE void endStroke(qreal x, qreal y);
     Q_INVOKABLE void clear();
 
     // The area as displayed, `exportScale` pixels per unit, opaque white background.

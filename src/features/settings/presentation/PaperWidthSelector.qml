@@ -33,6 +33,8 @@ RowLayout {
             leftInset: 0
             rightInset: 0
             text: modelData ? "80 mm" : "58 mm"
+            // "mm" is a unit: not written in capitals as Material writes button labels.
+            font.capitalization: Font.MixedCase
             flat: true
             checkable: true
             checked: selected

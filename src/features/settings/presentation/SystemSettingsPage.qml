@@ -363,7 +363,7 @@ Page {
                                 valueRole: "value"
                                 enabled: controller.printers.count > 0
                                 currentIndex: controller.printerIndex
-                                displayText: currentIndex < 0 ? "" : currentText
+                                displayText: currentIndex < 0 ? "Escolha uma impressora" : currentText
                                 onActivated: index => controller.printerIndex = index
                                 contentItem: Label {
                                     leftPadding: 12
@@ -371,6 +371,7 @@ Page {
                                     verticalAlignment: Text.AlignVCenter
                                     text: printerBox.displayText
                                     elide: Text.ElideRight
+                                    color: printerBox.currentIndex < 0 ? AppTheme.current.onSurfaceVariant : AppTheme.current.onSurface
                                 }
                             }
                             Label {
@@ -454,6 +455,8 @@ Page {
                                 topInset: 0
                                 bottomInset: 0
                                 text: controller.testing ? "Imprimindo..." : "Testar impressão"
+                                // As the paper segments beside it.
+                                font.capitalization: Font.MixedCase
                                 enabled: controller.printerIndex >= 0 && !controller.testing
                                 flat: true
                                 onClicked: controller.testPrint()

@@ -27,6 +27,7 @@ TEST(SignaturePadTest, ExportIsAPngOfTheAreaAtThreePixelsPerUnit)
     pad.extendStroke(300, 100);
     // A drag that leaves the area keeps recording; the image holds only what lies inside.
     pad.extendStroke(700, 100);
+    pad.endStroke(700, 100);
 
     const QImage image = exported(pad);
     ASSERT_EQ(image.size(), QSize(1560, 630));
@@ -48,6 +49,8 @@ TEST(SignaturePadTest, AOnePointStrokeEnablesUseButPaintsOnlyTheBaseline)
     QSignalSpy changes(&pad, &SignaturePad::strokesChanged);
     EXPECT_TRUE(pad.empty());
     pad.beginStroke(260, 100);
+    pad.extendStroke(260.4, 100.3); // a hand's tremor is not a movement
+    pad.endStroke(260.4, 100.3);
     EXPECT_FALSE(pad.empty());
     EXPECT_EQ(pad.strokeCount(), 1);
     EXPECT_EQ(changes.count(), 1);
@@ -77,6 +80,7 @@ TEST(SignaturePadTest, UsingASignatureHandsTheExportToTheCompanyScreen)
 
     pad.beginStroke(10, 10);
     pad.extendStroke(50, 60);
+    pad.endStroke(50, 60);
     ASSERT_TRUE(controller.useSignatureFrom(&pad));
     EXPECT_TRUE(controller.hasSignature());
     EXPECT_TRUE(controller.dirty());

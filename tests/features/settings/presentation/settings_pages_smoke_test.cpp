@@ -3,6 +3,7 @@
 #include "features/settings/presentation/system_settings_controller.h"
 #include "support/app_window_fixture.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
