@@ -68,8 +68,6 @@ Page {
         state: ServiceRegistry.companySettingsState
         onMessage: text => SnackBarHost.show(text)
         onInvalid: field => page.focusField(field)
-        // The first field takes the keyboard once the form is there.
-        onLoadingChanged: if (!loading && !loadFailed) Qt.callLater(razaoSocialField.focusInput)
     }
 
     // Whatever gets the focus (Tab, a refused save) is scrolled into view.
@@ -190,6 +188,8 @@ Page {
         anchors.fill: parent
         contentWidth: availableWidth
         visible: !controller.loading && !controller.loadFailed
+        // The first field takes the keyboard once the form is there.
+        onVisibleChanged: if (visible) razaoSocialField.focusInput()
 
         Item {
             width: scroller.availableWidth

@@ -10,9 +10,10 @@ RowLayout {
     id: choice
 
     property string title
-    property url source
+    // The image's URL; empty when there is none.
+    property string source
     property string iconName
-    readonly property bool present: source.toString().length > 0
+    readonly property bool present: source.length > 0
     // For tests and accessibility tools.
     property string buttonObjectName
 
