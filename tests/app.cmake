@@ -71,3 +71,17 @@ velmora_add_test(quotes_pages_smoke_test
 # Pictures of the quote screens for a look before merging; not part of the suite.
 add_executable(quotes_screens_capture features/quotes/presentation/quotes_screens_capture.cpp)
 target_link_libraries(quotes_screens_capture PRIVATE velmora_test_main velmora_app velmora_appplugin)
+velmora_add_test(company_settings_controllers_test
+  SOURCES
+    features/company/presentation/company_settings_controller_test.cpp
+    features/company/presentation/signature_pad_test.cpp
+  LIBRARIES velmora_app velmora_test_loopback_http
+  LABELS unit)
+velmora_add_test(system_settings_controller_test
+  SOURCES features/settings/presentation/system_settings_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(settings_pages_smoke_test
+  SOURCES features/settings/presentation/settings_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)

@@ -25,6 +25,8 @@ void registerPages()
     PageRegistry::add(
         QStringLiteral("PdfDocumentPreviewPage"), page("Widgets", "PdfDocumentPreviewPage.qml"));
     PageRegistry::add(QStringLiteral("ReceiptPdfPreviewPage"), page("Receipts", "ReceiptPdfPreviewPage.qml"));
+    PageRegistry::add(QStringLiteral("CompanySettingsPage"), page("Company", "CompanySettingsPage.qml"));
+    PageRegistry::add(QStringLiteral("SystemSettingsPage"), page("Settings", "SystemSettingsPage.qml"));
 }
 
 } // namespace VelmoraApplication
