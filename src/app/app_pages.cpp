@@ -22,6 +22,8 @@ void registerPages()
     PageRegistry::add(QStringLiteral("ClientFormPage"), page("Clients", "ClientFormPage.qml"));
     PageRegistry::add(
         QStringLiteral("PdfDocumentPreviewPage"), page("Widgets", "PdfDocumentPreviewPage.qml"));
+    PageRegistry::add(QStringLiteral("ReceiptsPage"), page("Receipts", "ReceiptsPage.qml"));
+    PageRegistry::add(QStringLiteral("ReceiptFormPage"), page("Receipts", "ReceiptFormPage.qml"));
     PageRegistry::add(QStringLiteral("ReceiptPdfPreviewPage"), page("Receipts", "ReceiptPdfPreviewPage.qml"));
 }
 

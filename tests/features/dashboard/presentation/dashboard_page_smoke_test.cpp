@@ -94,7 +94,6 @@ TEST_F(DashboardPageTest, EntriesFollowThePageRegistry)
     showHome(1280);
 
     EXPECT_TRUE(one(QStringLiteral("quickAction_QuoteFormPage"))->isEnabled());
-    EXPECT_FALSE(one(QStringLiteral("quickAction_ReceiptFormPage"))->isEnabled());
     EXPECT_TRUE(one(QStringLiteral("summaryCard_clientes_ativos"))->isEnabled());
     EXPECT_FALSE(one(QStringLiteral("summaryCard_orcamentos_pendentes"))->isEnabled());
 
