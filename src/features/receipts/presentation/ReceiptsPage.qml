@@ -13,13 +13,30 @@ Page {
 
     // Keyboard shortcuts belong to the page on top; the form pushed over this one has its own.
     readonly property bool onTop: StackView.status === StackView.Active
+    property ReceiptPdfSource previewSource: null
 
     // The receipt form, for a new receipt (id 0) or for a stored one.
     function openForm(receiptId: int) {
         page.StackView.view.push(PageRegistry.url("ReceiptFormPage"), { receiptId: receiptId });
     }
 
+    // The preview of a stored receipt; its document source lives until the list is shown again.
+    function openPreview(receiptId: int, number: int) {
+        previewSource = sourceComponent.createObject(page, { receiptId: receiptId }) as ReceiptPdfSource;
+        page.StackView.view.push(PageRegistry.url("ReceiptPdfPreviewPage"), {
+            fileName: controller.fileName(number),
+            source: previewSource
+        });
+    }
+
     objectName: "ReceiptsPage"
+
+    StackView.onActivated: {
+        if (previewSource) {
+            previewSource.destroy();
+            previewSource = null;
+        }
+    }
 
     background: Rectangle {
         color: AppTheme.current.windowBackground
@@ -29,7 +46,17 @@ Page {
         id: controller
 
         list: ServiceRegistry.receiptsProvider
+        pdfService: ServiceRegistry.receiptPdfServiceProvider
+        thermalService: ServiceRegistry.thermalReceiptServiceProvider
         onMessage: text => SnackBarHost.show(text)
+    }
+
+    Component {
+        id: sourceComponent
+
+        ReceiptPdfSource {
+            service: ServiceRegistry.receiptPdfServiceProvider
+        }
     }
 
     Shortcut {
@@ -194,6 +221,7 @@ Page {
                         // A card reached with Tab scrolls into view.
                         onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
                         onEditRequested: page.openForm(row.receiptId)
+                        onPreviewRequested: page.openPreview(row.receiptId, row.numberValue)
                         onShareRequested: controller.share(row.receiptId, row.numberValue)
                         onThermalRequested: controller.printThermal(row.receiptId)
                     }

@@ -85,6 +85,36 @@ void ReceiptsPageController::setList(ReceiptsList *list)
     emit filtersChanged();
 }
 
+void ReceiptsPageController::setPdfService(ReceiptPdfService *service)
+{
+    if (service == m_pdfService)
+        return;
+    m_pdfService = service;
+    // The service may go before this screen does: it is looked up again at each use.
+    m_share
+        = [guarded = QPointer<ReceiptPdfService>(service)](qint64 id, qint64 number) -> QCoro::Task<PdfFile> {
+        if (!guarded)
+            throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
+        auto task = guarded->share(id, number);
+        co_return co_await std::move(task);
+    };
+    emit servicesChanged();
+}
+
+void ReceiptsPageController::setThermalService(ThermalReceiptService *service)
+{
+    if (service == m_thermalService)
+        return;
+    m_thermalService = service;
+    m_print = [guarded = QPointer<ThermalReceiptService>(service)](qint64 id) -> QCoro::Task<void> {
+        if (!guarded)
+            throw StateException(QStringLiteral("O serviço de impressão térmica não foi informado."));
+        auto task = guarded->printReceipt(id);
+        co_await std::move(task);
+    };
+    emit servicesChanged();
+}
+
 QString ReceiptsPageController::searchText() const
 {
     return m_list ? m_list->search() : QString();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/pdf/pdf_file.h"
+#include "features/receipts/data/receipt_pdf_service.h"
+#include "features/receipts/data/thermal_receipt_service.h"
 #include "features/receipts/presentation/receipts_list.h"
 
 #include <QCoroTask>
@@ -41,6 +43,11 @@ class ReceiptsPageController : public QObject
     Q_PROPERTY(ReceiptsList *list READ list WRITE setList NOTIFY listChanged)
     Q_PROPERTY(LiveListModel *receipts READ receipts NOTIFY listChanged)
     Q_PROPERTY(ReceiptCardsModel *cards READ cards CONSTANT)
+    // What "Compartilhar" and "Imprimir na térmica" use (ServiceRegistry.receiptPdfServiceProvider,
+    // ServiceRegistry.thermalReceiptServiceProvider).
+    Q_PROPERTY(ReceiptPdfService *pdfService READ pdfService WRITE setPdfService NOTIFY servicesChanged)
+    Q_PROPERTY(ThermalReceiptService *thermalService READ thermalService WRITE setThermalService NOTIFY
+            servicesChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
     // The filter chips, by label, in display order; the chosen one (-1 for an unknown key).
     Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
@@ -73,6 +80,11 @@ public:
     bool sharing() const { return m_sharing; }
     bool printing() const { return m_printing; }
 
+    ReceiptPdfService *pdfService() const { return m_pdfService; }
+    void setPdfService(ReceiptPdfService *service);
+    ThermalReceiptService *thermalService() const { return m_thermalService; }
+    void setThermalService(ThermalReceiptService *service);
+    // In place of the services (tests).
     void setPdfSharer(PdfSharer sharer) { m_share = std::move(sharer); }
     void setThermalPrinter(ThermalPrinter printer) { m_print = std::move(printer); }
     void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
@@ -93,6 +105,7 @@ public:
 
 signals:
     void listChanged();
+    void servicesChanged();
     void filtersChanged();
     void busyChanged();
     // A snack-bar message.
@@ -104,6 +117,8 @@ private:
 
     QPointer<ReceiptsList> m_list;
     ReceiptCardsModel *m_cards;
+    QPointer<ReceiptPdfService> m_pdfService;
+    QPointer<ThermalReceiptService> m_thermalService;
     PdfSharer m_share;
     ThermalPrinter m_print;
     SaveDialog m_saveDialog;

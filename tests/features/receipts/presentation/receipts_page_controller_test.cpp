@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/platform/thermal_printer_channel.h"
 #include "features/receipts/presentation/receipts_page_controller.h"
 #include "features/repository_fixture.h"
 
@@ -169,4 +170,57 @@ TEST_F(ReceiptsPageTest, SharingOffersThePaddedFileNameAndTellsFailures)
     EXPECT_EQ(messagesOf(messages).value(1), QStringLiteral("Recibo não encontrado."));
     EXPECT_EQ(proposed.size(), 1) << "no dialog for a PDF that was not made";
     EXPECT_FALSE(m_controller->sharing());
+}
+
+// Through the real service over the real database: with no default thermal printer the user reads
+// the service's message exactly, and nothing else.
+TEST_F(ReceiptsPageTest, WithoutADefaultPrinterTheThermalPrintSaysWhatToDo)
+{
+    const qint64 id
+        = storedReceipt(insertClient(QStringLiteral("Ana")), 1500, now, QStringLiteral("emitido"));
+    ThermalPrinterChannel channel;
+    ThermalReceiptService service(database(), channel);
+    m_controller->setThermalService(&service);
+    QSignalSpy messages(m_controller.get(), &ReceiptsPageController::message);
+
+    m_controller->printThermal(id);
+    ASSERT_TRUE(spinUntil([&] { return !m_controller->printing(); }));
+    EXPECT_EQ(
+        messagesOf(messages), QStringList{"Configure uma impressora térmica padrão antes de imprimir."});
+
+    // A service gone before the list: the print is refused with a message, nothing crashes.
+    auto gone = std::make_unique<ThermalReceiptService>(database(), channel);
+    m_controller->setThermalService(gone.get());
+    gone.reset();
+    m_controller->printThermal(id);
+    ASSERT_TRUE(spinUntil([&] { return !m_controller->printing(); }));
+    EXPECT_EQ(messages.count(), 2);
+}
+
+// Through the real PDF service: the copy offered is the receipt's PDF under "recibo-000001.pdf".
+TEST_F(ReceiptsPageTest, SharingThroughTheServiceSavesTheReceiptsPdf)
+{
+    const qint64 id
+        = storedReceipt(insertClient(QStringLiteral("Ana")), 1500, now, QStringLiteral("emitido"));
+    ReceiptPdfService service(database());
+    m_controller->setPdfService(&service);
+    QString proposed;
+    const QString chosen = QDir(documentsDir()).filePath(QStringLiteral("recibo.pdf"));
+    m_controller->setSaveDialog([&](const QString &path) {
+        proposed = QFileInfo(path).fileName();
+        return chosen;
+    });
+    QSignalSpy messages(m_controller.get(), &ReceiptsPageController::message);
+
+    m_controller->share(id, 1);
+    ASSERT_TRUE(spinUntil([&] { return !messages.isEmpty(); }, 3000));
+    EXPECT_EQ(proposed, QStringLiteral("recibo-000001.pdf"));
+    QFile saved(chosen);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("%PDF")) << messagesOf(messages).join(u'|').toStdString();
+
+    m_controller->share(999, 9);
+    ASSERT_TRUE(spinUntil([&] { return messages.count() == 2; }, 3000));
+    EXPECT_EQ(proposed, QStringLiteral("recibo-000001.pdf")) << "no dialog for a receipt that does not exist";
+    EXPECT_FALSE(messagesOf(messages).at(1).isEmpty());
 }

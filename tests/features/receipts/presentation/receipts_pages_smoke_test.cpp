@@ -1,3 +1,4 @@
+#include "core/widgets/pdf_preview_controller.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/receipts/presentation/receipt_form_controller.h"
 #include "features/receipts/presentation/receipts_page_controller.h"
@@ -169,8 +170,9 @@ TEST_F(ReceiptsPagesSmokeTest, AReceiptWrittenInTheFormAppearsInTheList)
     ASSERT_TRUE(shown("ReceiptsPage"));
 }
 
-// The card's menu offers the three actions in order.
-TEST_F(ReceiptsPagesSmokeTest, TheCardMenuOffersPdfShareAndThermal)
+// The card's menu offers the three actions in order; the preview opens on the receipt's PDF under
+// its padded file name; the thermal print without a default printer says what to do.
+TEST_F(ReceiptsPagesSmokeTest, TheCardMenuPreviewsAndPrintsOnTheThermalPrinter)
 {
     ReceiptDraft draft;
     draft.clientId = 1;
@@ -188,6 +190,30 @@ TEST_F(ReceiptsPagesSmokeTest, TheCardMenuOffersPdfShareAndThermal)
     for (const char *name : {"previewEntry", "shareEntry", "thermalEntry"})
         entries << overlayItem(name)->property("text").toString();
     EXPECT_EQ(entries, (QStringList{"Visualizar PDF", "Compartilhar", "Imprimir na térmica"}));
+
+    QMetaObject::invokeMethod(overlayItem("thermalEntry"), "clicked");
+    QObject *snackBar = window()->findChild<QObject *>(QStringLiteral("snackBar"));
+    ASSERT_NE(snackBar, nullptr);
+    EXPECT_TRUE(spinUntil([&] {
+        return snackBar->property("text").toString()
+            == QStringLiteral("Configure uma impressora térmica padrão antes de imprimir.");
+    }));
+
+    QMetaObject::invokeMethod(one("receiptMenuButton"), "clicked");
+    ASSERT_TRUE(spinUntil([&] { return overlayItem("previewEntry") != nullptr; }));
+    QMetaObject::invokeMethod(overlayItem("previewEntry"), "clicked");
+    ASSERT_TRUE(shown("ReceiptPdfPreviewPage"));
+    auto *preview = currentPage()->findChild<PdfPreviewController *>();
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->title(), QStringLiteral("Visualizar recibo"));
+    EXPECT_EQ(preview->fileName(), QStringLiteral("recibo-000001.pdf"));
+    ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }, 3000));
+    EXPECT_FALSE(preview->failed());
+    EXPECT_EQ(preview->pageCount(), 1);
+    // Esc once the menu has faded out (while it shows, Esc is the menu's).
+    ASSERT_TRUE(spinUntil([&] { return overlayItem("previewEntry") == nullptr; }));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(shown("ReceiptsPage"));
 }
 
 // From 600 px up nothing is cut: the chips scroll sideways, the cards and the button fit.
