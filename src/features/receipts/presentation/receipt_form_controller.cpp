@@ -221,7 +221,7 @@ QString ReceiptFormController::clientLabel() const
     if (m_clientId)
         return QStringLiteral("Cliente não disponível");
     return m_clients.empty() && !m_loading ? QStringLiteral("Nenhum cliente ativo")
-                                           : QStringLiteral("Selecione o cliente");
+                                           : QStringLiteral("Escolha o cliente");
 }
 
 // ---- fields ----
