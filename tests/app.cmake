@@ -25,6 +25,16 @@ velmora_add_test(clients_pages_smoke_test
   SOURCES features/clients/presentation/clients_pages_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(receipts_controllers_test
+  SOURCES
+    features/receipts/presentation/receipt_form_controller_test.cpp
+    features/receipts/presentation/receipts_page_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(receipts_pages_smoke_test
+  SOURCES features/receipts/presentation/receipts_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)
 # The document preview screens: their controller, then both pages in the application window.
 velmora_add_test(pdf_preview_controller_test
   SOURCES core/widgets/pdf_preview_controller_test.cpp

@@ -24,6 +24,8 @@ void registerPages()
     PageRegistry::add(QStringLiteral("QuoteFormPage"), page("Quotes", "QuoteFormPage.qml"));
     PageRegistry::add(
         QStringLiteral("PdfDocumentPreviewPage"), page("Widgets", "PdfDocumentPreviewPage.qml"));
+    PageRegistry::add(QStringLiteral("ReceiptsPage"), page("Receipts", "ReceiptsPage.qml"));
+    PageRegistry::add(QStringLiteral("ReceiptFormPage"), page("Receipts", "ReceiptFormPage.qml"));
     PageRegistry::add(QStringLiteral("ReceiptPdfPreviewPage"), page("Receipts", "ReceiptPdfPreviewPage.qml"));
     PageRegistry::add(QStringLiteral("CompanySettingsPage"), page("Company", "CompanySettingsPage.qml"));
     PageRegistry::add(QStringLiteral("SystemSettingsPage"), page("Settings", "SystemSettingsPage.qml"));

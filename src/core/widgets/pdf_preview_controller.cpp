@@ -1,5 +1,6 @@
 #include "core/widgets/pdf_preview_controller.h"
 
+#include "core/errors.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/document_output.h"
 
@@ -107,11 +108,19 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
     QPointer<PdfPreviewController> self(this);
     QByteArray bytes;
     bool ok = true;
+    QString failure;
     try {
         auto task = source->generate();
         bytes = co_await std::move(task);
+    } catch (const AppError &error) {
+        ok = false;
+        failure = error.message(); // written for the user
+    } catch (const std::exception &error) {
+        ok = false;
+        failure = QStringLiteral("Não foi possível gerar o PDF: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
         ok = false;
+        failure = QStringLiteral("Não foi possível gerar o PDF.");
     }
     if (!self || generation != m_generation)
         co_return;
@@ -121,10 +130,15 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
         m_buffer->open(QIODevice::ReadOnly);
         m_document->load(m_buffer);
         ok = m_document->status() == QPdfDocument::Status::Ready && m_document->pageCount() > 0;
-        if (!ok)
+        if (!ok) {
             m_document->close();
+            failure = QStringLiteral("Não foi possível abrir o PDF gerado.");
+        }
     }
     _setState(false, !ok);
+    // Besides the error indication in place of the pages, the user reads why.
+    if (!ok)
+        emit actionFailed(failure);
 }
 
 void PdfPreviewController::printDocument()

@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "support/async_wait.h"
 #include "support/fake_document_source.h"
@@ -49,7 +50,16 @@ Source giving(QByteArray bytes)
 Source failing()
 {
     return std::make_unique<FakeDocumentSource>([]() -> QCoro::Task<QByteArray> {
-        throw std::runtime_error("O orçamento não existe.");
+        throw std::runtime_error("disk I/O error");
+        co_return QByteArray();
+    });
+}
+
+// A source failing with a message written for the user.
+Source refusing(const QString &message)
+{
+    return std::make_unique<FakeDocumentSource>([message]() -> QCoro::Task<QByteArray> {
+        throw StateException(message);
         co_return QByteArray();
     });
 }
@@ -102,32 +112,42 @@ TEST_F(PdfPreviewControllerTest, ASucceedingSourceShowsEveryPage)
     EXPECT_GE(state.count(), 2); // loading, then loaded
 }
 
-// Whatever goes wrong, the preview shows the failure and no page; it can be closed as usual.
-TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPages)
+// Whatever goes wrong, the preview shows the failure and no page, and the user reads why (the
+// source's own message when it has one for the user); it can be closed as usual.
+TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPagesAndSaysWhy)
 {
     const struct
     {
         const char *name;
         Source source;
+        QStringList messages;
     } cases[] = {
-        {"throws", failing()},
-        {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF"))},
-        {"no bytes", giving(QByteArray())},
-        {"no source", nullptr},
+        {"refuses", refusing(QStringLiteral("Recibo não encontrado.")), {"Recibo não encontrado."}},
+        {"throws", failing(), {"Não foi possível gerar o PDF: disk I/O error"}},
+        {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF")),
+            {"Não foi possível abrir o PDF gerado."}},
+        {"no bytes", giving(QByteArray()), {"Não foi possível abrir o PDF gerado."}},
+        {"no source", nullptr, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         PdfPreviewController controller;
+        QSignalSpy failed(&controller, &PdfPreviewController::actionFailed);
         const auto shown = giving(smallPdf(2));
         controller.setSource(shown.get());
         ASSERT_TRUE(loaded(controller));
         ASSERT_EQ(controller.pageCount(), 2);
+        EXPECT_EQ(failed.count(), 0);
 
         controller.setSource(c.source.get());
         ASSERT_TRUE(loaded(controller));
         EXPECT_TRUE(controller.failed());
         EXPECT_EQ(controller.pageCount(), 0);
         EXPECT_EQ(controller.document()->pageCount(), 0);
+        QStringList messages;
+        for (const QList<QVariant> &signal : failed)
+            messages << signal.at(0).toString();
+        EXPECT_EQ(messages, c.messages);
     }
 }
 
