@@ -81,8 +81,10 @@ TEST_F(PromissoryNotePdfSourceTest, APageDeclaresABatchInQml)
     const qint64 second = saveNote(QStringLiteral("Bruno"), 1);
     ServiceRegistry::setInstance(&registry());
     QQmlEngine engine;
+    VelmoraApplication::prepareEngine(engine);
     QQmlComponent component(&engine);
     component.setData(QStringLiteral("import Velmora\n"
+                                     "import Velmora.PromissoryNotes\n"
                                      "PromissoryNotePdfSource {\n"
                                      "    noteIds: [%1, %2]\n"
                                      "    service: ServiceRegistry.promissoryNotePdfServiceProvider\n"
