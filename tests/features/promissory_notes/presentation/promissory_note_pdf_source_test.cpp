@@ -1,3 +1,4 @@
+#include "app/velmora_application.h"
 #include "core/database/connection.h"
 #include "core/errors.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
