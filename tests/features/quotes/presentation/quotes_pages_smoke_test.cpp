@@ -67,6 +67,11 @@ protected:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         activate();
+        // Window shortcuts need the window active, which a loaded X server can take away.
+        if (!window()->isActive()) {
+            window()->requestActivate();
+            static_cast<void>(QTest::qWaitForWindowActive(window()));
+        }
         QTest::keyClick(window(), Qt::Key(key), modifiers);
         spinUntil([] { return false; }, 3);
     }

@@ -35,6 +35,11 @@ protected:
     // Keys go to the window as the user's keyboard would send them: shortcuts first.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        // Window shortcuts need the window active, which a loaded X server can take away.
+        if (!window()->isActive()) {
+            window()->requestActivate();
+            static_cast<void>(QTest::qWaitForWindowActive(window()));
+        }
         QTest::keyClick(window(), Qt::Key(key), modifiers);
         spinUntil([] { return false; }, 3);
     }
