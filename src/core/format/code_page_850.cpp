@@ -51,19 +51,23 @@ char _lookAlike(char16_t c)
 
 namespace CodePage850 {
 
+std::optional<char> byteOf(char32_t character)
+{
+    if (character < 0x80)
+        return char(character);
+    const auto found = std::find(kHigh.begin(), kHigh.end(), character);
+    if (found == kHigh.end())
+        return std::nullopt;
+    return char(0x80 + (found - kHigh.begin()));
+}
+
 QByteArray encode(const QString &text)
 {
     const QString composed = text.normalized(QString::NormalizationForm_C);
     QByteArray bytes;
     bytes.reserve(composed.size());
     for (const QChar character : composed) {
-        const char16_t c = character.unicode();
-        if (c < 0x80) {
-            bytes += char(c);
-            continue;
-        }
-        const auto found = std::find(kHigh.begin(), kHigh.end(), c);
-        bytes += found != kHigh.end() ? char(0x80 + (found - kHigh.begin())) : _lookAlike(c);
+        bytes += byteOf(character.unicode()).value_or(_lookAlike(character.unicode()));
     }
     return bytes;
 }

@@ -2,10 +2,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // Code page 850 (DOS Latin 1), the character table ESC/POS printers select with ESC t 2. Every
 // Portuguese letter has a byte there, though not the byte Latin-1 gives it ("ç" is 0x87, not 0xE7).
 namespace CodePage850 {
+
+// The byte of one character, or nothing when the code page lacks it (ASCII is its own byte).
+std::optional<char> byteOf(char32_t character);
 
 // One byte per character of the text in composed form ("c" + combining cedilla is "ç"). ASCII
 // passes unchanged; dashes and typographic quotes become their ASCII look-alikes; any other

@@ -1,10 +1,15 @@
 #include "core/platform/document_output.h"
 
+#include "core/platform/app_paths.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPdfDocument>
+#include <QSaveFile>
 #include <QtPrintSupport/qtprintsupportglobal.h>
 #include <algorithm>
 
@@ -49,6 +54,28 @@ QString saveAsDialog(const QString &proposedPath)
 {
     return QFileDialog::getSaveFileName(
         nullptr, QStringLiteral("Salvar documento"), proposedPath, QStringLiteral("Documentos PDF (*.pdf)"));
+}
+
+SavedCopy saveCopy(const QByteArray &bytes, const QString &fileName,
+    const std::function<QString(const QString &proposedPath)> &dialog)
+{
+    if (!dialog)
+        return {};
+    const QString path = dialog(QDir(AppPaths::documentsDir()).filePath(fileName));
+    if (path.isEmpty())
+        return {};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return {path,
+            QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(path))};
+    return {path, {}};
+}
+
+QString savedMessage(const QString &path)
+{
+    const QFileInfo saved(path);
+    return QStringLiteral("O arquivo %1 foi salvo na pasta %2.")
+        .arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath()));
 }
 
 bool openFolder(const QUrl &folder)

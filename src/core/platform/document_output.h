@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QPdfDocument;
 class QPrinter;
@@ -18,6 +20,22 @@ bool printDialog(QPrinter &printer);
 
 // A save-as dialog for a PDF proposing `proposedPath`; the chosen path, or empty when cancelled.
 QString saveAsDialog(const QString &proposedPath);
+
+// Where a copy of a document went: the chosen path (empty when the user cancelled), or the error
+// for the user when it could not be written.
+struct SavedCopy
+{
+    QString path;
+    QString error;
+};
+
+// Sharing on the desktop: offers `dialog` (saveAsDialog in the application) with `fileName`
+// proposed in the documents folder and writes `bytes` to the chosen path, whole or not at all.
+SavedCopy saveCopy(const QByteArray &bytes, const QString &fileName,
+    const std::function<QString(const QString &proposedPath)> &dialog);
+
+// "O arquivo x.pdf foi salvo na pasta y.", for a copy saved at `path`.
+QString savedMessage(const QString &path);
 
 // Opens a folder in the system's file manager; false when it could not.
 bool openFolder(const QUrl &folder);

@@ -1,14 +1,11 @@
 #include "core/widgets/pdf_preview_controller.h"
 
 #include "core/errors.h"
-#include "core/platform/app_paths.h"
 #include "core/platform/document_output.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QPdfDocument>
-#include <QSaveFile>
 #include <QUrl>
 #include <QtPrintSupport/qtprintsupportglobal.h>
 
@@ -161,18 +158,15 @@ void PdfPreviewController::share()
 {
     if (m_loading || m_failed || !m_saveDialog)
         return;
-    const QString proposed = QDir(AppPaths::documentsDir()).filePath(m_fileName);
-    const QString path = m_saveDialog(proposed);
-    if (path.isEmpty())
+    const DocumentOutput::SavedCopy copy = DocumentOutput::saveCopy(m_bytes, m_fileName, m_saveDialog);
+    if (copy.path.isEmpty())
         return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_bytes) != m_bytes.size() || !file.commit()) {
-        emit actionFailed(
-            QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(path)));
+    if (!copy.error.isEmpty()) {
+        emit actionFailed(copy.error);
         return;
     }
-    m_savedFolder = QFileInfo(path).absolutePath();
-    emit saved(path);
+    m_savedFolder = QFileInfo(copy.path).absolutePath();
+    emit saved(copy.path);
 }
 
 void PdfPreviewController::openSavedFolder()

@@ -2,33 +2,13 @@
 
 #include "core/database/connection.h"
 #include "core/errors.h"
+#include "core/format/code_page_850.h"
 #include "core/format/formats.h"
 #include "features/receipts/domain/amount_in_words.h"
 
 #include <QCoroFuture>
-#include <array>
 
 namespace {
-
-// Code page 850, bytes 80 to FF.
-constexpr std::array<char16_t, 128> kCodePage850High = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, // 80
-    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, // 88
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, // 90
-    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192, // 98
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, // A0
-    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, // A8
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0, // B0
-    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510, // B8
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3, // C0
-    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4, // C8
-    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE, // D0
-    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580, // D8
-    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE, // E0
-    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4, // E8
-    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8, // F0
-    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0, // F8
-};
 
 // ESC @ (initialise), ESC t 2 (character code table 2, code page 850), GS V 0 (full cut).
 const QByteArray kInitialise = QByteArrayLiteral("\x1b\x40");
@@ -314,13 +294,10 @@ QByteArray ThermalReceiptService::_encode(const QString &text)
         const char32_t c
             = next - at == 2 ? QChar::surrogateToUcs4(text[at], text[at + 1]) : text[at].unicode();
         at = next;
-        if (c == U'\n' || (c >= 0x20 && c < 0x7F)) {
-            bytes += char(c);
-            continue;
-        }
-        const auto found = std::find(kCodePage850High.begin(), kCodePage850High.end(), c);
-        if (c > 0x7F && found != kCodePage850High.end()) {
-            bytes += char(0x80 + (found - kCodePage850High.begin()));
+        // Control characters (but the line feed) are refused: no printer command comes from a text.
+        const bool control = c != U'\n' && (c < 0x20 || (c >= 0x7F && c < 0xA0));
+        if (const std::optional<char> byte = CodePage850::byteOf(c); byte && !control) {
+            bytes += *byte;
             continue;
         }
         const QString code = QStringLiteral("U+%1").arg(quint32(c), 4, 16, QLatin1Char('0')).toUpper();

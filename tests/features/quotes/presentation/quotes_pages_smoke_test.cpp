@@ -204,6 +204,8 @@ TEST_F(QuotesPagesSmokeTest, AQuoteWrittenInTheFormAppearsInTheListAndPreviews)
     EXPECT_EQ(preview->fileName(), QStringLiteral("orcamento-000001.pdf"));
     EXPECT_GE(preview->pageCount(), 1);
 
+    // A popup still closing takes Esc for itself; the user sees the menu gone before pressing it.
+    ASSERT_TRUE(spinUntil([&] { return !previewEntry->isVisible(); }));
     press(Qt::Key_Escape);
     ASSERT_TRUE(settledOn(QStringLiteral("QuotesPage")));
 }
