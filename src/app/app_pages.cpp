@@ -21,6 +21,10 @@ void registerPages()
     PageRegistry::add(QStringLiteral("ClientsPage"), page("Clients", "ClientsPage.qml"));
     PageRegistry::add(QStringLiteral("ClientFormPage"), page("Clients", "ClientFormPage.qml"));
     PageRegistry::add(
+        QStringLiteral("PromissoryNotesPage"), page("PromissoryNotes", "PromissoryNotesPage.qml"));
+    PageRegistry::add(
+        QStringLiteral("PromissoryNoteFormPage"), page("PromissoryNotes", "PromissoryNoteFormPage.qml"));
+    PageRegistry::add(
         QStringLiteral("PdfDocumentPreviewPage"), page("Widgets", "PdfDocumentPreviewPage.qml"));
     PageRegistry::add(QStringLiteral("ReceiptPdfPreviewPage"), page("Receipts", "ReceiptPdfPreviewPage.qml"));
 }

@@ -1,5 +1,6 @@
 #include "core/widgets/pdf_preview_controller.h"
 
+#include "core/errors.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/document_output.h"
 
@@ -107,9 +108,16 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
     QPointer<PdfPreviewController> self(this);
     QByteArray bytes;
     bool ok = true;
+    QString failure;
     try {
         auto task = source->generate();
         bytes = co_await std::move(task);
+    } catch (const AppError &error) {
+        ok = false;
+        failure = error.message(); // written for the user
+    } catch (const std::exception &error) {
+        ok = false;
+        failure = QStringLiteral("Não foi possível gerar o documento: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
         ok = false;
     }
@@ -125,6 +133,9 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
             m_document->close();
     }
     _setState(false, !ok);
+    // Besides the error indication in place of the pages, the user reads why.
+    if (!ok)
+        emit actionFailed(failure.isEmpty() ? QStringLiteral("Não foi possível gerar o documento.") : failure);
 }
 
 void PdfPreviewController::printDocument()

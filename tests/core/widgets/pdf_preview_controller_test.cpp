@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "support/async_wait.h"
 #include "support/fake_document_source.h"
@@ -50,6 +51,14 @@ Source failing()
 {
     return std::make_unique<FakeDocumentSource>([]() -> QCoro::Task<QByteArray> {
         throw std::runtime_error("O orçamento não existe.");
+        co_return QByteArray();
+    });
+}
+
+Source failingWith(AppError error)
+{
+    return std::make_unique<FakeDocumentSource>([error]() -> QCoro::Task<QByteArray> {
+        throw error;
         co_return QByteArray();
     });
 }
@@ -109,11 +118,14 @@ TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPages)
     {
         const char *name;
         Source source;
+        const char *message; // the snack-bar's text
     } cases[] = {
-        {"throws", failing()},
-        {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF"))},
-        {"no bytes", giving(QByteArray())},
-        {"no source", nullptr},
+        {"throws", failing(), "Não foi possível gerar o documento: O orçamento não existe."},
+        {"throws a user's message", failingWith(StateException(QStringLiteral("Nota promissória não encontrada."))),
+            "Nota promissória não encontrada."},
+        {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF")), "Não foi possível gerar o documento."},
+        {"no bytes", giving(QByteArray()), "Não foi possível gerar o documento."},
+        {"no source", nullptr, "Não foi possível gerar o documento."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,11 +135,14 @@ TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPages)
         ASSERT_TRUE(loaded(controller));
         ASSERT_EQ(controller.pageCount(), 2);
 
+        QSignalSpy told(&controller, &PdfPreviewController::actionFailed);
         controller.setSource(c.source.get());
         ASSERT_TRUE(loaded(controller));
         EXPECT_TRUE(controller.failed());
         EXPECT_EQ(controller.pageCount(), 0);
         EXPECT_EQ(controller.document()->pageCount(), 0);
+        ASSERT_EQ(told.count(), 1) << "the failure reaches the user";
+        EXPECT_EQ(told.at(0).at(0).toString(), QString::fromUtf8(c.message));
     }
 }
 
