@@ -1,14 +1,20 @@
-// Benchmarks of the quote PDF: QuotePdfService::generate for quotes of 1, 50 and 500 items, from the
-// database read to the finished bytes, with a company logo and signature and every optional block.
+// Benchmarks of the document PDFs, from the database read to the finished bytes:
+// - the quote PDF, QuotePdfService::generate for quotes of 1, 50 and 500 items, with a company logo
+//   and signature and every optional block;
+// - the promissory note batch, PromissoryNotePdfService::generateBatch of 60 notes of 12 instalments
+//   (720 blocks on 240 pages), every client with a document and a full address.
 //
 // Besides the time, each run reports the pages produced, the PDF size and the process's peak resident
 // memory so far (VmHWM, Linux only; runs go from small to large, so each figure is the peak up to and
-// including that size).
+// including that size). For the peak of one benchmark alone, run it alone with --benchmark_filter.
 
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "features/promissory_notes/data/promissory_note_pdf_service.h"
+#include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/quotes/data/quote_pdf_service.h"
 #include "features/quotes/data/quotes_repository.h"
+#include "peak_memory.h"
 #include "support/async_wait.h"
 
 #include <QDir>
@@ -18,25 +24,11 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <map>
 #include <memory>
 
 namespace {
-
-// Peak resident set size in kB, or -1 where /proc is not available.
-double peakMemoryKb()
-{
-#ifdef Q_OS_LINUX
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toDouble();
-        }
-    }
-#endif
-    return -1;
-}
 
 // One database with a company (logo and signature), preferences and one quote per size.
 class Fixture
@@ -132,6 +124,76 @@ void QuoteGenerate(benchmark::State &state)
     state.counters["peak_rss_kB"] = peakMemoryKb();
 }
 BENCHMARK(QuoteGenerate)->Arg(1)->Arg(50)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A database with a company and `notes` notes of `installments` instalments, each for its own client
+// with a document, a full address and a reference and notes on the note.
+class NotesFixture
+{
+public:
+    NotesFixture(int notes, int installments)
+        : m_database(QDir(m_dir.path()).filePath(QStringLiteral("velmora.sqlite")))
+    {
+        EmpresasCompanion company;
+        company.razaoSocial = QStringLiteral("Oficina Aurora Serviços Elétricos Ltda");
+        company.nomeFantasia = OptText(QStringLiteral("Aurora Elétrica"));
+        company.documento = OptText(QStringLiteral("11222333000181"));
+        company.cidade = OptText(QStringLiteral("Olinda"));
+        company.uf = OptText(QStringLiteral("PE"));
+        awaitFuture(m_database.run([company](Connection &c) { c.insert<Empresa>(company); }));
+        PromissoryNotesRepository repository(m_database);
+        for (int n = 1; n <= notes; ++n) {
+            const qint64 clientId = awaitFuture(m_database.run([n](Connection &c) {
+                c.execute(
+                    QStringLiteral("INSERT INTO clientes (nome, documento, endereco, numero, bairro, cidade, "
+                                   "uf, cep) VALUES (?, ?, 'Rua das Flores', '120', 'Boa Vista', 'Recife', "
+                                   "'PE', '50000000')"),
+                    {QStringLiteral("Cliente %1 da Silva Nogueira").arg(n),
+                        QStringLiteral("%1").arg(12345678900LL + n)});
+                return qint64(c.db().getLastInsertRowid());
+            }));
+            PromissoryNoteDraft draft;
+            draft.clientId = clientId;
+            draft.totalCents = 1234567 + 101 * n;
+            draft.installmentCount = installments;
+            draft.firstDueDate = QDateTime(QDate(2025, 4, 14), QTime(0, 0));
+            draft.reference = QStringLiteral("Compra de móveis planejados");
+            draft.notes = QStringLiteral("Pagamento em dinheiro ou PIX");
+            draft.status = QStringLiteral("pendente");
+            m_ids.append(awaitFuture(repository.save(draft)));
+        }
+    }
+
+    const QList<qint64> &ids() const { return m_ids; }
+    PromissoryNotePdfService &service() { return m_service; }
+
+private:
+    QTemporaryDir m_dir;
+    AppDatabase m_database;
+    PromissoryNotePdfService m_service{m_database};
+    QList<qint64> m_ids;
+};
+
+void PromissoryBatch(benchmark::State &state)
+{
+    static NotesFixture notes(int(state.range(0)), int(state.range(1)));
+    const double before = statusKb("VmRSS:");
+    // The layout runs on a pool thread: the process's CPU time counts it, the benchmark's does not.
+    const std::clock_t started = std::clock();
+    QByteArray pdf;
+    for (auto _ : state) {
+        pdf = awaitTask(notes.service().generateBatch(notes.ids()));
+        benchmark::DoNotOptimize(pdf.data());
+    }
+    state.counters["process_cpu_ms"]
+        = 1000.0 * double(std::clock() - started) / CLOCKS_PER_SEC / double(state.iterations());
+    state.counters["blocks"] = double(state.range(0) * state.range(1));
+    // Qt's writer gives each page object "/Type /Page" and the page tree "/Type /Pages".
+    state.counters["pages"] = double(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
+    state.counters["pdf_kB"] = double(pdf.size()) / 1024.0;
+    state.counters["rss_before_kB"] = before;
+    state.counters["peak_rss_kB"] = peakMemoryKb();
+}
+BENCHMARK(PromissoryBatch)->Args({60, 12})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -17,7 +17,7 @@ velmora_qml_module(NAME velmora_app URI Velmora
     app/StartupSplash.qml
     app/VelmoraApp.qml
   LINKS
-    velmora_core velmora_clients velmora_company velmora_dashboard velmora_promissory_notes velmora_quotes
+    velmora_core velmora_backup velmora_clients velmora_company velmora_dashboard velmora_promissory_notes velmora_quotes
     velmora_receipts velmora_settings ${VELMORA_SCREEN_MODULES}
     Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent
   DEPENDENCIES

@@ -118,6 +118,12 @@ void reportFirstFrame(QQuickWindow *window)
 int main(int argc, char **argv)
 {
     ProcessSetup::initialise();
+    // Qt Quick packs small pictures into one shared texture allocated whole up front (8 MB with
+    // the defaults); the window shows two pictures, so a small one is all the batching needs.
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "256");
+        qputenv("QSG_ATLAS_HEIGHT", "256");
+    }
     QApplication app(argc, argv);
     VelmoraApplication::configure(app);
     // On the desktop the platform facilities (file dialogs, documents directory, printing,

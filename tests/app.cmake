@@ -50,6 +50,14 @@ velmora_add_test(live_list_model_test
   SOURCES core/state/live_list_model_test.cpp
   LIBRARIES velmora_app
   LABELS unit)
+velmora_add_test(receipt_pdf_source_test
+  SOURCES features/receipts/presentation/receipt_pdf_source_test.cpp support/pdf_reading.h
+  LIBRARIES velmora_app Qt6::Pdf
+  LABELS unit)
+velmora_add_test(promissory_note_pdf_source_test
+  SOURCES features/promissory_notes/presentation/promissory_note_pdf_source_test.cpp support/pdf_reading.h
+  LIBRARIES velmora_app velmora_appplugin Qt6::Pdf
+  LABELS unit)
 velmora_add_test(promissory_notes_controllers_test
   SOURCES
     features/promissory_notes/presentation/promissory_note_form_controller_test.cpp

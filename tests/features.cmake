@@ -14,3 +14,6 @@ velmora_add_test(promissory_notes_repository_test
 velmora_add_test(dashboard_repository_test
   SOURCES features/dashboard/data/dashboard_repository_test.cpp
   LIBRARIES velmora_dashboard velmora_clients velmora_quotes velmora_receipts velmora_promissory_notes LABELS unit)
+velmora_add_test(thermal_receipt_service_test
+  SOURCES features/receipts/data/thermal_receipt_service_test.cpp support/printer_capture.h
+  LIBRARIES velmora_receipts LABELS unit)

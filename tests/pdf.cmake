@@ -5,3 +5,9 @@ velmora_add_test(pdf_kit_test
 velmora_add_test(quote_pdf_service_test
   SOURCES features/quotes/data/quote_pdf_service_test.cpp support/pdf_reading.h
   LIBRARIES velmora_quotes Qt6::Pdf LABELS unit)
+velmora_add_test(receipt_pdf_service_test
+  SOURCES features/receipts/data/receipt_pdf_service_test.cpp support/pdf_reading.h
+  LIBRARIES velmora_receipts Qt6::Pdf LABELS unit)
+velmora_add_test(promissory_note_pdf_service_test
+  SOURCES features/promissory_notes/data/promissory_note_pdf_service_test.cpp support/pdf_reading.h
+  LIBRARIES velmora_promissory_notes Qt6::Pdf LABELS unit)

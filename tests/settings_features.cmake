@@ -6,7 +6,7 @@ velmora_add_test(system_settings_repository_test
   SOURCES features/settings/data/system_settings_repository_test.cpp
   LIBRARIES velmora_settings LABELS unit)
 velmora_add_test(thermal_printer_channel_test
-  SOURCES core/platform/thermal_printer_channel_test.cpp
+  SOURCES core/platform/thermal_printer_channel_test.cpp support/printer_capture.h
   LIBRARIES velmora_core LABELS unit)
 velmora_add_test(external_apps_test
   SOURCES core/platform/external_apps_test.cpp

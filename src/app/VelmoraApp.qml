@@ -123,6 +123,13 @@ ApplicationWindow {
             page = component.createObject(homeShelf);
         }
 
+        // A window closed while the page still loads must not hear from the loader afterwards.
+        Component.onDestruction: {
+            dropped = true;
+            if (component)
+                component.statusChanged.disconnect(create);
+        }
+
         // A splash removed before its time takes the unseen home screen with it.
         function drop() {
             dropped = true;

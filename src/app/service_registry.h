@@ -3,9 +3,12 @@
 #include "core/theme/theme_mode_notifier.h"
 #include "features/clients/presentation/clients_list.h"
 #include "features/dashboard/presentation/dashboard_summary_model.h"
+#include "features/promissory_notes/data/promissory_note_pdf_service.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
 #include "features/quotes/data/quote_pdf_service.h"
 #include "features/quotes/presentation/quotes_list.h"
+#include "features/receipts/data/receipt_pdf_service.h"
+#include "features/receipts/data/thermal_receipt_service.h"
 #include "features/receipts/presentation/receipts_list.h"
 
 #include <QFuture>
@@ -13,6 +16,8 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+
+Q_MOC_INCLUDE("core/database/app_database.h")
 
 class AppDatabase;
 class ClientsRepository;
@@ -37,6 +42,9 @@ class ServiceRegistry : public QObject
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(ThemeModeNotifier *themeModeProvider READ themeModeProvider CONSTANT)
+    // The one database, for the backup screen, which builds its BackupService over it each time.
+    // Null when the registry has no database.
+    Q_PROPERTY(AppDatabase *appDatabaseProvider READ appDatabase CONSTANT)
 
     Q_PROPERTY(ClientsList *clientsProvider READ clientsProvider CONSTANT)
     Q_PROPERTY(ClientFilterOptions *clientFilterOptionsProvider READ clientFilterOptionsProvider CONSTANT)
@@ -61,6 +69,9 @@ class ServiceRegistry : public QObject
             receiptsFilterChanged)
     Q_PROPERTY(QString receiptsStatusProvider READ receiptsStatus WRITE setReceiptsStatus NOTIFY
             receiptsFilterChanged)
+    // Null when the registry has no database.
+    Q_PROPERTY(ReceiptPdfService *receiptPdfServiceProvider READ receiptPdfService CONSTANT)
+    Q_PROPERTY(ThermalReceiptService *thermalReceiptServiceProvider READ thermalReceiptService CONSTANT)
 
     Q_PROPERTY(PromissoryNotesList *promissoryNotesProvider READ promissoryNotesProvider CONSTANT)
     Q_PROPERTY(QString promissorySearchProvider READ promissorySearch WRITE setPromissorySearch NOTIFY
@@ -71,6 +82,9 @@ class ServiceRegistry : public QObject
             setSelectedPromissoryNotes NOTIFY promissorySelectionChanged)
     Q_PROPERTY(bool promissorySelectionModeProvider READ promissorySelectionMode WRITE
             setPromissorySelectionMode NOTIFY promissorySelectionChanged)
+    // Null when the registry has no database.
+    Q_PROPERTY(
+        PromissoryNotePdfService *promissoryNotePdfServiceProvider READ promissoryNotePdfService CONSTANT)
 
     Q_PROPERTY(DashboardSummaryModel *dashboardSummaryProvider READ dashboardSummaryProvider CONSTANT)
 
@@ -81,6 +95,7 @@ public:
 
     // The one AppDatabase; fails with "O banco ainda não foi inicializado." when none was supplied.
     AppDatabase &appDatabaseProvider() const;
+    AppDatabase *appDatabase() const { return m_database; }
     ThemeModeNotifier *themeModeProvider() const { return m_themeMode; }
 
     // Repositories and services over the one database; each fails without it.
@@ -102,6 +117,15 @@ public:
     }
     QuotePdfService &quotePdfServiceProvider() { return _required(m_quotePdfService); }
     QuotePdfService *quotePdfService() const { return m_quotePdfService.get(); }
+    ReceiptPdfService &receiptPdfServiceProvider() { return _required(m_receiptPdfService); }
+    ReceiptPdfService *receiptPdfService() const { return m_receiptPdfService.get(); }
+    ThermalReceiptService &thermalReceiptServiceProvider() { return _required(m_thermalReceiptService); }
+    ThermalReceiptService *thermalReceiptService() const { return m_thermalReceiptService.get(); }
+    PromissoryNotePdfService &promissoryNotePdfServiceProvider()
+    {
+        return _required(m_promissoryNotePdfService);
+    }
+    PromissoryNotePdfService *promissoryNotePdfService() const { return m_promissoryNotePdfService.get(); }
     // The thermal printer channel of this computer (serial ports and network printers).
     ThermalPrinterChannel &thermalPrinterChannel() { return *m_thermalPrinterChannel; }
     // One load of the company settings, kept until discarded (after the company screen saves).
@@ -181,6 +205,9 @@ private:
     std::unique_ptr<ThermalPrinterChannel> m_thermalPrinterChannel;
     std::unique_ptr<SystemSettingsRepository> m_systemSettingsRepository;
     std::unique_ptr<QuotePdfService> m_quotePdfService;
+    std::unique_ptr<ReceiptPdfService> m_receiptPdfService;
+    std::unique_ptr<ThermalReceiptService> m_thermalReceiptService;
+    std::unique_ptr<PromissoryNotePdfService> m_promissoryNotePdfService;
     std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
 
     ClientsList *m_clients;

@@ -139,11 +139,22 @@ TEST_F(ServiceRegistryEntriesTest, CompanySettingsAreLoadedOnceUntilDiscarded)
         QStringLiteral("Oficina do Zé Ltda"));
 }
 
+TEST_F(ServiceRegistryEntriesTest, TheDatabaseIsHandedToQmlForTheBackupScreen)
+{
+    // What a page reads as ServiceRegistry.appDatabaseProvider.
+    EXPECT_EQ(registry().property("appDatabaseProvider").value<AppDatabase *>(), &database());
+}
+
 TEST(ServiceRegistryWithoutDatabaseTest, EveryEntryBuiltOnTheDatabaseFails)
 {
     ServiceRegistry registry(nullptr, QStringLiteral("/nonexistent/tema.txt"));
     EXPECT_THROW(registry.clientsRepositoryProvider(), StateException);
     EXPECT_THROW(registry.dashboardRepositoryProvider(), StateException);
+    EXPECT_THROW(registry.receiptPdfServiceProvider(), StateException);
+    EXPECT_THROW(registry.thermalReceiptServiceProvider(), StateException);
+    EXPECT_EQ(registry.receiptPdfService(), nullptr);
+    EXPECT_THROW(registry.promissoryNotePdfServiceProvider(), StateException);
+    EXPECT_EQ(registry.promissoryNotePdfService(), nullptr);
     // Filters can still be set; nothing is watched until a list is read.
     registry.setQuotesStatus(QStringLiteral("vencido"));
     EXPECT_EQ(registry.quotesStatus(), QStringLiteral("vencido"));

@@ -73,6 +73,13 @@ PdfTextStyle PdfTextStyle::withMaxLines(int value) const
     return s;
 }
 
+PdfTextStyle PdfTextStyle::withLineHeight(qreal value) const
+{
+    PdfTextStyle s = *this;
+    s.lineHeight = value;
+    return s;
+}
+
 // ---------------------------------------------------------------------------------------------
 // PdfText
 
@@ -103,6 +110,11 @@ const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
     layout.width = width;
     layout.lineHeight = metrics.lineSpacing();
     layout.ascent = metrics.ascent();
+    if (m_style.lineHeight > 0) {
+        // The font's own line box, centred in the set height.
+        layout.lineHeight = m_style.size * m_style.lineHeight;
+        layout.ascent += (layout.lineHeight - metrics.ascent() - metrics.descent()) / 2;
+    }
 
     if (!m_style.wrap) {
         const QString oneLine = QString(m_text).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -462,6 +474,49 @@ PdfElement::Split PdfKeepTogether::split(
     if (!cut.head)
         return {};
     return {cut.head, std::make_shared<PdfKeepTogether>(cut.rest)};
+}
+
+// ---------------------------------------------------------------------------------------------
+// PdfFirstFitting
+
+PdfFirstFitting::PdfFirstFitting(Builder build, int count, qreal maxHeight)
+    : m_build(std::move(build))
+    , m_count(std::max(count, 1))
+    , m_maxHeight(maxHeight)
+{ }
+
+const PdfElementPtr &PdfFirstFitting::_alternative(int index) const
+{
+    while (int(m_built.size()) <= index)
+        m_built.push_back(m_build(int(m_built.size())));
+    return m_built[size_t(index)];
+}
+
+int PdfFirstFitting::chosenIndex(QPaintDevice *device, qreal width) const
+{
+    if (m_chosenFor == width)
+        return m_chosen;
+    int index = 0;
+    while (index < m_count - 1 && _alternative(index)->height(device, width) > m_maxHeight + kTolerance)
+        ++index;
+    m_chosenFor = width;
+    m_chosen = index;
+    return index;
+}
+
+qreal PdfFirstFitting::naturalWidth(QPaintDevice *device) const
+{
+    return _alternative(0)->naturalWidth(device);
+}
+
+qreal PdfFirstFitting::height(QPaintDevice *device, qreal width) const
+{
+    return _alternative(chosenIndex(device, width))->height(device, width);
+}
+
+void PdfFirstFitting::paint(QPainter &painter, const QRectF &rect) const
+{
+    _alternative(chosenIndex(painter.device(), rect.width()))->paint(painter, rect);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,12 +77,16 @@ struct PdfTextStyle
     int maxLines = 0;
     // false: one line, elided with "…" when too long.
     bool wrap = true;
+    // The distance between baselines as a multiple of the size (1.2: 12 pt lines for 10 pt text), the
+    // glyphs centred in the line; 0 for the font's own line spacing (about 1.4 for Roboto).
+    qreal lineHeight = 0;
 
     PdfTextStyle withSize(qreal points) const;
     PdfTextStyle withBold(bool value = true) const;
     PdfTextStyle withColor(const QColor &value) const;
     PdfTextStyle withAlignment(Qt::Alignment value) const;
     PdfTextStyle withMaxLines(int value) const;
+    PdfTextStyle withLineHeight(qreal value) const;
 };
 
 // A text wrapped at word boundaries (anywhere when a word is wider than the line); "\n" starts a new
@@ -226,6 +231,33 @@ private:
     PdfElementPtr m_child;
     qreal m_width;
     qreal m_height;
+};
+
+// The first of several alternatives whose height at the width it is given is at most `maxHeight`,
+// or the last one when none is: the same content in smaller and smaller type, for a document that
+// must stay on one page. Alternatives are built on demand, in order, and kept.
+class PdfFirstFitting : public PdfElement
+{
+public:
+    using Builder = std::function<PdfElementPtr(int index)>;
+    PdfFirstFitting(Builder build, int count, qreal maxHeight);
+
+    qreal naturalWidth(QPaintDevice *device) const override;
+    qreal height(QPaintDevice *device, qreal width) const override;
+    void paint(QPainter &painter, const QRectF &rect) const override;
+
+    // Which alternative is taken at `width` (0-based).
+    int chosenIndex(QPaintDevice *device, qreal width) const;
+
+private:
+    const PdfElementPtr &_alternative(int index) const;
+
+    Builder m_build;
+    int m_count;
+    qreal m_maxHeight;
+    mutable std::vector<PdfElementPtr> m_built;
+    mutable qreal m_chosenFor = -1;
+    mutable int m_chosen = 0;
 };
 
 // ---------------------------------------------------------------------------------------------

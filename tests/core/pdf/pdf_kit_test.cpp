@@ -139,6 +139,29 @@ TEST(PdfKitTest, TextWrapsWithinItsWidthAndElidesAtItsLineLimit)
         EXPECT_LE(metrics.horizontalAdvance(line), 100.01);
 }
 
+// A set line height spaces the baselines by that multiple of the size, with the glyphs inside
+// their lines; without it the font's own spacing holds.
+TEST(PdfKitTest, ASetLineHeightSpacesTheLinesBySize)
+{
+    MeasuringDevice device;
+    const QFontMetricsF metrics(PdfFonts::font(20), &device);
+    const PdfTextStyle tight = PdfTextStyle().withSize(20).withLineHeight(1.2);
+    EXPECT_DOUBLE_EQ(PdfText(QStringLiteral("H\nH\nH"), tight).height(&device, 300), 3 * 24);
+    EXPECT_DOUBLE_EQ(PdfText(QStringLiteral("H\nH\nH"), tight.withLineHeight(0)).height(&device, 300),
+        3 * metrics.lineSpacing());
+    EXPECT_GT(metrics.lineSpacing(), 24) << "the case shows the difference";
+
+    PdfFlow flow(QPageSize(QPageSize::A4), QMarginsF(50, 50, 50, 50));
+    flow.add(Pdf::text(QStringLiteral("H\nH\nH"), tight));
+    ReadPdf read(flow.render());
+    const qreal scale = 4;
+    const QRect ink = darkBounds(read.render(0, scale));
+    // From the top of the first H to the foot of the last: two lines and a capital's height.
+    EXPECT_NEAR(ink.height() / scale, 2 * 24 + metrics.capHeight(), 1);
+    EXPECT_GE(ink.top() / scale, 50);
+    EXPECT_LE((ink.bottom() + 1) / scale, 50 + 3 * 24);
+}
+
 TEST(PdfKitTest, RowsShareTheirWidthBetweenFixedContentAndFillingItems)
 {
     MeasuringDevice device;
@@ -467,4 +490,29 @@ TEST(PdfKitTest, AKeptBlockTallerThanAPageIsCutRatherThanLost)
         EXPECT_EQ(occurrences(all, text), 1) << text.toStdString();
     }
     EXPECT_TRUE(read.text(read.pageCount() - 1).contains(QStringLiteral("Fim")));
+}
+
+TEST(PdfKitTest, FirstFittingTakesTheFirstAlternativeThatFitsAndBuildsNoMore)
+{
+    MeasuringDevice device;
+    std::vector<int> built;
+    // The same text in 12, 10, 8 and 6 pt: at 100 pt wide it wraps to fewer lines as it shrinks.
+    const PdfFirstFitting fitting(
+        [&built](int index) -> PdfElementPtr {
+            built.push_back(index);
+            return Pdf::text(kLongText, PdfTextStyle().withSize(12 - 2 * index));
+        },
+        4, 120);
+    const int chosen = fitting.chosenIndex(&device, 100);
+    ASSERT_GT(chosen, 0) << "12 pt does not fit in 120 pt at 100 pt wide";
+    ASSERT_LT(chosen, 3);
+    EXPECT_LE(fitting.height(&device, 100), 120);
+    EXPECT_GT(Pdf::text(kLongText, PdfTextStyle().withSize(12 - 2 * (chosen - 1)))->height(&device, 100), 120)
+        << "the one before did not fit";
+    EXPECT_EQ(int(built.size()), chosen + 1) << "nothing after the first fitting one is built";
+
+    // None fits: the last one is taken, whatever its height.
+    const PdfFirstFitting none([](int) -> PdfElementPtr { return Pdf::gap(50); }, 3, 10);
+    EXPECT_EQ(none.chosenIndex(&device, 100), 2);
+    EXPECT_EQ(none.height(&device, 100), 50);
 }

@@ -1,18 +1,10 @@
 #include "core/errors.h"
 #include "core/platform/thermal_printer_channel.h"
 #include "support/async_wait.h"
+#include "support/printer_capture.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <gtest/gtest.h>
-
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <fcntl.h>
-#include <poll.h>
-#include <stdlib.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -26,41 +18,6 @@ QByteArray escPosStream()
     bytes += QByteArray::fromHex("0a0a0a0a1d5600");
     return bytes;
 }
-
-// A raw network printer on 127.0.0.1 that keeps what each connection sent.
-class LoopbackPrinter
-{
-public:
-    LoopbackPrinter()
-    {
-        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                QObject::connect(socket, &QTcpSocket::readyRead, socket,
-                    [this, socket] { m_received += socket->readAll(); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-                    m_received += socket->readAll();
-                    ++m_closedConnections;
-                    socket->deleteLater();
-                });
-            }
-        });
-    }
-
-    QString identifier() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-    // What the printer got once the sender closed its connection.
-    QByteArray receivedAfterClose()
-    {
-        EXPECT_TRUE(spinUntil([this] { return m_closedConnections > 0; }));
-        return m_received;
-    }
-
-private:
-    QTcpServer m_server;
-    QByteArray m_received;
-    int m_closedConnections = 0;
-};
 
 QCoro::Task<bool> _completed(QCoro::Task<void> task)
 {
@@ -135,38 +92,14 @@ TEST(ThermalPrinterChannelTest, BondedDevicesAreNamedSerialPortsAndUnknownMethod
 }
 
 #ifdef Q_OS_LINUX
-// A pseudo-terminal stands for the serial port of a paired printer: the channel writes to its
-// slave side and the test reads the master side.
+// A pseudo-terminal stands for the serial port of a paired printer.
 TEST(ThermalPrinterChannelTest, SerialPrinterReceivesEveryByteUnchanged)
 {
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const QString slavePath = QString::fromLocal8Bit(ptsname(master));
-    // Held open by the test so the terminal does not hang up when the channel closes its side.
-    const int slave = ::open(slavePath.toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(slave, 0);
-
+    PseudoTerminalPrinter printer;
+    ASSERT_TRUE(printer.opened());
     ThermalPrinterChannel channel;
     const QByteArray bytes = escPosStream();
-    awaitPrint(channel.print(slavePath, bytes));
-
-    // The bytes were handed to the terminal before print completed; they reach the master side
-    // through the kernel's queue, so wait for them to be readable.
-    QByteArray received;
-    char buffer[512];
-    while (received.size() < bytes.size()) {
-        pollfd readable{master, POLLIN, 0};
-        if (::poll(&readable, 1, 5000) <= 0)
-            break;
-        const ssize_t count = ::read(master, buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        received.append(buffer, count);
-    }
-    EXPECT_EQ(received.toHex(' '), bytes.toHex(' '));
-    ::close(slave);
-    ::close(master);
+    awaitPrint(channel.print(printer.slavePath(), bytes));
+    EXPECT_EQ(printer.read(bytes.size()).toHex(' '), bytes.toHex(' '));
 }
 #endif

@@ -83,11 +83,15 @@ QFuture<std::optional<NotasPromissoria>> PromissoryNotesRepository::find(qint64 
 
 QFuture<std::vector<NotaPromissoriaParcela>> PromissoryNotesRepository::installments(qint64 id)
 {
-    return m_database.run([id](Connection &connection) {
-        return connection.select<NotaPromissoriaParcela>(
-            QStringLiteral("nota_promissoria_id = ? AND excluido_em IS NULL"), {id},
-            QStringLiteral("numero_parcela ASC"));
-    });
+    return m_database.run([id](Connection &connection) { return installmentsOf(connection, id); });
+}
+
+std::vector<NotaPromissoriaParcela> PromissoryNotesRepository::installmentsOf(
+    Connection &connection, qint64 id)
+{
+    return connection.select<NotaPromissoriaParcela>(
+        QStringLiteral("nota_promissoria_id = ? AND excluido_em IS NULL"), {id},
+        QStringLiteral("numero_parcela ASC"));
 }
 
 BoundQuery PromissoryNotesRepository::listQuery(

@@ -33,6 +33,8 @@ public:
 
     // The note's instalments that are not deleted, by numero_parcela.
     QFuture<std::vector<NotaPromissoriaParcela>> installments(qint64 id);
+    // The same read inside a job already on the connection (the note PDF reads everything in one job).
+    static std::vector<NotaPromissoriaParcela> installmentsOf(Connection &connection, qint64 id);
 
     // Live list of std::vector<PromissoryNoteListItem>, newest number first; reads
     // notas_promissorias, nota_promissoria_parcelas and clientes. search matches the client's

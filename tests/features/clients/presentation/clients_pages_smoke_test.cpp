@@ -41,9 +41,15 @@ protected:
 
     bool shown(const char *name) const { return settledOn(QString::fromLatin1(name)); }
 
-    // Keys go to the window as the user's keyboard would send them: shortcuts first.
+    // Keys go to the window as the user's keyboard would send them: shortcuts first. Window
+    // shortcuts need the window active, which a loaded X server without a window manager can take
+    // away between two keys.
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        if (!window()->isActive()) {
+            window()->requestActivate();
+            QTest::qWaitForWindowActive(window());
+        }
         QTest::keyClick(window(), Qt::Key(key), modifiers);
         spinUntil([] { return false; }, 3);
     }

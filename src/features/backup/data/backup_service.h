@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/database/app_database.h"
+#include "core/database/repository_support.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <QStringList>
+
+// The outcome of a creation: the archive's full path and its file name alone.
+struct BackupResult
+{
+    QString path;
+    QString fileName;
+    bool operator==(const BackupResult &) const = default;
+};
+
+// Makes a self-checking ZIP archive of all the user's data (the database, the company's logo and
+// signature, a manifest with the digest of the database) and restores one, failing safe: the
+// archive is verified in full before anything is touched, the current data is archived first, and
+// the tables are replaced in one transaction.
+//
+// An archive is untrusted input. No path from it reaches the file system: images are written only
+// as "logotipo"/"assinatura" plus a short extension of letters and digits in "empresa"; what an
+// entry decompresses to is bounded; its database is checked on a connection of its own and
+// attached with SQLite's defensive settings, and only the twelve tables are read from it.
+class BackupService
+{
+public:
+    static inline const QString invalidArchiveMessage = QStringLiteral("Arquivo de backup inválido.");
+    static inline const QString incompatibleMessage
+        = QStringLiteral("Backup incompatível, alterado ou corrompido.");
+    static inline const QString integrityMessage = QStringLiteral("Falha na integridade do banco.");
+
+    // documentsDir and tempDir empty: the application's documents directory and the system's
+    // temporary directory. now: the local clock unless given.
+    explicit BackupService(
+        AppDatabase &database, QString documentsDir = {}, QString tempDir = {}, NowFunction now = {});
+
+    // Writes "Velmora_Backup_<stamp>.zip" (or "Velmora_Antes_Restauracao_<stamp>.zip" before a
+    // restore) into the documents directory. An existing archive is never replaced: a later one in
+    // the same second is named "..._<stamp>-2.zip", "-3" and so on.
+    QCoro::Task<BackupResult> create(bool beforeRestore = false);
+
+    // Replaces all data with the archive's; gives the archive of the data as it was before.
+    // Refusals: FormatException with invalidArchiveMessage, incompatibleMessage, integrityMessage or
+    // "Tabela obrigatória ausente: <table>.", each before anything is changed.
+    QCoro::Task<BackupResult> restore(QString path);
+
+    // The twelve tables, parents before children: the order rows are copied in (deleted in reverse).
+    static const QStringList &tableNames();
+    // Local time as yyyy-MM-ddTHH-mm-ss.
+    static QString stamp(const QDateTime &localTime);
+    // Single quotes doubled, for a quoted SQL string.
+    static QString _escape(const QString &text);
+
+    QString _documents() const;
+    QString _temp() const;
+
+private:
+    AppDatabase &m_database;
+    QString m_documentsDir;
+    QString m_tempDir;
+    NowFunction m_now;
+};

@@ -1,0 +1,7 @@
+# Tests of the backup archive: creation, restore, hostile and damaged archives.
+velmora_add_test(backup_service_test
+  SOURCES features/backup/data/backup_service_test.cpp
+  LIBRARIES velmora_backup velmora_clients PkgConfig::LIBZIP LABELS unit)
+velmora_add_test(backup_mutation_test
+  SOURCES features/backup/data/backup_mutation_test.cpp
+  LIBRARIES velmora_backup PkgConfig::LIBZIP LABELS unit)
