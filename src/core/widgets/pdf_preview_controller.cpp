@@ -117,7 +117,8 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
         failure = error.message(); // written for the user
     } catch (const std::exception &error) {
         ok = false;
-        failure = QStringLiteral("Não foi possível gerar o documento: %1").arg(QString::fromUtf8(error.what()));
+        failure
+            = QStringLiteral("Não foi possível gerar o documento: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
         ok = false;
     }
@@ -135,7 +136,8 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
     _setState(false, !ok);
     // Besides the error indication in place of the pages, the user reads why.
     if (!ok)
-        emit actionFailed(failure.isEmpty() ? QStringLiteral("Não foi possível gerar o documento.") : failure);
+        emit actionFailed(
+            failure.isEmpty() ? QStringLiteral("Não foi possível gerar o documento.") : failure);
 }
 
 void PdfPreviewController::printDocument()

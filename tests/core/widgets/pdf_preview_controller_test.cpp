@@ -121,7 +121,8 @@ TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPages)
         const char *message; // the snack-bar's text
     } cases[] = {
         {"throws", failing(), "Não foi possível gerar o documento: O orçamento não existe."},
-        {"throws a user's message", failingWith(StateException(QStringLiteral("Nota promissória não encontrada."))),
+        {"throws a user's message",
+            failingWith(StateException(QStringLiteral("Nota promissória não encontrada."))),
             "Nota promissória não encontrada."},
         {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF")), "Não foi possível gerar o documento."},
         {"no bytes", giving(QByteArray()), "Não foi possível gerar o documento."},

@@ -27,6 +27,7 @@ Page {
 
         list: ServiceRegistry.promissoryNotesProvider
         pages: PageRegistry
+        pdfService: ServiceRegistry.promissoryNotePdfServiceProvider
         onMessage: text => SnackBarHost.show(text)
     }
 

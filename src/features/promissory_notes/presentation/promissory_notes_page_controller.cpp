@@ -1,8 +1,15 @@
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
 
+#include "core/errors.h"
 #include "core/format/formats.h"
+#include "core/platform/app_paths.h"
+#include "core/platform/document_output.h"
 #include "core/widgets/page_registry.h"
+#include "features/promissory_notes/presentation/promissory_note_pdf_source.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -86,16 +93,26 @@ void PromissoryNoteCardsModel::selectionChanged()
 }
 
 PromissoryNotesPageController::PromissoryNotesPageController(QObject *parent)
-    : PromissoryNotesPageController(nullptr, nullptr, parent)
+    : PromissoryNotesPageController(nullptr, nullptr, nullptr, parent)
 { }
 
 PromissoryNotesPageController::PromissoryNotesPageController(
-    PromissoryNotesList *list, PageRegistry *pages, QObject *parent)
+    PromissoryNotesList *list, PageRegistry *pages, PromissoryNotePdfService *pdfService, QObject *parent)
     : QObject(parent)
     , m_pages(pages)
+    , m_pdfService(pdfService)
     , m_cards(new PromissoryNoteCardsModel(this))
+    , m_saveDialog(&DocumentOutput::saveAsDialog)
 {
     setList(list);
+}
+
+void PromissoryNotesPageController::setPdfService(PromissoryNotePdfService *service)
+{
+    if (service == m_pdfService)
+        return;
+    m_pdfService = service;
+    emit pdfServiceChanged();
 }
 
 void PromissoryNotesPageController::setList(PromissoryNotesList *list)
@@ -283,4 +300,90 @@ void PromissoryNotesPageController::refresh()
 QString PromissoryNotesPageController::previewFileName(qint64 number) const
 {
     return Formats::promissoryNoteFileName(number);
+}
+
+void PromissoryNotesPageController::preview(qint64 id, qint64 number)
+{
+    _openPreview(QStringLiteral("Visualizar promissória"), previewFileName(number),
+        new PromissoryNotePdfSource(m_pdfService, id, this));
+}
+
+void PromissoryNotesPageController::previewBatch()
+{
+    QList<qint64> ids = _selected();
+    std::sort(ids.begin(), ids.end());
+    _openPreview(QStringLiteral("Visualizar promissórias"), QStringLiteral("notas-promissorias.pdf"),
+        new PromissoryNotePdfSource(m_pdfService, ids, this));
+}
+
+void PromissoryNotesPageController::_openPreview(
+    const QString &title, const QString &fileName, DocumentSource *source)
+{
+    PageRequest *request = m_pages ? m_pages->open(QStringLiteral("PdfDocumentPreviewPage"),
+                               {{QStringLiteral("title"), title}, {QStringLiteral("fileName"), fileName},
+                                   {QStringLiteral("source"), QVariant::fromValue<QObject *>(source)}})
+                                   : nullptr;
+    if (!request) {
+        delete source;
+        return;
+    }
+    connect(request, &PageRequest::closed, source, &QObject::deleteLater);
+}
+
+void PromissoryNotesPageController::share(qint64 id, qint64 number)
+{
+    if (m_sharing)
+        return;
+    _setSharing(true);
+    _share(id, number);
+}
+
+QCoro::Task<> PromissoryNotesPageController::_share(qint64 id, qint64 number)
+{
+    QPointer<PromissoryNotesPageController> self(this);
+    QPointer<PromissoryNotePdfService> service = m_pdfService;
+    std::optional<PdfFile> file;
+    QString failure;
+    try {
+        if (!service)
+            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        auto sharing = service->share(id, number);
+        file = co_await std::move(sharing);
+    } catch (const AppError &error) {
+        failure = error.message(); // written for the user
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("Não foi possível gerar o PDF da promissória: %1")
+                      .arg(QString::fromUtf8(error.what()));
+    } catch (...) {
+        failure = QStringLiteral("Não foi possível gerar o PDF da promissória.");
+    }
+    if (!self)
+        co_return;
+    _setSharing(false);
+    if (!file) {
+        emit message(failure);
+        co_return;
+    }
+    // On the desktop, sharing is saving a copy where the user chooses.
+    const QString path
+        = m_saveDialog ? m_saveDialog(QDir(AppPaths::documentsDir()).filePath(file->fileName)) : QString();
+    if (!self || path.isEmpty())
+        co_return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file->bytes) != file->bytes.size() || !out.commit()) {
+        emit message(
+            QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(path)));
+        co_return;
+    }
+    emit message(
+        QStringLiteral("O arquivo %1 foi salvo na pasta %2.")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+}
+
+void PromissoryNotesPageController::_setSharing(bool on)
+{
+    if (m_sharing == on)
+        return;
+    m_sharing = on;
+    emit sharingChanged();
 }

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "core/widgets/document_source.h"
 #include "core/widgets/page_registry.h"
+#include "features/promissory_notes/data/promissory_note_pdf_service.h"
 #include "features/promissory_notes/domain/promissory_note_list_item.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
 
+#include <QCoroTask>
 #include <QIdentityProxyModel>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 
 // The notes list's rows as its cards show them: "#27", the instalments and total line, the next
 // due date line, and whether the note is selected for printing together.
@@ -52,6 +56,9 @@ class PromissoryNotesPageController : public QObject
     QML_ELEMENT
     Q_PROPERTY(PromissoryNotesList *list READ list WRITE setList NOTIFY listChanged)
     Q_PROPERTY(PageRegistry *pages READ pages WRITE setPages NOTIFY pagesChanged)
+    // Produces the previews and the shared files (ServiceRegistry.promissoryNotePdfServiceProvider).
+    Q_PROPERTY(
+        PromissoryNotePdfService *pdfService READ pdfService WRITE setPdfService NOTIFY pdfServiceChanged)
     Q_PROPERTY(LiveListModel *notes READ notes NOTIFY listChanged)
     Q_PROPERTY(PromissoryNoteCardsModel *cards READ cards CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
@@ -64,15 +71,24 @@ class PromissoryNotesPageController : public QObject
     Q_PROPERTY(QString title READ title NOTIFY selectionChanged)
     // "Imprimir selecionadas" is offered: selection mode with at least one note selected.
     Q_PROPERTY(bool canPrintSelected READ canPrintSelected NOTIFY selectionChanged)
+    Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
 
 public:
+    // The save-as dialog: given the proposed path, the chosen path or empty when cancelled.
+    using SaveDialog = std::function<QString(const QString &proposedPath)>;
+
     explicit PromissoryNotesPageController(QObject *parent = nullptr);
-    PromissoryNotesPageController(PromissoryNotesList *list, PageRegistry *pages, QObject *parent = nullptr);
+    PromissoryNotesPageController(PromissoryNotesList *list, PageRegistry *pages,
+        PromissoryNotePdfService *pdfService = nullptr, QObject *parent = nullptr);
 
     PromissoryNotesList *list() const { return m_list; }
     void setList(PromissoryNotesList *list);
     PageRegistry *pages() const { return m_pages; }
     void setPages(PageRegistry *pages);
+    PromissoryNotePdfService *pdfService() const { return m_pdfService; }
+    void setPdfService(PromissoryNotePdfService *service);
+    bool sharing() const { return m_sharing; }
+    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
     LiveListModel *notes() const { return m_list; }
     PromissoryNoteCardsModel *cards() const { return m_cards; }
 
@@ -110,6 +126,14 @@ public:
 
     // The preview's file name: "nota-promissoria-000027.pdf".
     Q_INVOKABLE QString previewFileName(qint64 number) const;
+    // "Visualizar PDF": the preview of one note, "Visualizar promissória".
+    Q_INVOKABLE void preview(qint64 id, qint64 number);
+    // "Imprimir selecionadas": the selected notes in ascending id order in one preview,
+    // "Visualizar promissórias"; the selection stays as it is.
+    Q_INVOKABLE void previewBatch();
+    // "Compartilhar": the note's PDF offered under its padded file name in a save-as dialog; the
+    // outcome and any failure are told in message().
+    Q_INVOKABLE void share(qint64 id, qint64 number);
 
     // The filter keys in display order.
     static const QStringList &filterKeys();
@@ -117,6 +141,8 @@ public:
 signals:
     void listChanged();
     void pagesChanged();
+    void pdfServiceChanged();
+    void sharingChanged();
     void filtersChanged();
     void selectionChanged();
     // A snack-bar message.
@@ -126,8 +152,15 @@ private:
     QList<qint64> _selected() const;
     void _setSelected(const QList<qint64> &ids);
     void _onSelectionChanged();
+    // Opens the preview screen over `source`, which lives until the preview closes.
+    void _openPreview(const QString &title, const QString &fileName, DocumentSource *source);
+    QCoro::Task<> _share(qint64 id, qint64 number);
+    void _setSharing(bool on);
 
     QPointer<PromissoryNotesList> m_list;
     QPointer<PageRegistry> m_pages;
+    QPointer<PromissoryNotePdfService> m_pdfService;
     PromissoryNoteCardsModel *m_cards;
+    SaveDialog m_saveDialog;
+    bool m_sharing = false;
 };

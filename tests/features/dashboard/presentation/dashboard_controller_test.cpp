@@ -1,9 +1,9 @@
 #include "app/service_registry.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "core/widgets/page_registry.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
-#include "core/widgets/page_registry.h"
 #include "features/receipts/data/receipts_repository.h"
 #include "support/async_wait.h"
 #include "support/database_fixture.h"
@@ -265,11 +265,13 @@ TEST_F(DashboardControllerTest, NewNoteShowsThePendingNotesOnceItsFormCloses)
 
     m_controller->openQuickAction(QStringLiteral("QuoteFormPage"));
     requests.takeLast()->close();
-    EXPECT_EQ(opened, QStringList{QStringLiteral("QuoteFormPage.qml")}) << "only the note form has a follow-up";
+    EXPECT_EQ(opened, QStringList{QStringLiteral("QuoteFormPage.qml")})
+        << "only the note form has a follow-up";
 
     m_controller->openQuickAction(QStringLiteral("PromissoryNoteFormPage"));
     EXPECT_EQ(opened.last(), QStringLiteral("PromissoryNoteFormPage.qml"));
-    EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("quitada")) << "nothing changes while the form is open";
+    EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("quitada"))
+        << "nothing changes while the form is open";
     // Closed without saving: the list opens all the same.
     requests.takeLast()->close();
     EXPECT_EQ(opened.last(), QStringLiteral("PromissoryNotesPage.qml"));

@@ -124,7 +124,8 @@ TEST_F(PromissoryNoteFormTest, RefusedSaveShowsTheMessagesAndStoresNothing)
         {true, "100", "0", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
         {true, "100", "61", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
         {true, "100", "1,5", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
-        {false, "", "", "client", "Selecione o cliente.", "Informe um valor válido.", "Informe de 1 a 60 parcelas."},
+        {false, "", "", "client", "Selecione o cliente.", "Informe um valor válido.",
+            "Informe de 1 a 60 parcelas."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " / " + c.count);
@@ -172,7 +173,8 @@ TEST_F(PromissoryNoteFormTest, InstalmentsAreShownAsTheRepositoryStoresThem)
     EXPECT_EQ(column(shown, "numberText"), (QStringList{"1/3", "2/3", "3/3"}));
     EXPECT_EQ(column(shown, "dueDateText"), (QStringList{"31/01/2025", "28/02/2025", "31/03/2025"}));
     EXPECT_EQ(column(shown, "amountText"),
-        (QStringList{QStringLiteral("R$\u00a033,34"), QStringLiteral("R$\u00a033,33"), QStringLiteral("R$\u00a033,33")}));
+        (QStringList{QStringLiteral("R$\u00a033,34"), QStringLiteral("R$\u00a033,33"),
+            QStringLiteral("R$\u00a033,33")}));
     EXPECT_EQ(form->installmentsSummary(), QStringLiteral("3 parcela(s) • R$\u00a0100,00"));
 
     // Recomputed as the user types: an odd total spreads its centavos over the first instalments.

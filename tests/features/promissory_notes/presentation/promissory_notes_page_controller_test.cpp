@@ -1,11 +1,14 @@
 #include "core/widgets/page_registry.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
+#include "features/promissory_notes/presentation/promissory_note_pdf_source.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
 #include "features/repository_fixture.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -42,7 +45,8 @@ protected:
             PageRegistry::add(QString::fromLatin1(page), QUrl(QStringLiteral("qrc:/%1.qml").arg(page)));
         m_repository = std::make_unique<PromissoryNotesRepository>(database(), clock());
         m_list = std::make_unique<PromissoryNotesList>(m_repository.get());
-        m_controller = std::make_unique<PromissoryNotesPageController>(m_list.get(), &m_pages);
+        m_pdf = std::make_unique<PromissoryNotePdfService>(database());
+        m_controller = std::make_unique<PromissoryNotesPageController>(m_list.get(), &m_pages, m_pdf.get());
         QObject::connect(&m_pages, &PageRegistry::openRequested,
             [this](const QUrl &url, const QVariantMap &properties, PageRequest *request) {
                 m_opened.push_back({url.fileName().chopped(4), properties, request});
@@ -51,6 +55,7 @@ protected:
     void TearDown() override
     {
         m_controller.reset();
+        m_pdf.reset();
         m_list.reset();
         m_repository.reset();
         for (const char *page : {"PromissoryNoteFormPage", "PdfDocumentPreviewPage"})
@@ -72,6 +77,7 @@ protected:
     std::vector<Opened> m_opened;
     std::unique_ptr<PromissoryNotesRepository> m_repository;
     std::unique_ptr<PromissoryNotesList> m_list;
+    std::unique_ptr<PromissoryNotePdfService> m_pdf;
     std::unique_ptr<PromissoryNotesPageController> m_controller;
 };
 
@@ -214,4 +220,75 @@ TEST_F(PromissoryNotesPageTest, PreviewFileNamesArePadded)
 {
     EXPECT_EQ(m_controller->previewFileName(27), QStringLiteral("nota-promissoria-000027.pdf"));
     EXPECT_EQ(m_controller->previewFileName(1234567), QStringLiteral("nota-promissoria-1234567.pdf"));
+}
+
+TEST_F(PromissoryNotesPageTest, PreviewsOneNoteOrTheSelectionInAscendingOrder)
+{
+    PromissoryNotesPageController &page = *m_controller;
+    page.preview(27, 27);
+    ASSERT_EQ(m_opened.size(), 1u);
+    EXPECT_EQ(m_opened[0].page, QStringLiteral("PdfDocumentPreviewPage"));
+    EXPECT_EQ(m_opened[0].properties.value(QStringLiteral("title")).toString(),
+        QStringLiteral("Visualizar promissória"));
+    EXPECT_EQ(m_opened[0].properties.value(QStringLiteral("fileName")).toString(),
+        QStringLiteral("nota-promissoria-000027.pdf"));
+    QPointer<PromissoryNotePdfSource> single = qobject_cast<PromissoryNotePdfSource *>(
+        m_opened[0].properties.value(QStringLiteral("source")).value<QObject *>());
+    ASSERT_TRUE(single);
+    EXPECT_FALSE(single->batch());
+    EXPECT_EQ(single->noteId(), 27);
+    EXPECT_EQ(single->service(), m_pdf.get());
+
+    page.longPress(12);
+    page.toggle(3);
+    page.toggle(7);
+    page.previewBatch();
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_opened[1].properties.value(QStringLiteral("title")).toString(),
+        QStringLiteral("Visualizar promissórias"));
+    EXPECT_EQ(m_opened[1].properties.value(QStringLiteral("fileName")).toString(),
+        QStringLiteral("notas-promissorias.pdf"));
+    auto *batch = qobject_cast<PromissoryNotePdfSource *>(
+        m_opened[1].properties.value(QStringLiteral("source")).value<QObject *>());
+    ASSERT_NE(batch, nullptr);
+    EXPECT_TRUE(batch->batch());
+    EXPECT_EQ(batch->noteIds(), ids({3, 7, 12}));
+
+    // Closing the preview drops its source and keeps the selection.
+    m_opened[0].request->close();
+    EXPECT_TRUE(spinUntil([&] { return single.isNull(); }));
+    m_opened[1].request->close();
+    EXPECT_TRUE(page.selectionMode());
+    EXPECT_EQ(m_list->selectedIds(), ids({12, 3, 7}));
+}
+
+TEST_F(PromissoryNotesPageTest, SharingSavesTheFileOrTellsWhyNot)
+{
+    const qint64 ana = insertClient(QStringLiteral("Ana"));
+    const qint64 id = saveNote(ana, 30000, 3, QDateTime(QDate(2025, 4, 1), QTime(0, 0)));
+    QTemporaryDir target;
+    QString proposed;
+    m_controller->setSaveDialog([&](const QString &path) {
+        proposed = path;
+        return target.filePath(QStringLiteral("copia.pdf"));
+    });
+    QSignalSpy messages(m_controller.get(), &PromissoryNotesPageController::message);
+
+    m_controller->share(id, 1);
+    ASSERT_TRUE(spinUntil([&] { return messages.count() == 1; }, 2000));
+    EXPECT_TRUE(proposed.endsWith(QStringLiteral("/nota-promissoria-000001.pdf"))) << proposed.toStdString();
+    QFile saved(target.filePath(QStringLiteral("copia.pdf")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("%PDF"));
+    EXPECT_TRUE(messages.at(0).at(0).toString().startsWith(
+        QStringLiteral("O arquivo copia.pdf foi salvo na pasta ")));
+    EXPECT_FALSE(m_controller->sharing());
+
+    // A note that does not exist: the failure is told, nothing is offered.
+    proposed.clear();
+    m_controller->share(999, 999);
+    ASSERT_TRUE(spinUntil([&] { return messages.count() == 2; }, 2000));
+    EXPECT_EQ(messages.at(1).at(0).toString(), QStringLiteral("Nota promissória não encontrada."));
+    EXPECT_TRUE(proposed.isEmpty());
+    EXPECT_FALSE(m_controller->sharing());
 }

@@ -1,3 +1,4 @@
+#include "core/widgets/pdf_preview_controller.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
@@ -117,6 +118,34 @@ TEST_F(PromissoryNotesPagesSmokeTest, NewNoteFromTheHomeScreenEndsInThePendingLi
     ASSERT_NE(summary, nullptr);
     EXPECT_EQ(summary->property("text").toString(), QStringLiteral("3 parcela(s) • R$\u00a01.500,00"));
     EXPECT_EQ(depth(), 2) << "the form is gone from under the list";
+
+    // Its PDF from the card's menu: one page per instalment.
+    click(shownItem("noteMenuButton"));
+    ASSERT_TRUE(spinUntil([&] { return !overlayItems(QStringLiteral("previewEntry")).isEmpty(); }));
+    click(overlayItems(QStringLiteral("previewEntry")).value(0));
+    ASSERT_TRUE(settledOn(QStringLiteral("PdfDocumentPreviewPage")));
+    EXPECT_EQ(currentPage()->property("title").toString(), QStringLiteral("Visualizar promissória"));
+    auto *preview = controllerOf<PdfPreviewController>(currentPage());
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }, 3000));
+    EXPECT_EQ(preview->pageCount(), 3);
+    EXPECT_EQ(preview->fileName(), QStringLiteral("nota-promissoria-000001.pdf"));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage")));
+
+    // And in a batch: the three instalments on one page.
+    click(shownItem("noteCard"), Qt::RightButton);
+    click(shownItem("printSelectedButton"));
+    ASSERT_TRUE(settledOn(QStringLiteral("PdfDocumentPreviewPage")));
+    EXPECT_EQ(currentPage()->property("title").toString(), QStringLiteral("Visualizar promissórias"));
+    preview = controllerOf<PdfPreviewController>(currentPage());
+    ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }, 3000));
+    EXPECT_FALSE(preview->failed());
+    EXPECT_EQ(preview->pageCount(), 1);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage")));
+    auto *list = controllerOf<PromissoryNotesPageController>(currentPage());
+    EXPECT_EQ(list->title(), QStringLiteral("1 selecionada(s)")) << "the selection outlasts the preview";
 }
 
 TEST_F(PromissoryNotesPagesSmokeTest, SelectionModeByRightClickAndEsc)
