@@ -34,12 +34,6 @@ CardButton {
     onClicked: tapped(noteId)
     onPressAndHold: longPressed(noteId)
 
-    // The right button stands for the long press, as on a desktop.
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: card.longPressed(card.noteId)
-    }
-
     RowLayout {
         id: content
 
@@ -146,5 +140,14 @@ CardButton {
                 }
             }
         }
+    }
+
+    // The right button stands for the long press, as on a desktop. Over the card so that the
+    // right press never reaches the button (which would take it for a tap as well); the left
+    // button passes through to the card, its check box and its menu.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: card.longPressed(card.noteId)
     }
 }

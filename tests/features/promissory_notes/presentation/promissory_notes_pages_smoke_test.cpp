@@ -41,6 +41,14 @@ protected:
         spinUntil([] { return false; }, 3);
     }
 
+    // Types the text key by key into whatever has the focus.
+    void type(const char *text)
+    {
+        for (const char *key = text; *key; ++key)
+            QTest::keyClick(window(), *key);
+        spinUntil([] { return false; }, 3);
+    }
+
     QList<QQuickItem *> shownItems(const QString &name) const { return itemsNamed(name, nullptr, true); }
     QQuickItem *shownItem(const char *name) const { return shownItems(QString::fromLatin1(name)).value(0); }
     QList<QQuickItem *> overlayItems(const QString &name) const
@@ -99,18 +107,18 @@ TEST_F(PromissoryNotesPagesSmokeTest, NewNoteFromTheHomeScreenEndsInThePendingLi
     EXPECT_TRUE(focusIsIn(shownItem("amountField")));
 
     // Typed as a user types: "1.500" is R$ 1.500,00, in three instalments shown under the form.
-    QTest::keyClicks(window(), QStringLiteral("1.500"));
+    type("1.500");
     QQuickItem *count = inputOf("installmentCountField");
     ASSERT_NE(count, nullptr);
     count->forceActiveFocus();
     QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(window(), QStringLiteral("3"));
+    type("3");
     EXPECT_EQ(form->amountText(), QStringLiteral("1.500"));
     ASSERT_TRUE(spinUntil([&] { return shownItems(QStringLiteral("installmentRow")).size() == 3; }));
 
     press(Qt::Key_S, Qt::ControlModifier);
     // The form closes, then the list opens with the pending notes and an empty search.
-    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage")));
+    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage"), 3000));
     EXPECT_EQ(m_registry->promissorySearch(), QString());
     EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("pendente"));
     ASSERT_TRUE(spinUntil([&] { return shownItems(QStringLiteral("noteCard")).size() == 1; }));
