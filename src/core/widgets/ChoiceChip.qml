@@ -11,7 +11,9 @@ AbstractButton {
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     implicitHeight: 34
-    implicitWidth: row.implicitWidth + 24
+    leftPadding: 12
+    rightPadding: 12
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     Accessible.role: Accessible.RadioButton
     Accessible.name: text
 
@@ -29,28 +31,23 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
-        Row {
-            id: row
+    contentItem: Row {
+        spacing: 6
 
-            anchors.centerIn: parent
-            spacing: 6
-
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                visible: chip.checked
-                text: "check"
-                font.family: "Material Icons"
-                font.pixelSize: 18
-                color: AppTheme.current.onPrimaryContainer
-            }
-            Label {
-                anchors.verticalCenter: parent.verticalCenter
-                text: chip.text
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                color: chip.checked ? AppTheme.current.onPrimaryContainer : AppTheme.current.onSurface
-            }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: chip.checked
+            text: "check"
+            font.family: "Material Icons"
+            font.pixelSize: 18
+            color: AppTheme.current.onPrimaryContainer
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            text: chip.text
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: chip.checked ? AppTheme.current.onPrimaryContainer : AppTheme.current.onSurface
         }
     }
 

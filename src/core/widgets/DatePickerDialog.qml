@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -70,7 +72,9 @@ AppDialog {
 
     onOpened: grid.forceActiveFocus()
 
-    contentItem: ColumnLayout {
+    // The dialog's content (not its contentItem, which cannot hold ids).
+    ColumnLayout {
+        width: dialog.availableWidth
         spacing: 8
 
         Label {
@@ -108,31 +112,17 @@ AppDialog {
             }
         }
 
-        DayOfWeekRow {
-            Layout.fillWidth: true
-            locale: dialog.ptBR
-
-            // These grids hand each delegate its row as one "model" object.
-            delegate: Label {
-                required property var model
-
-                text: model.shortName.charAt(0).toUpperCase()
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 12
-                font.bold: true
-                color: AppTheme.current.onSurfaceVariant
-            }
-        }
-
-        MonthGrid {
+        // The weekdays, Sunday first, and six weeks of days around the month.
+        Grid {
             id: grid
 
             objectName: "datePickerGrid"
-            Layout.fillWidth: true
+            Layout.alignment: Qt.AlignHCenter
+            columns: 7
             focus: true
-            locale: dialog.ptBR
-            year: dialog.year
-            month: dialog.month - 1
+            activeFocusOnTab: true
+            // The grid's first cell: the Sunday on or before the first of the month.
+            readonly property int leadingDays: new Date(dialog.year, dialog.month - 1, 1).getDay()
 
             Keys.onLeftPressed: dialog.moveBy(-1, 0)
             Keys.onRightPressed: dialog.moveBy(1, 0)
@@ -150,51 +140,70 @@ AppDialog {
                 event.accepted = true;
             }
 
-            delegate: Item {
-                id: cell
+            Repeater {
+                model: 7
 
-                required property var model
-                readonly property int day: model.day
-                readonly property int month: model.month
-                readonly property int year: model.year
-                readonly property bool today: model.today
-                readonly property bool inMonth: month === dialog.month - 1
-                readonly property bool chosen: inMonth && day === dialog.day
-                readonly property bool pickable: dialog.allowed(year, month + 1, day)
-
-                implicitWidth: 40
-                implicitHeight: 40
-                opacity: inMonth && pickable ? 1 : 0.35
-
-                Rectangle {
-                    anchors.centerIn: parent
-                    width: 36
-                    height: 36
-                    radius: 18
-                    color: cell.chosen ? AppTheme.current.primary : "transparent"
-                    border.width: cell.today && !cell.chosen ? 1 : 0
-                    border.color: AppTheme.current.primary
-
-                    // The keyboard's place in the grid.
-                    FocusRing {
-                        anchors.margins: -3
-                        radius: width / 2
-                        shown: cell.chosen && grid.activeFocus
-                    }
-                }
                 Label {
-                    anchors.centerIn: parent
-                    text: cell.day
-                    color: cell.chosen ? AppTheme.current.onPrimary : AppTheme.current.onSurface
+                    required property int index
+
+                    width: 40
+                    height: 28
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: dialog.ptBR.dayName(index, Locale.NarrowFormat).toUpperCase()
+                    font.pixelSize: 12
+                    font.bold: true
+                    color: AppTheme.current.onSurfaceVariant
                 }
-                TapHandler {
-                    enabled: cell.pickable
-                    onTapped: {
-                        dialog.year = cell.year;
-                        dialog.month = cell.month + 1;
-                        dialog.day = cell.day;
+            }
+
+            Repeater {
+                model: 42
+
+                Item {
+                    id: cell
+
+                    required property int index
+                    readonly property date day: new Date(dialog.year, dialog.month - 1, 1 - grid.leadingDays + index)
+                    readonly property bool inMonth: day.getMonth() === dialog.month - 1
+                    readonly property bool chosen: inMonth && day.getDate() === dialog.day
+                    readonly property bool pickable: dialog.allowed(day.getFullYear(), day.getMonth() + 1, day.getDate())
+                    readonly property bool today: day.toDateString() === new Date().toDateString()
+
+                    width: 40
+                    height: 40
+                    opacity: inMonth && pickable ? 1 : 0.35
+
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 36
+                        height: 36
+                        radius: 18
+                        color: cell.chosen ? AppTheme.current.primary : "transparent"
+                        border.width: cell.today && !cell.chosen ? 1 : 0
+                        border.color: AppTheme.current.primary
+
+                        // The keyboard's place in the grid.
+                        FocusRing {
+                            anchors.margins: -3
+                            radius: width / 2
+                            shown: cell.chosen && grid.activeFocus
+                        }
                     }
-                    onDoubleTapped: dialog.confirm()
+                    Label {
+                        anchors.centerIn: parent
+                        text: cell.day.getDate()
+                        color: cell.chosen ? AppTheme.current.onPrimary : AppTheme.current.onSurface
+                    }
+                    TapHandler {
+                        enabled: cell.pickable
+                        onTapped: {
+                            dialog.year = cell.day.getFullYear();
+                            dialog.month = cell.day.getMonth() + 1;
+                            dialog.day = cell.day.getDate();
+                        }
+                        onDoubleTapped: dialog.confirm()
+                    }
                 }
             }
         }

@@ -98,6 +98,7 @@ void PdfPreviewController::_load()
     _setState(true, false);
     if (!m_source) {
         _setState(false, true);
+        emit actionFailed(QStringLiteral("Não foi possível gerar o documento."));
         return;
     }
     _run(m_source, generation);

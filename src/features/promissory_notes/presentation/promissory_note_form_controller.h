@@ -53,8 +53,8 @@ class PromissoryNoteFormController : public QObject, public QQmlParserStatus
     QML_ELEMENT
     // The notes list state; its repository loads and saves (ServiceRegistry.promissoryNotesProvider).
     Q_PROPERTY(PromissoryNotesList *list READ list WRITE setList NOTIFY listChanged)
-    // The note to edit; 0 for a new note.
-    Q_PROPERTY(qint64 noteId READ noteId WRITE setNoteId NOTIFY noteIdChanged)
+    // The note to edit; 0 for a new note. An int for QML, whose tools know no 64-bit integer.
+    Q_PROPERTY(int noteId READ noteId WRITE setNoteId NOTIFY noteIdChanged)
     Q_PROPERTY(bool editing READ editing NOTIFY noteIdChanged)
     Q_PROPERTY(QString title READ title NOTIFY noteIdChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)

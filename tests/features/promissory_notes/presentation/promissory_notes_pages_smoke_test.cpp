@@ -204,3 +204,24 @@ TEST_F(PromissoryNotesPagesSmokeTest, LeavingAnEditedFormAsksFirst)
     click(overlayItems(QStringLiteral("discardButton")).value(0));
     EXPECT_TRUE(settledOn(QStringLiteral("DashboardPage")));
 }
+
+TEST_F(PromissoryNotesPagesSmokeTest, TheFirstDueDateIsPickedWithTheKeyboard)
+{
+    push(QStringLiteral("PromissoryNoteFormPage"));
+    auto *form = controllerOf<PromissoryNoteFormController>(currentPage());
+    ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    form->pickDate(2026, 3, 10);
+    QQuickItem *dueDate = shownItem("firstDueDateField");
+    ASSERT_NE(dueDate, nullptr);
+    dueDate->forceActiveFocus(Qt::TabFocusReason);
+
+    // Enter opens the picker on the date; the arrows move it; Enter confirms.
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !overlayItems(QStringLiteral("datePickerGrid")).isEmpty(); }));
+    press(Qt::Key_Right);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->firstDueDateText(), QStringLiteral("18/03/2026"));
+    EXPECT_EQ(form->firstDueDate(), QDateTime(QDate(2026, 3, 18), QTime(0, 0)));
+    EXPECT_TRUE(spinUntil([&] { return dueDate->hasActiveFocus(); })) << "the focus comes back to the field";
+}
