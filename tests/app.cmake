@@ -58,6 +58,19 @@ velmora_add_test(promissory_note_pdf_source_test
   SOURCES features/promissory_notes/presentation/promissory_note_pdf_source_test.cpp support/pdf_reading.h
   LIBRARIES velmora_app velmora_appplugin Qt6::Pdf
   LABELS unit)
+velmora_add_test(quotes_controllers_test
+  SOURCES
+    features/quotes/presentation/quote_form_controller_test.cpp
+    features/quotes/presentation/quotes_page_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(quotes_pages_smoke_test
+  SOURCES features/quotes/presentation/quotes_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin Qt6::Pdf
+  LABELS qml)
+# Pictures of the quote screens for a look before merging; not part of the suite.
+add_executable(quotes_screens_capture features/quotes/presentation/quotes_screens_capture.cpp)
+target_link_libraries(quotes_screens_capture PRIVATE velmora_test_main velmora_app velmora_appplugin)
 velmora_add_test(promissory_notes_controllers_test
   SOURCES
     features/promissory_notes/presentation/promissory_note_form_controller_test.cpp

@@ -20,6 +20,8 @@ void registerPages()
     PageRegistry::add(QStringLiteral("DashboardPage"), page("Dashboard", "DashboardPage.qml"));
     PageRegistry::add(QStringLiteral("ClientsPage"), page("Clients", "ClientsPage.qml"));
     PageRegistry::add(QStringLiteral("ClientFormPage"), page("Clients", "ClientFormPage.qml"));
+    PageRegistry::add(QStringLiteral("QuotesPage"), page("Quotes", "QuotesPage.qml"));
+    PageRegistry::add(QStringLiteral("QuoteFormPage"), page("Quotes", "QuoteFormPage.qml"));
     PageRegistry::add(
         QStringLiteral("PromissoryNotesPage"), page("PromissoryNotes", "PromissoryNotesPage.qml"));
     PageRegistry::add(

@@ -30,6 +30,14 @@ std::optional<QString> RepositorySupport::digitsOrNull(const QString &text)
     return digits;
 }
 
+std::optional<QString> RepositorySupport::documentOrNull(const QString &text)
+{
+    const QString document = BrazilianMasks::storedDocument(text);
+    if (document.isEmpty())
+        return std::nullopt;
+    return document;
+}
+
 std::optional<QString> RepositorySupport::lowerOrNull(const QString &text)
 {
     auto value = trimmedOrNull(text);
@@ -54,8 +62,37 @@ QString RepositorySupport::containsPattern(const QString &text)
     return QLatin1Char('%') + escaped + QLatin1Char('%');
 }
 
+namespace {
+
+// The letters and digits of a search that can only be a piece of an alphanumeric CNPJ, in upper case
+// as stored: ASCII letters and digits, at least one of each, and no other character than the
+// mask's "." "/" "-". Empty for any other search.
+QString alphanumericDocumentPiece(const QString &search)
+{
+    QString piece;
+    bool letter = false;
+    bool digit = false;
+    for (const QChar c : search) {
+        const char ascii = c.toLatin1();
+        if (c.unicode() > 0x7f)
+            return {};
+        if (ascii >= '0' && ascii <= '9') {
+            digit = true;
+            piece += c;
+        } else if ((ascii >= 'A' && ascii <= 'Z') || (ascii >= 'a' && ascii <= 'z')) {
+            letter = true;
+            piece += c.toUpper();
+        } else if (ascii != '.' && ascii != '/' && ascii != '-') {
+            return {};
+        }
+    }
+    return letter && digit ? piece : QString();
+}
+
+} // namespace
+
 QString RepositorySupport::searchCondition(const QString &search, const QStringList &textColumns,
-    const QStringList &digitColumns, QVariantList &params)
+    const QStringList &digitColumns, QVariantList &params, const QStringList &documentColumns)
 {
     const QString trimmed = search.trimmed();
     if (trimmed.isEmpty())
@@ -71,9 +108,17 @@ QString RepositorySupport::searchCondition(const QString &search, const QStringL
     const bool hasLetters = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); });
     if (!digits.isEmpty() && !hasLetters) {
         const QString digitPattern = containsPattern(digits);
-        for (const QString &column : digitColumns) {
+        for (const QString &column : digitColumns + documentColumns) {
             matches << QStringLiteral("%1 LIKE ?").arg(column);
             params << digitPattern;
+        }
+    }
+    const QString piece = hasLetters ? alphanumericDocumentPiece(trimmed) : QString();
+    if (!piece.isEmpty()) {
+        const QString documentPattern = containsPattern(piece);
+        for (const QString &column : documentColumns) {
+            matches << QStringLiteral("%1 LIKE ?").arg(column);
+            params << documentPattern;
         }
     }
     return QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');

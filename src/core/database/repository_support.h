@@ -33,6 +33,9 @@ public:
     static std::optional<QString> trimmedOrNull(const QString &text);
     // Only the digits 0-9; NULL when there are none.
     static std::optional<QString> digitsOrNull(const QString &text);
+    // A CPF or CNPJ in its stored form (BrazilianMasks::storedDocument): the digits, or the
+    // upper-case letters and digits of an alphanumeric CNPJ; NULL when nothing is left.
+    static std::optional<QString> documentOrNull(const QString &text);
     // Trimmed, then in lower case (e-mail) or upper case (UF); NULL when nothing is left.
     static std::optional<QString> lowerOrNull(const QString &text);
     static std::optional<QString> upperOrNull(const QString &text);
@@ -45,11 +48,14 @@ public:
     // The condition a list search adds, with its values appended to params; empty for a blank search.
     // Each of textColumns (SQL expressions) may contain the trimmed search, compared without accents
     // or case ("joao" finds "João"). When the search has digits and no letters (a CPF, CNPJ,
-    // telephone or number typed with its punctuation, "(11) 98765-4321"), each of digitColumns may
-    // also contain its digits. A search with letters ("Rua 12") is a text search only: its digits
-    // alone would match numbers that have nothing to do with what was typed.
+    // telephone or number typed with its punctuation, "(11) 98765-4321"), each of digitColumns and
+    // documentColumns may also contain its digits. A search with letters ("Rua 12") is otherwise a
+    // text search: its digits alone would match numbers that have nothing to do with what was typed.
+    // The one exception is a piece of an alphanumeric CNPJ, typed with or without its mask and in
+    // any case ("12.abc.345"): ASCII letters, at least one digit and only the mask's punctuation.
+    // Each of documentColumns (stored documents) may contain its letters and digits.
     static QString searchCondition(const QString &search, const QStringList &textColumns,
-        const QStringList &digitColumns, QVariantList &params);
+        const QStringList &digitColumns, QVariantList &params, const QStringList &documentColumns = {});
 
     // Refuses a date that is not set (it would be stored as 1970-01-01) with a ValidationException
     // naming the field, before anything is written.

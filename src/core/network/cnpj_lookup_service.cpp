@@ -1,6 +1,7 @@
 #include "core/network/cnpj_lookup_service.h"
 
 #include "core/errors.h"
+#include "core/input/brazilian_masks.h"
 #include "core/network/lookup_http.h"
 
 #include <QStringList>
@@ -22,12 +23,14 @@ QCoro::Task<CnpjCompanyData> CnpjLookupService::lookup(QString cnpj)
 QCoro::Task<CnpjCompanyData> CnpjLookupService::lookup(
     QString cnpj, LookupEndpoints endpoints, std::chrono::milliseconds timeLimit)
 {
-    const QString digits = LookupHttp::digits(cnpj);
-    if (digits.size() != 14)
+    // The stored form: 14 digits, or the 12 upper-case letters and digits and 2 check digits of an
+    // alphanumeric CNPJ. A service that does not know that format yet answers with its own failure.
+    const QString document = BrazilianMasks::storedDocument(cnpj);
+    if (document.size() != 14)
         throw FormatException(QStringLiteral("Informe um CNPJ com 14 dígitos."));
 
     QUrl address = endpoints.cnpjWs;
-    address.setPath(QStringLiteral("/cnpj/%1").arg(digits));
+    address.setPath(QStringLiteral("/cnpj/%1").arg(document));
     try {
         co_return co_await _fetch(address, timeLimit);
     } catch (const FormatException &) {

@@ -67,6 +67,45 @@ INSTANTIATE_TEST_SUITE_P(Document, MaskExamples,
         MaskCase{Mask::Document, "123.456.789-09", "123.456.789-09"},
         MaskCase{Mask::Document, "112223330001819", "11.222.333/0001-81"}, MaskCase{Mask::Document, "", ""}));
 
+INSTANTIATE_TEST_SUITE_P(AlphanumericDocument, MaskExamples,
+    ::testing::Values(MaskCase{Mask::Document, "12ABC34501DE35", "12.ABC.345/01DE-35"},
+        MaskCase{Mask::Document, "12abc34501de35", "12.ABC.345/01DE-35"},
+        MaskCase{Mask::Document, "12.ABC.345/01DE-35", "12.ABC.345/01DE-35"},
+        // A letter means a CNPJ at once, however few characters there are.
+        MaskCase{Mask::Document, "1a", "1A"}, MaskCase{Mask::Document, "123a", "12.3A"},
+        MaskCase{Mask::Document, "12345678901a", "12.345.678/901A"},
+        // Letters stand only in the first twelve positions: later ones are dropped.
+        MaskCase{Mask::Document, "12ABC34501DEF35", "12.ABC.345/01DE-35"},
+        MaskCase{Mask::Document, "12ABC34501DE3X5", "12.ABC.345/01DE-35"},
+        MaskCase{Mask::Document, "12345678901234A", "12.345.678/9012-34"},
+        // Only ASCII letters: accented ones are dropped like any other character.
+        MaskCase{Mask::Document, "12ÁBC", "12.BC"}));
+
+// The stored form of a document: an alphanumeric CNPJ as its upper-case letters and digits, any other
+// text as its digits, as numeric documents always were.
+TEST(StoredDocument, KeepsTheLettersOfAnAlphanumericCnpjOnly)
+{
+    const std::vector<std::pair<const char *, const char *>> cases{
+        {"12.abc.345/01de-35", "12ABC34501DE35"},
+        {" 12 ABC 345 01DE 35 ", "12ABC34501DE35"},
+        {"12ABC34501DE35", "12ABC34501DE35"},
+        {"11.222.333/0001-81", "11222333000181"},
+        {"123.456.789-09", "12345678909"},
+        // Not 14 letters and digits with letters in the root only: the digits alone.
+        {"12ABC34501DEA5", "12345015"},
+        {"12ABC34501DE355", "1234501355"},
+        {"12ABC34501DE3", "12345013"},
+        {"CPF: 123x456y789z09", "12345678909"},
+        {"12ÁBC34501DE35", "123450135"},
+        {"abc.def", ""},
+        {"", ""},
+    };
+    for (const auto &[text, stored] : cases)
+        EXPECT_EQ(BrazilianMasks::storedDocument(QString::fromUtf8(text)), QString::fromUtf8(stored)) << text;
+    EXPECT_TRUE(BrazilianMasks::hasLetter(QStringLiteral("12ABC34501DE35")));
+    EXPECT_FALSE(BrazilianMasks::hasLetter(QStringLiteral("11222333000181")));
+}
+
 TEST(MaskDigits, KeepsOnlyAsciiDigits)
 {
     EXPECT_EQ(BrazilianMasks::digitsOnly(QStringLiteral("(11) 99999-8888")), QStringLiteral("11999998888"));
@@ -131,6 +170,32 @@ INSTANTIATE_TEST_SUITE_P(Edits, InputHooks,
         HookCase{Mask::PostalCode, "12345-678", "12345-6789", 10, "12345-678"},
         HookCase{Mask::PostalCode, "12345-6", "12345-", 6, "12345"}, // a trailing literal never stays
         HookCase{Mask::Document, "1", "", 0, ""}));
+
+// The document field typed one key at a time, each key going to the end of what the hook gave back:
+// lower-case letters come out in upper case, a letter where a check digit goes and a 15th character
+// are refused, and the caret stays at the end.
+TEST(DocumentHook, AnAlphanumericCnpjTypedKeyByKey)
+{
+    const std::vector<std::pair<char, const char *>> keys{{'1', "1"}, {'2', "12"}, {'a', "12.A"},
+        {'b', "12.AB"}, {'C', "12.ABC"}, {'3', "12.ABC.3"}, {'4', "12.ABC.34"}, {'5', "12.ABC.345"},
+        {'0', "12.ABC.345/0"}, {'1', "12.ABC.345/01"}, {'d', "12.ABC.345/01D"}, {'e', "12.ABC.345/01DE"},
+        {'f', "12.ABC.345/01DE"}, {'3', "12.ABC.345/01DE-3"}, {'x', "12.ABC.345/01DE-3"},
+        {'5', "12.ABC.345/01DE-35"}, {'9', "12.ABC.345/01DE-35"}};
+    TextFieldValue field;
+    for (const auto &[key, expected] : keys) {
+        const QString typed = field.text + QLatin1Char(key);
+        field = CpfCnpjInputFormatter::formatEditUpdate(field, {typed, int(typed.size()), int(typed.size())});
+        const QString text = QString::fromLatin1(expected);
+        EXPECT_EQ(field, (TextFieldValue{text, int(text.size()), int(text.size())})) << "after " << key;
+    }
+    // Deleting back over the letters returns to the numeric masks.
+    for (const char *expected : {"12.ABC.345/01DE-3", "12.ABC.345/01DE", "12.ABC.345/01D"}) {
+        field = CpfCnpjInputFormatter::formatEditUpdate(field, {field.text.chopped(1), 0, 0});
+        EXPECT_EQ(field.text, QString::fromLatin1(expected));
+    }
+    field = CpfCnpjInputFormatter::formatEditUpdate(field, {QStringLiteral("12.345/01"), 0, 0});
+    EXPECT_EQ(field.text, QStringLiteral("123.450.1"));
+}
 
 TEST(BrazilianInputMask, ReformatsWithTheHookOfItsKind)
 {

@@ -253,3 +253,30 @@ TEST(CnpjLookupServiceTest, InputIsReducedToItsDigitsAndMustHaveFourteen)
     }
     EXPECT_EQ(server.requests().size(), asked);
 }
+
+TEST(CnpjLookupServiceTest, AnAlphanumericCnpjIsSentInItsStoredForm)
+{
+    const QByteArray path = "/cnpj/12ABC34501DE35";
+    LoopbackHttpServer server;
+    server.setAnswer(path, LoopbackAnswer::json(200, kCompanyAnswer));
+    for (const QString &input : {QStringLiteral("12.abc.345/01de-35"), QStringLiteral("12ABC34501DE35")}) {
+        SCOPED_TRACE(input.toStdString());
+        const auto outcome = awaitOutcome(CnpjLookupService::lookup(input, _endpoints(server), kShortLimit));
+        ASSERT_TRUE(outcome.value) << outcome.formatMessage().toStdString();
+        EXPECT_EQ(outcome.value->legalName, QStringLiteral("EXEMPLO COMERCIO DE ALIMENTOS LTDA"));
+        EXPECT_EQ(server.requestedPaths().last(), path);
+    }
+
+    // A service that does not know the format yet refuses it in its own way, told as any refusal.
+    server.setAnswer(path, LoopbackAnswer::json(400, R"({"status": 400, "detalhes": "CNPJ inválido"})"));
+    const auto refused = awaitOutcome(
+        CnpjLookupService::lookup(QStringLiteral("12ABC34501DE35"), _endpoints(server), kShortLimit));
+    EXPECT_EQ(refused.formatMessage(), kTryAgain);
+
+    // Letters in the check digits make no alphanumeric CNPJ, and its digits alone are too few.
+    const qsizetype asked = server.requests().size();
+    const auto shortOne = awaitOutcome(
+        CnpjLookupService::lookup(QStringLiteral("12.ABC.345/01DE-3X"), _endpoints(server), kShortLimit));
+    EXPECT_EQ(shortOne.formatMessage(), QStringLiteral("Informe um CNPJ com 14 dígitos."));
+    EXPECT_EQ(server.requests().size(), asked);
+}

@@ -24,7 +24,7 @@ ClientesCompanion ClientsRepository::_companion(const ClientProfile &profile, co
     };
     ClientesCompanion values;
     values.nome = profile.name.trimmed();
-    values.documento = RepositorySupport::digitsOrNull(profile.document);
+    values.documento = RepositorySupport::documentOrNull(profile.document);
     values.telefone = RepositorySupport::digitsOrNull(profile.telephone);
     values.whatsapp = RepositorySupport::digitsOrNull(profile.whatsapp);
     values.email = lower(profile.email);
@@ -96,7 +96,7 @@ BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<boo
     }
     const QString searched
         = RepositorySupport::searchCondition(search, {QStringLiteral("nome"), QStringLiteral("email")},
-            {QStringLiteral("documento"), QStringLiteral("telefone"), QStringLiteral("whatsapp")}, params);
+            {QStringLiteral("telefone"), QStringLiteral("whatsapp")}, params, {QStringLiteral("documento")});
     if (!searched.isEmpty())
         conditions << searched;
     const TableInfo &table = TableTraits<Cliente>::info();

@@ -20,14 +20,16 @@ public:
     explicit ClientsRepository(AppDatabase &database, NowFunction now = {});
 
     // Stores the normalised profile and an audit row in one transaction; gives the client's id.
-    // Fails with DuplicateClientDocumentException, before anything is written, when another
-    // client that is not deleted already has the document.
+    // The document is stored as its digits, or as the upper-case letters and digits of an
+    // alphanumeric CNPJ. Fails with DuplicateClientDocumentException, before anything is written,
+    // when another client that is not deleted already has the document in that stored form.
     QFuture<qint64> save(const ClientProfile &profile);
 
     // Live list of the clients that are not deleted, ordered by nome; delivers std::vector<Cliente>.
     // active: true = active only, false = inactive only, absent = all. city and state compare
     // city matches cidade without regard to accents or case, state matches uf exactly; search is
-    // RepositorySupport::searchCondition over nome and email, and documento, telefone and whatsapp.
+    // RepositorySupport::searchCondition over nome and email, telefone and whatsapp, and the
+    // document (numeric or alphanumeric, typed with or without its mask, in any case).
     std::unique_ptr<LiveQueryWatch> watch(const QString &search, std::optional<bool> active,
         const std::optional<QString> &city = std::nullopt,
         const std::optional<QString> &state = std::nullopt);

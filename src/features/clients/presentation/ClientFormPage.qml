@@ -173,7 +173,8 @@ Page {
                     label: "CPF ou CNPJ"
                     text: controller.documento
                     errorText: controller.documentoError
-                    inputMethodHints: Qt.ImhDigitsOnly
+                    // An alphanumeric CNPJ has letters: no digits-only keyboard; the mask upper-cases them.
+                    inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
                     endIconName: "business"
                     busy: controller.lookingUpCnpj
                     onEdited: value => controller.editDocumento(value)

@@ -312,21 +312,22 @@ QCoro::Task<> ClientFormController::_lookupCep(QString digits, int generation)
 
 void ClientFormController::lookupCnpj(const QString &text)
 {
-    const QString digits = BrazilianMasks::digitsOnly(text);
-    if (digits.size() != 14 || digits == m_lastCnpj || !BrazilianDocumentValidator::isValidCnpj(digits))
+    // Numeric or alphanumeric, the CNPJ is compared and sent in its stored form.
+    const QString cnpj = BrazilianMasks::storedDocument(text);
+    if (cnpj.size() != 14 || cnpj == m_lastCnpj || !BrazilianDocumentValidator::isValidCnpj(cnpj))
         return;
-    m_lastCnpj = digits;
+    m_lastCnpj = cnpj;
     _setLookingUpCnpj(true);
-    _lookupCnpj(digits, ++m_cnpjGeneration);
+    _lookupCnpj(cnpj, ++m_cnpjGeneration);
 }
 
-QCoro::Task<> ClientFormController::_lookupCnpj(QString digits, int generation)
+QCoro::Task<> ClientFormController::_lookupCnpj(QString cnpj, int generation)
 {
     QPointer<ClientFormController> self(this);
     std::optional<CnpjCompanyData> company;
     QString failure;
     try {
-        auto lookup = CnpjLookupService::lookup(digits, m_endpoints);
+        auto lookup = CnpjLookupService::lookup(cnpj, m_endpoints);
         company = co_await std::move(lookup);
     } catch (const FormatException &error) {
         failure = error.message();

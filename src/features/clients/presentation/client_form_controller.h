@@ -162,7 +162,7 @@ signals:
 
 private:
     QCoro::Task<> _lookupCep(QString digits, int generation);
-    QCoro::Task<> _lookupCnpj(QString digits, int generation);
+    QCoro::Task<> _lookupCnpj(QString cnpj, int generation);
     QCoro::Task<> _save(ClientProfile profile);
     bool _validate();
     void _setLookingUpCep(bool on);

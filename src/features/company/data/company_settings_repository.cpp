@@ -108,7 +108,7 @@ EmpresasCompanion CompanySettingsRepository::_profileCompanion(
     EmpresasCompanion values;
     values.razaoSocial = profile.razaoSocial.trimmed();
     values.nomeFantasia = RepositorySupport::trimmedOrNull(profile.nomeFantasia);
-    values.documento = RepositorySupport::digitsOrNull(profile.documento);
+    values.documento = RepositorySupport::documentOrNull(profile.documento);
     values.telefone = RepositorySupport::digitsOrNull(profile.telefone);
     values.whatsapp = RepositorySupport::digitsOrNull(profile.whatsapp);
     values.email = RepositorySupport::lowerOrNull(profile.email);

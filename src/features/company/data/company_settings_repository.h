@@ -26,7 +26,8 @@ public:
     // The stored profile and preferences, or the empty profile and the default preferences.
     QFuture<CompanySettings> load();
 
-    // Both rows in one transaction, normalised (digits only, trimmed texts, NULL for empty...).
+    // Both rows in one transaction, normalised (digits only, trimmed texts, NULL for empty...); the
+    // company's document keeps the upper-case letters of an alphanumeric CNPJ as well.
     // A record without id is inserted; with an id, the row with that id is updated.
     QFuture<void> save(const CompanySettings &settings);
 

@@ -5,6 +5,7 @@
 #include "features/clients/domain/client_snapshot.h"
 
 #include <QStringList>
+#include <algorithm>
 
 QuotesRepository::QuotesRepository(AppDatabase &database, NowFunction now)
     : m_database(database)
@@ -86,6 +87,43 @@ QFuture<std::optional<QuotesRepository::QuoteWithItems>> QuotesRepository::find(
         auto items = connection.select<OrcamentoIten>(
             QStringLiteral("orcamento_id = ? AND excluido_em IS NULL"), {id}, QStringLiteral("ordem ASC"));
         return QuoteWithItems{std::move(quotes.front()), std::move(items)};
+    });
+}
+
+QFuture<QuotesRepository::FormData> QuotesRepository::loadForm(std::optional<qint64> quoteId)
+{
+    return m_database.run([quoteId](Connection &connection) -> FormData {
+        FormData data;
+        data.clients = connection.select<Cliente>(
+            QStringLiteral("ativo = 1 AND excluido_em IS NULL"), {}, QStringLiteral("nome ASC"));
+        auto preferences = connection.select<ConfiguracoesDocumento>(
+            QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC"));
+        if (!preferences.empty())
+            data.preferences = std::move(preferences.front());
+        if (!quoteId)
+            return data;
+        auto quotes
+            = connection.select<Orcamento>(QStringLiteral("id = ? AND excluido_em IS NULL"), {*quoteId});
+        if (quotes.empty())
+            return data;
+        auto items
+            = connection.select<OrcamentoIten>(QStringLiteral("orcamento_id = ? AND excluido_em IS NULL"),
+                {*quoteId}, QStringLiteral("ordem ASC"));
+        const qint64 clientId = quotes.front().clienteId;
+        const bool listed = std::any_of(data.clients.begin(), data.clients.end(),
+            [clientId](const Cliente &client) { return client.id == clientId; });
+        if (!listed) {
+            // An inactive (or since removed) client stays the quote's client: saving the quote
+            // unchanged must not need another choice.
+            auto own = connection.select<Cliente>(QStringLiteral("id = ?"), {clientId});
+            if (!own.empty()) {
+                const auto at = std::upper_bound(data.clients.begin(), data.clients.end(), own.front(),
+                    [](const Cliente &a, const Cliente &b) { return a.nome < b.nome; });
+                data.clients.insert(at, std::move(own.front()));
+            }
+        }
+        data.quote = QuoteWithItems{std::move(quotes.front()), std::move(items)};
+        return data;
     });
 }
 

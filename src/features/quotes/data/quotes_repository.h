@@ -24,6 +24,18 @@ class QuotesRepository
 public:
     using QuoteWithItems = std::pair<Orcamento, std::vector<OrcamentoIten>>;
 
+    // What the quote form opens with, read in one job.
+    struct FormData
+    {
+        // The clients that can be chosen: the active ones by nome, and the quote's own client in
+        // its place among them when it is no longer active.
+        std::vector<Cliente> clients;
+        // The document preferences, when a row exists (default validity and observation).
+        std::optional<ConfiguracoesDocumento> preferences;
+        // The quote being edited, when one was asked for and it exists.
+        std::optional<QuoteWithItems> quote;
+    };
+
     explicit QuotesRepository(AppDatabase &database, NowFunction now = {});
 
     // Creates the quote when draft.id is absent, otherwise replaces the stored one (keeping its
@@ -32,6 +44,9 @@ public:
 
     // The quote that is not deleted, with its items in order; nothing when there is none.
     QFuture<std::optional<QuoteWithItems>> find(qint64 id);
+
+    // The client choices, the document preferences and, for an existing quote, find(quoteId).
+    QFuture<FormData> loadForm(std::optional<qint64> quoteId);
 
     // Live list of std::vector<QuoteListItem>, newest number first; reads orcamentos and clientes.
     // search matches the stored client name or any digits of the number.

@@ -256,6 +256,58 @@ TEST_F(ClientsRepositoryTest, SearchIgnoresAccentsAndCaseAndFindsNumbersTypedWit
     }
 }
 
+TEST_F(ClientsRepositoryTest, AnAlphanumericCnpjIsStoredInUpperCaseAndIsOneDocumentHoweverTyped)
+{
+    const qint64 id = save(profile(QStringLiteral("Letras Ltda"), QStringLiteral("12.abc.345/01de-35")));
+    EXPECT_EQ(client(id).documento, OptText(QStringLiteral("12ABC34501DE35")));
+
+    // The duplicate rule compares stored forms.
+    for (const QString &typed : {QStringLiteral("12ABC34501DE35"), QStringLiteral("12abc34501de35"),
+             QStringLiteral("12.ABC.345/01DE-35")}) {
+        SCOPED_TRACE(typed.toStdString());
+        EXPECT_THROW(save(profile(QStringLiteral("Outra"), typed)), DuplicateClientDocumentException);
+    }
+    // Another CNPJ with the same digits and other letters is another company.
+    EXPECT_NO_THROW(save(profile(QStringLiteral("Outras Letras"), QStringLiteral("12.ABC.345/01DF-35"))));
+    EXPECT_EQ(rows<Cliente>(QStringLiteral("documento = '12ABC34501DF35'")).size(), 1u);
+    EXPECT_EQ(rows<Cliente>().size(), 2u);
+}
+
+TEST_F(ClientsRepositoryTest, AnAlphanumericCnpjIsFoundTypedWithOrWithoutItsMaskInAnyCase)
+{
+    save(profile(QStringLiteral("Letras Ltda"), QStringLiteral("12ABC34501DE35")));
+    ClientProfile numbers = profile(QStringLiteral("Números SA"), QStringLiteral("11.222.333/0001-81"));
+    numbers.telephone = QStringLiteral("(11) 3450-1350");
+    save(numbers);
+    save(profile(QStringLiteral("Abc Comércio")));
+
+    struct Case
+    {
+        const char *what;
+        QString search;
+        QStringList expected;
+    };
+    const std::vector<Case> cases{
+        {"as the card shows it", "12.ABC.345/01DE-35", {"Letras Ltda"}},
+        {"without the mask", "12ABC34501DE35", {"Letras Ltda"}},
+        {"in lower case", "12.abc.345/01de-35", {"Letras Ltda"}},
+        {"a piece of it", "abc.345", {"Letras Ltda"}},
+        {"a piece that no document has", "12.ABD", {}},
+        // Digits alone are a number search, over documents and telephones alike.
+        {"a run of its digits", "34501", {"Letras Ltda", "Números SA"}},
+        {"its digits with the letters left out", "123450135", {}},
+        // Letters without a digit are a name: no document condition.
+        {"letters only", "abc", {"Abc Comércio"}},
+        // A blank or other punctuation than the mask's makes it text, as before.
+        {"with a blank", "12 ABC", {}},
+        {"a numeric CNPJ as before", "11.222.333/0001-81", {"Números SA"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(watched(c.search, std::nullopt), c.expected);
+    }
+}
+
 TEST_F(ClientsRepositoryTest, CitiesAreOneWhateverTheirAccentsAndCapitals)
 {
     const auto add = [&](const char *name, const char *city, const char *state) {

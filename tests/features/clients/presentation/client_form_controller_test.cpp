@@ -85,7 +85,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClientFormValidationTest,
         ValidationCase{"Ana", "", "ana@exemplo", "", "", kBadEmail},
         ValidationCase{"Ana", "", "ana@@exemplo.com", "", "", kBadEmail},
         ValidationCase{"Ana", "", "ana maria@exemplo.com", "", "", kBadEmail},
-        ValidationCase{"", "123", "x", kNoName, kBadDocument, kBadEmail}));
+        ValidationCase{"", "123", "x", kNoName, kBadDocument, kBadEmail},
+        // Alphanumeric CNPJs: masked or not, in any case; a wrong check digit or a letter where one
+        // goes is refused like any wrong number.
+        ValidationCase{"Ana", "12.ABC.345/01DE-35", "", "", "", ""},
+        ValidationCase{"Ana", "12abc34501de35", "", "", "", ""},
+        ValidationCase{"Ana", "12.ABC.345/01DE-36", "", "", kBadDocument, ""},
+        ValidationCase{"Ana", "12.ABC.345/01DE-3E", "", "", kBadDocument, ""},
+        ValidationCase{"Ana", "123.456.78A-09", "", "", kBadDocument, ""}));
 
 TEST(ClientFormMessagesTest, AMessageStaysUntilTheButtonIsPressedAgain)
 {
@@ -204,11 +211,17 @@ TEST(ClientFormMasksTest, EditsAreReMaskedAndAlwaysHandedBack)
     controller.editDocumento(QStringLiteral("123456789012"));
     EXPECT_EQ(controller.documento(), QStringLiteral("12.345.678/9012"));
 
-    // A letter typed into a number leaves the text as it was, and the field is told so.
+    // A letter typed where a check digit goes leaves the text as it was, and the field is told so.
     QSignalSpy changed(&controller, &ClientFormController::documentoChanged);
     controller.editDocumento(QStringLiteral("12.345.678/9012a"));
     EXPECT_EQ(controller.documento(), QStringLiteral("12.345.678/9012"));
     EXPECT_EQ(changed.count(), 1);
+
+    // In the first twelve positions a letter is kept, in upper case, and makes it a CNPJ.
+    controller.editDocumento(QStringLiteral("12a"));
+    EXPECT_EQ(controller.documento(), QStringLiteral("12.A"));
+    controller.editDocumento(QStringLiteral("12.abc.345/01de-35"));
+    EXPECT_EQ(controller.documento(), QStringLiteral("12.ABC.345/01DE-35"));
 }
 
 TEST(ClientFormOpeningTest, AnEditedClientStartsMaskedAndANewOneEmpty)
@@ -233,6 +246,10 @@ TEST(ClientFormOpeningTest, AnEditedClientStartsMaskedAndANewOneEmpty)
     EXPECT_EQ(editing.ufIndex(), 25);
     editing.setUf(QString());
     EXPECT_EQ(editing.uf(), QStringLiteral("SP")) << "a chosen UF cannot be cleared";
+
+    ClientFormController company(nullptr, LookupEndpoints{});
+    company.setClient({{"id", 8}, {"nome", "Letras Ltda"}, {"documento", "12ABC34501DE35"}});
+    EXPECT_EQ(company.documento(), QStringLiteral("12.ABC.345/01DE-35"));
 }
 
 } // namespace
@@ -387,6 +404,25 @@ TEST_F(ClientFormLookupTest, CpfsAndInvalidNumbersNeverAskTheCnpjService)
     EXPECT_TRUE(m_server.requestedPaths().isEmpty());
 }
 
+TEST_F(ClientFormLookupTest, AnAlphanumericCnpjIsLookedUpInItsStoredFormOnce)
+{
+    m_server.setAnswer("/cnpj/12ABC34501DE35", LoopbackAnswer::json(200, companyAnswer()));
+    controller().editDocumento(QStringLiteral("12.abc.345/01de-3"));
+    EXPECT_FALSE(controller().lookingUpCnpj()) << "thirteen characters start nothing";
+    controller().editDocumento(QStringLiteral("12.ABC.345/01DE-36"));
+    EXPECT_FALSE(controller().lookingUpCnpj()) << "a wrong check digit starts nothing";
+
+    controller().editDocumento(QStringLiteral("12.abc.345/01de-35"));
+    EXPECT_TRUE(controller().lookingUpCnpj());
+    ASSERT_TRUE(cnpjSettled());
+    EXPECT_EQ(controller().nome(), QStringLiteral("Mercadinho Exemplo"));
+    EXPECT_EQ(m_server.requestedPaths(), QList<QByteArray>{"/cnpj/12ABC34501DE35"});
+
+    // The same CNPJ typed again, in another case or without its mask, asks nothing.
+    controller().editDocumento(QStringLiteral("12ABC34501DE35"));
+    EXPECT_EQ(requestsFor("/cnpj/"), 1);
+}
+
 TEST_F(ClientFormLookupTest, ALongNameFilledByTheCnpjLookUpIsRefusedWithTheRuleWhenSaved)
 {
     const QString legalName = QStringLiteral("COMERCIO ") + QString(160, u'A');
@@ -515,4 +551,55 @@ TEST_F(ClientFormSaveTest, AnEditedInactiveClientIsHandedBackWithItsIdAndStaysIn
     ASSERT_TRUE(spinUntil([&] { return storedClients().front().nome == QStringLiteral("Bia Souza"); }));
     EXPECT_FALSE(storedClients().front().ativo);
     EXPECT_EQ(storedClients().front().observacoes, std::optional<QString>(QStringLiteral("prefere PIX")));
+}
+
+TEST_F(ClientFormSaveTest, AnAlphanumericCnpjIsSavedAndItsMaskedTextFindsTheClient)
+{
+    ClientFormController controller(registry().clientsProvider(), LookupEndpoints{});
+    controller.setNome(QStringLiteral("Letras Ltda"));
+    for (const QChar key : QStringLiteral("12abc34501de35")) // typed key by key
+        controller.editDocumento(controller.documento() + key);
+    EXPECT_EQ(controller.documento(), QStringLiteral("12.ABC.345/01DE-35"));
+    QSignalSpy saved(&controller, &ClientFormController::saved);
+    controller.save();
+    EXPECT_EQ(controller.documentoError(), QString());
+    ASSERT_TRUE(saved.wait());
+    ASSERT_EQ(storedClients().size(), 1u);
+    EXPECT_EQ(storedClients().front().documento, std::optional<QString>(QStringLiteral("12ABC34501DE35")));
+
+    // The list's search, typed as the form shows it or in lower case without the mask; each search
+    // gives another list than the one before, so no stale list can pass.
+    ClientProfile other;
+    other.name = QStringLiteral("Outro Cliente");
+    other.document = QStringLiteral("11.222.333/0001-81");
+    awaitFuture(registry().clientsRepositoryProvider().save(other));
+    ClientsList *list = registry().clientsProvider();
+    const auto names = [&] {
+        QStringList out;
+        for (const Cliente &client : list->rows())
+            out << client.nome;
+        return out;
+    };
+    const std::vector<std::pair<QString, QStringList>> searches{
+        {QStringLiteral("12.ABC.345/01DE-35"), {QStringLiteral("Letras Ltda")}},
+        {QStringLiteral("12.ABC.345/01DF-35"), {}},
+        {QStringLiteral("12abc34501de35"), {QStringLiteral("Letras Ltda")}},
+        {QStringLiteral("11.222.333/0001-81"), {QStringLiteral("Outro Cliente")}},
+    };
+    for (const auto &[search, expected] : searches) {
+        SCOPED_TRACE(search.toStdString());
+        list->setSearch(search);
+        spinUntil([&] { return !list->loading() && names() == expected; });
+        EXPECT_EQ(names(), expected);
+    }
+
+    // The same CNPJ for another client, in another case, is a duplicate.
+    ClientFormController second(registry().clientsProvider(), LookupEndpoints{});
+    second.setNome(QStringLiteral("Outra"));
+    second.editDocumento(QStringLiteral("12abc34501de35"));
+    QSignalSpy messages(&second, &ClientFormController::message);
+    second.save();
+    ASSERT_TRUE(spinUntil([&] { return !second.saving(); }));
+    EXPECT_EQ(
+        messagesOf(messages), QStringList{QStringLiteral("Já existe um cliente com este CPF ou CNPJ.")});
 }

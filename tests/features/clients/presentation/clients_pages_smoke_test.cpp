@@ -48,7 +48,8 @@ protected:
     {
         if (!window()->isActive()) {
             window()->requestActivate();
-            QTest::qWaitForWindowActive(window());
+            // The key is sent either way; what it should do is checked after it.
+            static_cast<void>(QTest::qWaitForWindowActive(window()));
         }
         QTest::keyClick(window(), Qt::Key(key), modifiers);
         spinUntil([] { return false; }, 3);
@@ -350,3 +351,21 @@ TEST_F(ClientsPagesSmokeTest, TabLeavesTheNotesAndTheUfSelectorIsAsTallAsTheFiel
 }
 
 #include "clients_pages_smoke_test.moc"
+
+TEST_F(ClientsPagesSmokeTest, TheDocumentFieldTakesTheLettersOfAnAlphanumericCnpjFromTheKeyboard)
+{
+    openClientsPage();
+    openNewForm();
+    QQuickItem *input
+        = AppWindowFixture::itemsNamed(QStringLiteral("input"), formField("documentoField")).value(0);
+    ASSERT_NE(input, nullptr);
+    input->forceActiveFocus(Qt::TabFocusReason);
+    for (const char key : QByteArray("12abc34501de35"))
+        QTest::keyClick(window(), key);
+    spinUntil([] { return false; }, 3);
+    EXPECT_EQ(input->property("text").toString(), QStringLiteral("12.ABC.345/01DE-35"));
+    EXPECT_EQ(input->property("cursorPosition").toInt(), 18) << "the caret stays at the end";
+    auto *form = currentPage()->findChild<ClientFormController *>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->documento(), QStringLiteral("12.ABC.345/01DE-35"));
+}

@@ -1,5 +1,7 @@
 #include "core/errors.h"
+#include "core/input/brazilian_masks.h"
 #include "features/company/data/company_settings_repository.h"
+#include "features/company/domain/brazilian_document_validator.h"
 #include "features/repository_fixture.h"
 
 #include <QDir>
@@ -174,6 +176,28 @@ TEST_F(CompanySettingsRepositoryTest, NormalisesWhatIsStoredAndReadsNullsBackAsE
     EXPECT_EQ(loaded.profile.cep, QStringLiteral("01310100"));
     EXPECT_EQ(loaded.profile.assinaturaPath, std::nullopt);
     EXPECT_EQ(loaded.preferences.observacaoPadrao, QString());
+}
+
+TEST_F(CompanySettingsRepositoryTest, AnAlphanumericCnpjIsStoredAsItsUpperCaseLettersAndDigits)
+{
+    CompanySettings typed;
+    typed.profile.razaoSocial = QStringLiteral("Letras Ltda");
+    typed.profile.documento = QStringLiteral("12.abc.345/01de-35");
+    // The person in charge has a CPF: letters there are no part of it.
+    typed.profile.responsavelDocumento = QStringLiteral("529.982.247-25 a");
+    save(typed);
+
+    const Empresa stored = rows<Empresa>().at(0);
+    EXPECT_EQ(stored.documento, OptText(QStringLiteral("12ABC34501DE35")));
+    EXPECT_EQ(stored.responsavelDocumento, OptText(QStringLiteral("52998224725")));
+    const CompanySettings loaded = load();
+    EXPECT_EQ(loaded.profile.documento, QStringLiteral("12ABC34501DE35"));
+    EXPECT_EQ(BrazilianMasks::document(loaded.profile.documento), QStringLiteral("12.ABC.345/01DE-35"));
+    EXPECT_TRUE(BrazilianDocumentValidator::isValid(loaded.profile.documento));
+
+    // Saved back unchanged, it stays as it is.
+    save(loaded);
+    EXPECT_EQ(rows<Empresa>().at(0).documento, OptText(QStringLiteral("12ABC34501DE35")));
 }
 
 TEST_F(CompanySettingsRepositoryTest, LoadSkipsDeletedRows)

@@ -60,6 +60,32 @@ INSTANTIATE_TEST_SUITE_P(Documents, DocumentValidation,
         // Non-ASCII digits are not digits: a valid CPF written in Arabic-Indic digits is nothing.
         DocumentCase{"١٢٣٤٥٦٧٨٩٠٩", false, false, false}));
 
+INSTANTIATE_TEST_SUITE_P(AlphanumericCnpjs, DocumentValidation,
+    ::testing::Values(
+        // Letters in the 12-character root, masked or not, in any case.
+        DocumentCase{"12ABC34501DE35", false, true, true},
+        DocumentCase{"12.ABC.345/01DE-35", false, true, true},
+        DocumentCase{"12abc34501de35", false, true, true},
+        DocumentCase{"12.aBc.345/01dE-35", false, true, true},
+        DocumentCase{" 12 ABC 345 01DE 35 ", false, true, true},
+        DocumentCase{"12ABC34501DE36", false, false, false}, // wrong second check digit
+        DocumentCase{"12ABC34501DE45", false, false, false}, // wrong first check digit
+        // Letters in the check digits: no alphanumeric CNPJ, and its digits alone are too few.
+        DocumentCase{"12ABC34501DEA5", false, false, false},
+        DocumentCase{"12ABC34501DE3E", false, false, false},
+        DocumentCase{"12.ABC.345/01DE-3", false, false, false}, // 13 characters
+        DocumentCase{"12ABC34501DE355", false, false, false}, // 15 characters
+        // A root of one repeated letter is refused like 00000000000000, although its check digits
+        // are right; one other character in the root makes it a real one.
+        DocumentCase{"AAAAAAAAAAAA45", false, false, false},
+        DocumentCase{"ZZZZZZZZZZZZ62", false, false, false},
+        DocumentCase{"AAAAAAAAAAA130", false, true, true}, DocumentCase{"ABCDEFGHIJKL80", false, true, true},
+        // An accented letter is no letter of a CNPJ: the text is judged by its digits alone.
+        DocumentCase{"12ÁBC34501DE35", false, false, false},
+        // Letters in place of a CPF's digits are refused; a letter means a CNPJ in the field.
+        DocumentCase{"123.456.78A-09", false, false, false}, DocumentCase{"12345678A09", false, false, false},
+        DocumentCase{"A23.456.789-09", false, false, false}));
+
 // The check digits restated: (weighted sum x 10 mod 11) mod 10, weights rising from 2 at the right,
 // cycling 2..9 for a CNPJ and not cycling for a CPF.
 int restatedCheckDigit(const QList<int> &digits, bool cycleAtNine)
@@ -128,6 +154,90 @@ TEST(DocumentValidationProperty, MatchesTheCheckDigitRuleOnGeneratedNumbers)
     EXPECT_LT(validCpfs, 4500);
     EXPECT_GT(validCnpjs, 2000);
     EXPECT_LT(validCnpjs, 4500);
+}
+
+// Every character of an alphanumeric CNPJ counts as its ASCII code minus 48.
+QList<int> values(const QString &text)
+{
+    QList<int> result;
+    for (QChar c : text)
+        result.append(c.unicode() - '0');
+    return result;
+}
+
+const QString symbols = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+
+// Changing one character of 12ABC34501DE35 makes it invalid, with the one blind spot of a modulo-11
+// sum: a root character whose value moves by a multiple of 11 ("1" 1 -> "G" 23, "A" 17 -> "L" 28)
+// leaves both sums, and so both check digits, as they were.
+TEST(AlphanumericCnpjMutations, EveryOneCharacterChangeIsRefusedUnlessItsValueMovesByElevens)
+{
+    const QString valid = QStringLiteral("12ABC34501DE35");
+    ASSERT_TRUE(BrazilianDocumentValidator::isValidCnpj(valid));
+    int refused = 0;
+    for (qsizetype at = 0; at < valid.size(); ++at) {
+        for (QChar symbol : symbols) {
+            if (symbol == valid[at])
+                continue;
+            QString mutated = valid;
+            mutated[at] = symbol;
+            SCOPED_TRACE(mutated.toStdString());
+            const int moved = symbol.unicode() - valid[at].unicode();
+            const bool unseen = at < 12 && moved % 11 == 0;
+            EXPECT_EQ(BrazilianDocumentValidator::isValidCnpj(mutated), unseen);
+            EXPECT_EQ(BrazilianDocumentValidator::isValid(mutated), unseen);
+            EXPECT_FALSE(BrazilianDocumentValidator::isValidCpf(mutated));
+            refused += !unseen;
+        }
+    }
+    EXPECT_EQ(refused, 14 * 35 - 27); // the root's 27 changes by 11, 22 or 33 pass
+    EXPECT_TRUE(BrazilianDocumentValidator::isValidCnpj(QStringLiteral("G2ABC34501DE35")));
+}
+
+// A 14-character CNPJ as its mask shows it: 12.ABC.345/01DE-35.
+QString masked(const QString &cnpj)
+{
+    return cnpj.left(2) + u'.' + cnpj.mid(2, 3) + u'.' + cnpj.mid(5, 3) + u'/' + cnpj.mid(8, 4) + u'-'
+        + cnpj.right(2);
+}
+
+TEST(DocumentValidationProperty, MatchesTheCheckDigitRuleOnGeneratedAlphanumericCnpjs)
+{
+    QRandomGenerator random(20260701);
+    int valid = 0;
+    for (int i = 0; i < 5000; ++i) {
+        // A root of letters and digits with at least one letter, its two check digits, and in half
+        // the cases one character changed: any symbol in the root, a digit in the check digits.
+        QString root;
+        for (int k = 0; k < 12; ++k)
+            root += symbols[random.bounded(int(symbols.size()))];
+        root[random.bounded(12)] = symbols[10 + random.bounded(26)];
+        QList<int> digits = values(root);
+        digits.append(restatedCheckDigit(digits, true));
+        digits.append(restatedCheckDigit(digits, true));
+        QString cnpj = root + QChar('0' + digits[12]) + QChar('0' + digits[13]);
+        if (random.bounded(2) == 0) {
+            const int at = random.bounded(14);
+            cnpj[at]
+                = at < 12 ? symbols[random.bounded(int(symbols.size()))] : QChar('0' + random.bounded(10));
+        }
+        const QString newRoot = cnpj.left(12);
+        // A mutation may leave the root without letters: a numeric CNPJ then, judged as always.
+        const bool repeatedRoot = newRoot.count(newRoot.front()) == 12 && newRoot.front().isLetter();
+        const bool expected = !repeatedRoot && restatedValid(values(cnpj), true);
+        valid += expected;
+
+        // Masked or not, in upper or lower case: the same CNPJ.
+        QString typed = random.bounded(2) == 0 ? cnpj : masked(cnpj);
+        if (random.bounded(2) == 0)
+            typed = typed.toLower();
+        SCOPED_TRACE(typed.toStdString());
+        ASSERT_EQ(BrazilianDocumentValidator::isValidCnpj(typed), expected);
+        ASSERT_EQ(BrazilianDocumentValidator::isValid(typed), expected);
+        ASSERT_FALSE(BrazilianDocumentValidator::isValidCpf(typed));
+    }
+    EXPECT_GT(valid, 2000);
+    EXPECT_LT(valid, 4500);
 }
 
 } // namespace

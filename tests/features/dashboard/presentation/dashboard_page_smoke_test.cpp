@@ -3,6 +3,7 @@
 #include "support/app_window_fixture.h"
 
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -88,20 +89,31 @@ TEST_F(DashboardPageTest, AboutStaysReachableInTheNarrowTopBar)
 // Whether an entry is enabled, and where it leads, come from the page registry.
 TEST_F(DashboardPageTest, EntriesFollowThePageRegistry)
 {
-    // A stand-in for the quote form, registered like any screen.
+    // The quotes list taken out and a stand-in for the quote form, registered like any screen;
+    // both put back as they were afterwards.
+    const QUrl quotesPage = PageRegistry().url(QStringLiteral("QuotesPage"));
+    const QUrl quoteForm = PageRegistry().url(QStringLiteral("QuoteFormPage"));
+    const auto restore = qScopeGuard([&] {
+        for (const auto &[name, url] : {std::pair{QStringLiteral("QuotesPage"), quotesPage},
+                 std::pair{QStringLiteral("QuoteFormPage"), quoteForm}}) {
+            if (url.isEmpty())
+                PageRegistry::remove(name);
+            else
+                PageRegistry::add(name, url);
+        }
+    });
+    PageRegistry::remove(QStringLiteral("QuotesPage"));
     PageRegistry::add(
         QStringLiteral("QuoteFormPage"), QUrl(QStringLiteral("qrc:/qt/qml/Velmora/Clients/ClientsPage.qml")));
     showHome(1280);
 
     EXPECT_TRUE(one(QStringLiteral("quickAction_QuoteFormPage"))->isEnabled());
-    EXPECT_FALSE(one(QStringLiteral("quickAction_ReceiptFormPage"))->isEnabled());
     EXPECT_TRUE(one(QStringLiteral("summaryCard_clientes_ativos"))->isEnabled());
     EXPECT_FALSE(one(QStringLiteral("summaryCard_orcamentos_pendentes"))->isEnabled());
+    EXPECT_FALSE(one(QStringLiteral("summaryCard_orcamentos_vencidos"))->isEnabled());
 
     QMetaObject::invokeMethod(one(QStringLiteral("quickAction_QuoteFormPage")), "clicked");
-    const bool opened = settledOn(QStringLiteral("ClientsPage"));
-    PageRegistry::remove(QStringLiteral("QuoteFormPage"));
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(settledOn(QStringLiteral("ClientsPage")));
     EXPECT_EQ(depth(), 2);
 }
 

@@ -1,0 +1,242 @@
+#include "features/quotes/presentation/quotes_page_controller.h"
+
+#include "core/errors.h"
+#include "core/format/formats.h"
+#include "core/platform/app_paths.h"
+#include "core/platform/document_output.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// ---- cards ----
+
+QuoteCardsModel::QuoteCardsModel(Clock clock, QObject *parent)
+    : QIdentityProxyModel(parent)
+    , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+{ }
+
+const QuoteListItem *QuoteCardsModel::_item(const QModelIndex &index) const
+{
+    const auto *list = qobject_cast<const QuotesList *>(sourceModel());
+    if (!list || !index.isValid() || index.row() >= int(list->rows().size()))
+        return nullptr;
+    return &list->rows()[size_t(index.row())];
+}
+
+QVariant QuoteCardsModel::data(const QModelIndex &index, int role) const
+{
+    if (role < QuoteIdRole)
+        return QIdentityProxyModel::data(index, role);
+    const QuoteListItem *quote = _item(index);
+    if (!quote)
+        return {};
+    switch (role) {
+    case QuoteIdRole:
+        return quote->id;
+    case NumberValueRole:
+        return quote->number;
+    case NumberTextRole:
+        return QStringLiteral("#") + QString::number(quote->number);
+    case ClientNameRole:
+        return quote->clientName;
+    case DatesTextRole:
+        return QStringLiteral("Emissão ") + Formats::date(quote->issueDate) + QStringLiteral(" • Validade ")
+            + Formats::date(quote->validUntil);
+    case SummaryTextRole:
+        return Formats::money(quote->totalCents) + QStringLiteral(" • ")
+            + QuotesPageController::statusText(*quote, m_clock());
+    case StatusTextRole:
+        return QuotesPageController::statusText(*quote, m_clock());
+    case ExpiredRole:
+        return QuotesPageController::isExpired(*quote, m_clock());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> QuoteCardsModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
+    names.insert(QuoteIdRole, "quoteId");
+    names.insert(NumberValueRole, "numberValue");
+    names.insert(NumberTextRole, "numberText");
+    names.insert(ClientNameRole, "client");
+    names.insert(DatesTextRole, "datesText");
+    names.insert(SummaryTextRole, "summaryText");
+    names.insert(StatusTextRole, "statusText");
+    names.insert(ExpiredRole, "expired");
+    return names;
+}
+
+// ---- controller ----
+
+QuotesPageController::QuotesPageController(QObject *parent)
+    : QuotesPageController(nullptr, nullptr, {}, parent)
+{ }
+
+QuotesPageController::QuotesPageController(
+    QuotesList *list, QuotePdfService *pdfService, Clock clock, QObject *parent)
+    : QObject(parent)
+    , m_pdfService(pdfService)
+    , m_cards(new QuoteCardsModel(std::move(clock), this))
+    , m_saveDialog(DocumentOutput::saveAsDialog)
+{
+    setList(list);
+}
+
+void QuotesPageController::setList(QuotesList *list)
+{
+    if (list == m_list)
+        return;
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+    m_list = list;
+    m_cards->setSourceModel(list);
+    if (list) {
+        list->start(); // the entry's first read
+        connect(list, &LiveListModel::filtersChanged, this, &QuotesPageController::filtersChanged);
+    }
+    emit listChanged();
+    emit filtersChanged();
+}
+
+void QuotesPageController::setPdfService(QuotePdfService *service)
+{
+    if (service == m_pdfService)
+        return;
+    m_pdfService = service;
+    emit pdfServiceChanged();
+}
+
+QString QuotesPageController::searchText() const
+{
+    return m_list ? m_list->search() : QString();
+}
+
+void QuotesPageController::setSearchText(const QString &text)
+{
+    if (m_list)
+        m_list->setSearch(text);
+}
+
+const QStringList &QuotesPageController::filterKeys()
+{
+    static const QStringList keys{QStringLiteral("todos"), QStringLiteral("pendente"),
+        QStringLiteral("rascunho"), QStringLiteral("enviado"), QStringLiteral("vencido"),
+        QStringLiteral("aprovado"), QStringLiteral("recusado")};
+    return keys;
+}
+
+QStringList QuotesPageController::filterLabels() const
+{
+    QStringList labels;
+    for (const QString &key : filterKeys())
+        labels << _status(key);
+    return labels;
+}
+
+int QuotesPageController::filterIndex() const
+{
+    return m_list ? int(filterKeys().indexOf(m_list->status())) : 0;
+}
+
+void QuotesPageController::setFilterIndex(int index)
+{
+    if (m_list && index >= 0 && index < filterKeys().size())
+        m_list->setStatus(filterKeys().at(index));
+}
+
+QString QuotesPageController::_status(const QString &status)
+{
+    static const QHash<QString, QString> labels{{QStringLiteral("todos"), QStringLiteral("Todos")},
+        {QStringLiteral("pendente"), QStringLiteral("Pendentes")},
+        {QStringLiteral("rascunho"), QStringLiteral("Rascunhos")},
+        {QStringLiteral("enviado"), QStringLiteral("Enviados")},
+        {QStringLiteral("vencido"), QStringLiteral("Vencidos")},
+        {QStringLiteral("aprovado"), QStringLiteral("Aprovados")},
+        {QStringLiteral("recusado"), QStringLiteral("Recusados")}};
+    return labels.value(status, status);
+}
+
+bool QuotesPageController::isExpired(const QuoteListItem &quote, const QDateTime &now)
+{
+    return quote.validUntil < now && quote.status != QLatin1String("aprovado")
+        && quote.status != QLatin1String("recusado");
+}
+
+QString QuotesPageController::statusText(const QuoteListItem &quote, const QDateTime &now)
+{
+    return isExpired(quote, now) ? QStringLiteral("Vencido") : _status(quote.status);
+}
+
+QString QuotesPageController::previewFileName(qint64 number) const
+{
+    return Formats::quoteFileName(number);
+}
+
+void QuotesPageController::refresh()
+{
+    if (m_list)
+        m_list->refresh();
+}
+
+void QuotesPageController::share(qint64 id, qint64 number)
+{
+    if (m_sharing)
+        return;
+    _setSharing(true);
+    _share(id, number);
+}
+
+QCoro::Task<> QuotesPageController::_share(qint64 id, qint64 number)
+{
+    QPointer<QuotesPageController> self(this);
+    QPointer<QuotePdfService> service = m_pdfService;
+    std::optional<PdfFile> file;
+    QString failure;
+    try {
+        if (!service)
+            throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
+        auto sharing = service->share(id, number);
+        file = co_await std::move(sharing);
+    } catch (const FormatException &error) {
+        failure = error.message();
+    } catch (const StateException &error) {
+        failure = error.message();
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("Não foi possível gerar o PDF do orçamento: %1")
+                      .arg(QString::fromUtf8(error.what()));
+    } catch (...) {
+        failure = QStringLiteral("Não foi possível gerar o PDF do orçamento.");
+    }
+    if (!self)
+        co_return;
+    _setSharing(false);
+    if (!file) {
+        emit message(failure);
+        co_return;
+    }
+    // On the desktop, sharing is saving a copy where the user chooses.
+    const QString path
+        = m_saveDialog ? m_saveDialog(QDir(AppPaths::documentsDir()).filePath(file->fileName)) : QString();
+    if (!self || path.isEmpty())
+        co_return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file->bytes) != file->bytes.size() || !out.commit()) {
+        emit message(
+            QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(path)));
+        co_return;
+    }
+    emit message(
+        QStringLiteral("O arquivo %1 foi salvo na pasta %2.")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+}
+
+void QuotesPageController::_setSharing(bool on)
+{
+    if (on == m_sharing)
+        return;
+    m_sharing = on;
+    emit sharingChanged();
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "features/quotes/data/quote_pdf_service.h"
+#include "features/quotes/domain/quote_list_item.h"
+#include "features/quotes/presentation/quotes_list.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QIdentityProxyModel>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+// The quotes list's rows as its cards show them: "#27", the dates line, the total with the status
+// text (where "Vencido" takes the place of a status the validity has run out on).
+class QuoteCardsModel : public QIdentityProxyModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Owned by the quotes page controller")
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    enum Role {
+        QuoteIdRole = Qt::UserRole + 100,
+        NumberValueRole,
+        NumberTextRole,
+        ClientNameRole,
+        DatesTextRole,
+        SummaryTextRole,
+        StatusTextRole,
+        ExpiredRole
+    };
+
+    explicit QuoteCardsModel(Clock clock, QObject *parent = nullptr);
+
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    const QuoteListItem *_item(const QModelIndex &index) const;
+
+    Clock m_clock;
+};
+
+// State and actions of the quotes list screen. The search text and the status filter live in the
+// list state the page hands in (ServiceRegistry.quotesProvider), so they outlast the screen and the
+// home screen can set them before opening it.
+class QuotesPageController : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QuotesList *list READ list WRITE setList NOTIFY listChanged)
+    // Generates the PDFs shared from the list (ServiceRegistry.quotePdfServiceProvider).
+    Q_PROPERTY(QuotePdfService *pdfService READ pdfService WRITE setPdfService NOTIFY pdfServiceChanged)
+    Q_PROPERTY(LiveListModel *quotes READ quotes NOTIFY listChanged)
+    Q_PROPERTY(QuoteCardsModel *cards READ cards CONSTANT)
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
+    // The status filter chips, by label, in display order; the chosen one (-1 for an unknown key).
+    Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
+    Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex NOTIFY filtersChanged)
+    Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
+
+public:
+    using Clock = QuoteCardsModel::Clock;
+    // The save-as dialog: given the proposed path, the chosen path or empty when cancelled.
+    using SaveDialog = std::function<QString(const QString &proposedPath)>;
+
+    explicit QuotesPageController(QObject *parent = nullptr);
+    QuotesPageController(
+        QuotesList *list, QuotePdfService *pdfService, Clock clock, QObject *parent = nullptr);
+
+    QuotesList *list() const { return m_list; }
+    void setList(QuotesList *list);
+    QuotePdfService *pdfService() const { return m_pdfService; }
+    void setPdfService(QuotePdfService *service);
+    LiveListModel *quotes() const { return m_list; }
+    QuoteCardsModel *cards() const { return m_cards; }
+
+    QString searchText() const;
+    void setSearchText(const QString &text);
+    QStringList filterLabels() const;
+    int filterIndex() const;
+    void setFilterIndex(int index);
+    bool sharing() const { return m_sharing; }
+
+    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
+
+    // The preview's file name: "orcamento-000027.pdf".
+    Q_INVOKABLE QString previewFileName(qint64 number) const;
+    // Generates the PDF and offers it under "orcamento-27.pdf" in a save-as dialog; the outcome
+    // and any failure are told in message().
+    Q_INVOKABLE void share(qint64 id, qint64 number);
+    // Discards the list and runs its query again (pull to refresh).
+    Q_INVOKABLE void refresh();
+
+    // The filter keys in display order.
+    static const QStringList &filterKeys();
+    // The label of a status or filter key ("enviado" gives "Enviados"); another status as stored.
+    static QString _status(const QString &status);
+    // Past its validity and neither approved nor refused.
+    static bool isExpired(const QuoteListItem &quote, const QDateTime &now);
+    // "Vencido" for an expired quote, otherwise the label of its status.
+    static QString statusText(const QuoteListItem &quote, const QDateTime &now);
+
+signals:
+    void listChanged();
+    void pdfServiceChanged();
+    void filtersChanged();
+    void sharingChanged();
+    // A snack-bar message.
+    void message(const QString &text);
+
+private:
+    QCoro::Task<> _share(qint64 id, qint64 number);
+    void _setSharing(bool on);
+
+    QPointer<QuotesList> m_list;
+    QPointer<QuotePdfService> m_pdfService;
+    QuoteCardsModel *m_cards;
+    SaveDialog m_saveDialog;
+    bool m_sharing = false;
+};
