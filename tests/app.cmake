@@ -25,6 +25,16 @@ velmora_add_test(clients_pages_smoke_test
   SOURCES features/clients/presentation/clients_pages_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(receipts_controllers_test
+  SOURCES
+    features/receipts/presentation/receipt_form_controller_test.cpp
+    features/receipts/presentation/receipts_page_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(receipts_pages_smoke_test
+  SOURCES features/receipts/presentation/receipts_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)
 # The document preview screens: their controller, then both pages in the application window.
 velmora_add_test(pdf_preview_controller_test
   SOURCES core/widgets/pdf_preview_controller_test.cpp
@@ -71,6 +81,18 @@ velmora_add_test(quotes_pages_smoke_test
 # Pictures of the quote screens for a look before merging; not part of the suite.
 add_executable(quotes_screens_capture features/quotes/presentation/quotes_screens_capture.cpp)
 target_link_libraries(quotes_screens_capture PRIVATE velmora_test_main velmora_app velmora_appplugin)
+velmora_add_test(company_settings_controllers_test
+  SOURCES
+    features/company/presentation/company_settings_controller_test.cpp
+    features/company/presentation/signature_pad_test.cpp
+  LIBRARIES velmora_app velmora_test_loopback_http
+  LABELS unit)
+velmora_add_test(system_settings_controller_test
+  SOURCES features/settings/presentation/system_settings_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(settings_pages_smoke_test
+  SOURCES features/settings/presentation/settings_pages_smoke_test.cpp
 velmora_add_test(promissory_notes_controllers_test
   SOURCES
     features/promissory_notes/presentation/promissory_note_form_controller_test.cpp

@@ -18,3 +18,9 @@ velmora_add_test(formats_test
 velmora_add_test(promissory_note_rules_test
   SOURCES features/promissory_notes/domain/promissory_note_rules_test.cpp
   LIBRARIES velmora_promissory_notes LABELS unit)
+velmora_add_test(code_page_850_test
+  SOURCES core/format/code_page_850_test.cpp
+  LIBRARIES velmora_core LABELS unit)
+velmora_add_test(network_printer_address_test
+  SOURCES features/settings/domain/network_printer_address_test.cpp
+  LIBRARIES velmora_settings LABELS unit)

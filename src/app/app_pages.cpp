@@ -28,7 +28,11 @@ void registerPages()
         QStringLiteral("PromissoryNoteFormPage"), page("PromissoryNotes", "PromissoryNoteFormPage.qml"));
     PageRegistry::add(
         QStringLiteral("PdfDocumentPreviewPage"), page("Widgets", "PdfDocumentPreviewPage.qml"));
+    PageRegistry::add(QStringLiteral("ReceiptsPage"), page("Receipts", "ReceiptsPage.qml"));
+    PageRegistry::add(QStringLiteral("ReceiptFormPage"), page("Receipts", "ReceiptFormPage.qml"));
     PageRegistry::add(QStringLiteral("ReceiptPdfPreviewPage"), page("Receipts", "ReceiptPdfPreviewPage.qml"));
+    PageRegistry::add(QStringLiteral("CompanySettingsPage"), page("Company", "CompanySettingsPage.qml"));
+    PageRegistry::add(QStringLiteral("SystemSettingsPage"), page("Settings", "SystemSettingsPage.qml"));
 }
 
 } // namespace VelmoraApplication

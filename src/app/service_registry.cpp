@@ -49,6 +49,9 @@ ServiceRegistry::ServiceRegistry(AppDatabase *database, const QString &themeFile
     , m_receipts(new ReceiptsList(m_receiptsRepository.get(), this))
     , m_promissoryNotes(new PromissoryNotesList(m_promissoryNotesRepository.get(), this))
     , m_dashboardSummary(new DashboardSummaryModel(m_dashboardRepository.get(), this))
+    , m_companySettingsState(new CompanySettingsState(m_companySettingsRepository.get(), this))
+    , m_systemSettingsServices(new SystemSettingsServices(
+          m_systemSettingsRepository.get(), m_database ? m_thermalPrinterChannel.get() : nullptr, this))
 {
     connect(m_clients, &LiveListModel::filtersChanged, this, &ServiceRegistry::clientsFilterChanged);
     connect(m_quotes, &LiveListModel::filtersChanged, this, &ServiceRegistry::quotesFilterChanged);
@@ -70,6 +73,8 @@ ServiceRegistry::~ServiceRegistry()
     delete m_receipts;
     delete m_promissoryNotes;
     delete m_dashboardSummary;
+    delete m_companySettingsState;
+    delete m_systemSettingsServices;
 }
 
 AppDatabase &ServiceRegistry::appDatabaseProvider() const
@@ -77,19 +82,6 @@ AppDatabase &ServiceRegistry::appDatabaseProvider() const
     if (!m_database)
         throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
     return *m_database;
-}
-
-QFuture<CompanySettings> ServiceRegistry::companySettingsProvider()
-{
-    if (!m_companySettings)
-        m_companySettings
-            = std::make_unique<QFuture<CompanySettings>>(companySettingsRepositoryProvider().load());
-    return *m_companySettings;
-}
-
-void ServiceRegistry::invalidateCompanySettings()
-{
-    m_companySettings.reset();
 }
 
 void ServiceRegistry::setInstance(ServiceRegistry *registry)

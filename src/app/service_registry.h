@@ -2,6 +2,7 @@
 
 #include "core/theme/theme_mode_notifier.h"
 #include "features/clients/presentation/clients_list.h"
+#include "features/company/presentation/company_settings_state.h"
 #include "features/dashboard/presentation/dashboard_summary_model.h"
 #include "features/promissory_notes/data/promissory_note_pdf_service.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
@@ -10,6 +11,7 @@
 #include "features/receipts/data/receipt_pdf_service.h"
 #include "features/receipts/data/thermal_receipt_service.h"
 #include "features/receipts/presentation/receipts_list.h"
+#include "features/settings/presentation/system_settings_services.h"
 
 #include <QFuture>
 #include <QObject>
@@ -88,6 +90,11 @@ class ServiceRegistry : public QObject
 
     Q_PROPERTY(DashboardSummaryModel *dashboardSummaryProvider READ dashboardSummaryProvider CONSTANT)
 
+    // The company settings (repository and the kept load) for the company screen.
+    Q_PROPERTY(CompanySettingsState *companySettingsState READ companySettingsState CONSTANT)
+    // The settings repository and the printer channel for the system settings screen.
+    Q_PROPERTY(SystemSettingsServices *systemSettingsServices READ systemSettingsServices CONSTANT)
+
 public:
     // `database` may be null: reading appDatabaseProvider (or anything built on it) then fails.
     ServiceRegistry(AppDatabase *database, const QString &themeFile, QObject *parent = nullptr);
@@ -129,8 +136,10 @@ public:
     // The thermal printer channel of this computer (serial ports and network printers).
     ThermalPrinterChannel &thermalPrinterChannel() { return *m_thermalPrinterChannel; }
     // One load of the company settings, kept until discarded (after the company screen saves).
-    QFuture<CompanySettings> companySettingsProvider();
-    void invalidateCompanySettings();
+    QFuture<CompanySettings> companySettingsProvider() { return m_companySettingsState->settings(); }
+    void invalidateCompanySettings() { m_companySettingsState->invalidate(); }
+    CompanySettingsState *companySettingsState() const { return m_companySettingsState; }
+    SystemSettingsServices *systemSettingsServices() const { return m_systemSettingsServices; }
 
     // The live entries: computed on their first read.
     ClientsList *clientsProvider() { return _read(m_clients); }
@@ -208,7 +217,6 @@ private:
     std::unique_ptr<ReceiptPdfService> m_receiptPdfService;
     std::unique_ptr<ThermalReceiptService> m_thermalReceiptService;
     std::unique_ptr<PromissoryNotePdfService> m_promissoryNotePdfService;
-    std::unique_ptr<QFuture<CompanySettings>> m_companySettings;
 
     ClientsList *m_clients;
     ClientFilterOptions *m_clientFilterOptions;
@@ -216,4 +224,6 @@ private:
     ReceiptsList *m_receipts;
     PromissoryNotesList *m_promissoryNotes;
     DashboardSummaryModel *m_dashboardSummary;
+    CompanySettingsState *m_companySettingsState;
+    SystemSettingsServices *m_systemSettingsServices;
 };

@@ -98,7 +98,6 @@ void PdfPreviewController::_load()
     _setState(true, false);
     if (!m_source) {
         _setState(false, true);
-        emit actionFailed(QStringLiteral("Não foi possível gerar o documento."));
         return;
     }
     _run(m_source, generation);
@@ -118,10 +117,10 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
         failure = error.message(); // written for the user
     } catch (const std::exception &error) {
         ok = false;
-        failure
-            = QStringLiteral("Não foi possível gerar o documento: %1").arg(QString::fromUtf8(error.what()));
+        failure = QStringLiteral("Não foi possível gerar o PDF: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
         ok = false;
+        failure = QStringLiteral("Não foi possível gerar o PDF.");
     }
     if (!self || generation != m_generation)
         co_return;
@@ -131,14 +130,15 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
         m_buffer->open(QIODevice::ReadOnly);
         m_document->load(m_buffer);
         ok = m_document->status() == QPdfDocument::Status::Ready && m_document->pageCount() > 0;
-        if (!ok)
+        if (!ok) {
             m_document->close();
+            failure = QStringLiteral("Não foi possível abrir o PDF gerado.");
+        }
     }
     _setState(false, !ok);
     // Besides the error indication in place of the pages, the user reads why.
     if (!ok)
-        emit actionFailed(
-            failure.isEmpty() ? QStringLiteral("Não foi possível gerar o documento.") : failure);
+        emit actionFailed(failure);
 }
 
 void PdfPreviewController::printDocument()

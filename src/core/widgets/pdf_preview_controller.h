@@ -90,8 +90,8 @@ signals:
     void printAvailableChanged();
     // A copy was written to `path`.
     void saved(const QString &path);
-    // The document could not be produced, or print or save could not be carried out; `text` is
-    // for the user.
+    // The document could not be made, or print or save could not be carried out; `text` is for
+    // the user.
     void actionFailed(const QString &text);
 
 private:

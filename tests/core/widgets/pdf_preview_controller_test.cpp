@@ -50,15 +50,16 @@ Source giving(QByteArray bytes)
 Source failing()
 {
     return std::make_unique<FakeDocumentSource>([]() -> QCoro::Task<QByteArray> {
-        throw std::runtime_error("O orçamento não existe.");
+        throw std::runtime_error("disk I/O error");
         co_return QByteArray();
     });
 }
 
-Source failingWith(AppError error)
+// A source failing with a message written for the user.
+Source refusing(const QString &message)
 {
-    return std::make_unique<FakeDocumentSource>([error]() -> QCoro::Task<QByteArray> {
-        throw error;
+    return std::make_unique<FakeDocumentSource>([message]() -> QCoro::Task<QByteArray> {
+        throw StateException(message);
         co_return QByteArray();
     });
 }
@@ -111,39 +112,42 @@ TEST_F(PdfPreviewControllerTest, ASucceedingSourceShowsEveryPage)
     EXPECT_GE(state.count(), 2); // loading, then loaded
 }
 
-// Whatever goes wrong, the preview shows the failure and no page; it can be closed as usual.
-TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPages)
+// Whatever goes wrong, the preview shows the failure and no page, and the user reads why (the
+// source's own message when it has one for the user); it can be closed as usual.
+TEST_F(PdfPreviewControllerTest, AFailingSourceLeavesNoPagesAndSaysWhy)
 {
     const struct
     {
         const char *name;
         Source source;
-        const char *message; // the snack-bar's text
+        QStringList messages;
     } cases[] = {
-        {"throws", failing(), "Não foi possível gerar o documento: O orçamento não existe."},
-        {"throws a user's message",
-            failingWith(StateException(QStringLiteral("Nota promissória não encontrada."))),
-            "Nota promissória não encontrada."},
-        {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF")), "Não foi possível gerar o documento."},
-        {"no bytes", giving(QByteArray()), "Não foi possível gerar o documento."},
-        {"no source", nullptr, "Não foi possível gerar o documento."},
+        {"refuses", refusing(QStringLiteral("Recibo não encontrado.")), {"Recibo não encontrado."}},
+        {"throws", failing(), {"Não foi possível gerar o PDF: disk I/O error"}},
+        {"not a PDF", giving(QByteArrayLiteral("isto não é um PDF")),
+            {"Não foi possível abrir o PDF gerado."}},
+        {"no bytes", giving(QByteArray()), {"Não foi possível abrir o PDF gerado."}},
+        {"no source", nullptr, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         PdfPreviewController controller;
+        QSignalSpy failed(&controller, &PdfPreviewController::actionFailed);
         const auto shown = giving(smallPdf(2));
         controller.setSource(shown.get());
         ASSERT_TRUE(loaded(controller));
         ASSERT_EQ(controller.pageCount(), 2);
+        EXPECT_EQ(failed.count(), 0);
 
-        QSignalSpy told(&controller, &PdfPreviewController::actionFailed);
         controller.setSource(c.source.get());
         ASSERT_TRUE(loaded(controller));
         EXPECT_TRUE(controller.failed());
         EXPECT_EQ(controller.pageCount(), 0);
         EXPECT_EQ(controller.document()->pageCount(), 0);
-        ASSERT_EQ(told.count(), 1) << "the failure reaches the user";
-        EXPECT_EQ(told.at(0).at(0).toString(), QString::fromUtf8(c.message));
+        QStringList messages;
+        for (const QList<QVariant> &signal : failed)
+            messages << signal.at(0).toString();
+        EXPECT_EQ(messages, c.messages);
     }
 }
 

@@ -139,8 +139,8 @@ TEST_F(PdfPreviewPagesTest, AStoredQuoteIsShownWithItsActions)
     goBack();
 }
 
-// The source fails (there is no such quote): the error takes the place of the pages, no message
-// pops up, and the page stays until the user goes back.
+// The source fails (there is no such quote): the error takes the place of the pages, the snack-bar
+// tells why, and the page stays until the user goes back.
 TEST_F(PdfPreviewPagesTest, AFailingSourceShowsTheErrorAndTheScreenStaysOpen)
 {
     QuotePdfSource missing(m_registry->quotePdfService(), 999);
@@ -159,7 +159,11 @@ TEST_F(PdfPreviewPagesTest, AFailingSourceShowsTheErrorAndTheScreenStaysOpen)
     EXPECT_FALSE(shown(one(QStringLiteral("previewPages"))));
     EXPECT_TRUE(named(QStringLiteral("previewPage")).isEmpty());
     EXPECT_FALSE(one(QStringLiteral("previewShare"))->isEnabled());
-    EXPECT_FALSE(window()->findChild<QQuickItem *>(QStringLiteral("snackBarBody"))->isVisible());
+    QObject *snackBar = window()->findChild<QObject *>(QStringLiteral("snackBar"));
+    ASSERT_NE(snackBar, nullptr);
+    EXPECT_TRUE(spinUntil(
+        [&] { return window()->findChild<QQuickItem *>(QStringLiteral("snackBarBody"))->isVisible(); }));
+    EXPECT_EQ(snackBar->property("text").toString(), QStringLiteral("Orçamento não encontrado."));
     EXPECT_EQ(depth(), 2);
     goBack();
 }

@@ -5,6 +5,7 @@
 #include "features/clients/domain/client_snapshot.h"
 
 #include <QStringList>
+#include <algorithm>
 
 ReceiptsRepository::ReceiptsRepository(AppDatabase &database, NowFunction now)
     : m_database(database)
@@ -63,6 +64,54 @@ QFuture<std::optional<Recibo>> ReceiptsRepository::find(qint64 id)
         if (receipts.empty())
             return std::nullopt;
         return receipts.front();
+    });
+}
+
+QFuture<ReceiptsRepository::FormData> ReceiptsRepository::loadForm(std::optional<qint64> receiptId)
+{
+    return m_database.run([receiptId](Connection &connection) -> FormData {
+        FormData data;
+        data.clients = connection.select<Cliente>(
+            QStringLiteral("ativo = 1 AND excluido_em IS NULL"), {}, QStringLiteral("nome ASC"));
+        data.approvedQuotes = connection.select<Orcamento>(
+            QStringLiteral("status = 'aprovado' AND excluido_em IS NULL"), {}, QStringLiteral("numero DESC"));
+        if (!receiptId)
+            return data;
+        auto receipts
+            = connection.select<Recibo>(QStringLiteral("id = ? AND excluido_em IS NULL"), {*receiptId});
+        if (receipts.empty())
+            return data;
+        const Recibo &receipt = receipts.front();
+
+        // A client made inactive since, or a quote no longer approved, stays the receipt's own:
+        // saving the receipt unchanged must not need another choice.
+        const qint64 clientId = receipt.clienteId;
+        const bool clientListed = std::any_of(data.clients.begin(), data.clients.end(),
+            [clientId](const Cliente &client) { return client.id == clientId; });
+        if (!clientListed) {
+            auto own = connection.select<Cliente>(QStringLiteral("id = ?"), {clientId});
+            if (!own.empty()) {
+                const auto at = std::upper_bound(data.clients.begin(), data.clients.end(), own.front(),
+                    [](const Cliente &a, const Cliente &b) { return a.nome < b.nome; });
+                data.clients.insert(at, std::move(own.front()));
+            }
+        }
+        if (receipt.orcamentoOrigemId) {
+            const qint64 quoteId = *receipt.orcamentoOrigemId;
+            const bool quoteListed = std::any_of(data.approvedQuotes.begin(), data.approvedQuotes.end(),
+                [quoteId](const Orcamento &quote) { return quote.id == quoteId; });
+            if (!quoteListed) {
+                auto own = connection.select<Orcamento>(QStringLiteral("id = ?"), {quoteId});
+                if (!own.empty()) {
+                    const auto at = std::upper_bound(data.approvedQuotes.begin(), data.approvedQuotes.end(),
+                        own.front(),
+                        [](const Orcamento &a, const Orcamento &b) { return a.numero > b.numero; });
+                    data.approvedQuotes.insert(at, std::move(own.front()));
+                }
+            }
+        }
+        data.receipt = receipt;
+        return data;
     });
 }
 

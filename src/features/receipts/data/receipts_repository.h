@@ -20,6 +20,19 @@
 class ReceiptsRepository
 {
 public:
+    // What the receipt form opens with, read in one job.
+    struct FormData
+    {
+        // The clients that can be chosen: the active ones by nome, and the receipt's own client in
+        // its place among them when it is no longer active.
+        std::vector<Cliente> clients;
+        // The approved quotes a receipt can be made from, newest number first, and the receipt's
+        // own source quote in its place among them when it is no longer approved.
+        std::vector<Orcamento> approvedQuotes;
+        // The receipt being edited, when one was asked for and it exists.
+        std::optional<Recibo> receipt;
+    };
+
     explicit ReceiptsRepository(AppDatabase &database, NowFunction now = {});
 
     // Creates the receipt when draft.id is absent, otherwise updates the stored one (keeping its
@@ -28,6 +41,9 @@ public:
 
     // The receipt with that id that is not deleted, or nothing.
     QFuture<std::optional<Recibo>> find(qint64 id);
+
+    // The client and quote choices and, for an existing receipt, find(receiptId).
+    QFuture<FormData> loadForm(std::optional<qint64> receiptId);
 
     // Live list of std::vector<ReceiptListItem>, newest number first; reads recibos and clientes.
     // search matches the stored client name, any digits of the number, or the description.

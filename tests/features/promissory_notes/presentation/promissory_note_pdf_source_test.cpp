@@ -1,3 +1,4 @@
+#include "app/velmora_application.h"
 #include "core/database/connection.h"
 #include "core/errors.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
@@ -81,8 +82,10 @@ TEST_F(PromissoryNotePdfSourceTest, APageDeclaresABatchInQml)
     const qint64 second = saveNote(QStringLiteral("Bruno"), 1);
     ServiceRegistry::setInstance(&registry());
     QQmlEngine engine;
+    VelmoraApplication::prepareEngine(engine);
     QQmlComponent component(&engine);
     component.setData(QStringLiteral("import Velmora\n"
+                                     "import Velmora.PromissoryNotes\n"
                                      "PromissoryNotePdfSource {\n"
                                      "    noteIds: [%1, %2]\n"
                                      "    service: ServiceRegistry.promissoryNotePdfServiceProvider\n"

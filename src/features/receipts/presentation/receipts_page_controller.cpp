@@ -1,0 +1,248 @@
+#include "features/receipts/presentation/receipts_page_controller.h"
+
+#include "core/errors.h"
+#include "core/format/formats.h"
+#include "core/platform/app_paths.h"
+#include "core/platform/document_output.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+// ---- cards ----
+
+ReceiptCardsModel::ReceiptCardsModel(QObject *parent)
+    : QIdentityProxyModel(parent)
+{ }
+
+const ReceiptListItem *ReceiptCardsModel::_item(const QModelIndex &index) const
+{
+    const auto *list = qobject_cast<const ReceiptsList *>(sourceModel());
+    if (!list || !index.isValid() || index.row() >= int(list->rows().size()))
+        return nullptr;
+    return &list->rows()[size_t(index.row())];
+}
+
+QVariant ReceiptCardsModel::data(const QModelIndex &index, int role) const
+{
+    if (role < ReceiptIdRole)
+        return QIdentityProxyModel::data(index, role);
+    const ReceiptListItem *receipt = _item(index);
+    if (!receipt)
+        return {};
+    switch (role) {
+    case ReceiptIdRole:
+        return receipt->id;
+    case NumberValueRole:
+        return receipt->number;
+    case NumberTextRole:
+        return QStringLiteral("#") + QString::number(receipt->number);
+    case DetailTextRole:
+        return Formats::date(receipt->issueDate) + QStringLiteral(" • ")
+            + Formats::money(receipt->amountCents);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> ReceiptCardsModel::roleNames() const
+{
+    QHash<int, QByteArray> names = QIdentityProxyModel::roleNames();
+    names.insert(ReceiptIdRole, "receiptId");
+    names.insert(NumberValueRole, "numberValue");
+    names.insert(NumberTextRole, "numberText");
+    names.insert(DetailTextRole, "detailText");
+    return names;
+}
+
+// ---- controller ----
+
+ReceiptsPageController::ReceiptsPageController(QObject *parent)
+    : ReceiptsPageController(nullptr, parent)
+{ }
+
+ReceiptsPageController::ReceiptsPageController(ReceiptsList *list, QObject *parent)
+    : QObject(parent)
+    , m_cards(new ReceiptCardsModel(this))
+    , m_saveDialog(DocumentOutput::saveAsDialog)
+{
+    setList(list);
+}
+
+void ReceiptsPageController::setList(ReceiptsList *list)
+{
+    if (list == m_list)
+        return;
+    if (m_list)
+        disconnect(m_list, nullptr, this, nullptr);
+    m_list = list;
+    m_cards->setSourceModel(list);
+    if (list) {
+        list->start(); // the entry's first read
+        connect(list, &LiveListModel::filtersChanged, this, &ReceiptsPageController::filtersChanged);
+    }
+    emit listChanged();
+    emit filtersChanged();
+}
+
+void ReceiptsPageController::setPdfService(ReceiptPdfService *service)
+{
+    if (service == m_pdfService)
+        return;
+    m_pdfService = service;
+    // The service may go before this screen does: it is looked up again at each use.
+    m_share
+        = [guarded = QPointer<ReceiptPdfService>(service)](qint64 id, qint64 number) -> QCoro::Task<PdfFile> {
+        if (!guarded)
+            throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
+        auto task = guarded->share(id, number);
+        co_return co_await std::move(task);
+    };
+    emit servicesChanged();
+}
+
+void ReceiptsPageController::setThermalService(ThermalReceiptService *service)
+{
+    if (service == m_thermalService)
+        return;
+    m_thermalService = service;
+    m_print = [guarded = QPointer<ThermalReceiptService>(service)](qint64 id) -> QCoro::Task<void> {
+        if (!guarded)
+            throw StateException(QStringLiteral("O serviço de impressão térmica não foi informado."));
+        auto task = guarded->printReceipt(id);
+        co_await std::move(task);
+    };
+    emit servicesChanged();
+}
+
+QString ReceiptsPageController::searchText() const
+{
+    return m_list ? m_list->search() : QString();
+}
+
+void ReceiptsPageController::setSearchText(const QString &text)
+{
+    if (m_list)
+        m_list->setSearch(text);
+}
+
+const QStringList &ReceiptsPageController::filterKeys()
+{
+    static const QStringList keys{QStringLiteral("todos"), QStringLiteral("mes"),
+        QStringLiteral("recebido_mes"), QStringLiteral("emitido"), QStringLiteral("cancelado")};
+    return keys;
+}
+
+QStringList ReceiptsPageController::filterLabels() const
+{
+    return {QStringLiteral("Todos"), QStringLiteral("Este mês"), QStringLiteral("Recebidos no mês"),
+        QStringLiteral("Emitidos"), QStringLiteral("Cancelados")};
+}
+
+int ReceiptsPageController::filterIndex() const
+{
+    return m_list ? int(filterKeys().indexOf(m_list->status())) : 0;
+}
+
+void ReceiptsPageController::setFilterIndex(int index)
+{
+    if (m_list && index >= 0 && index < filterKeys().size())
+        m_list->setStatus(filterKeys().at(index));
+}
+
+QString ReceiptsPageController::fileName(qint64 number) const
+{
+    return Formats::receiptFileName(number);
+}
+
+void ReceiptsPageController::refresh()
+{
+    if (m_list)
+        m_list->refresh();
+}
+
+void ReceiptsPageController::share(qint64 id, qint64 number)
+{
+    if (m_sharing)
+        return;
+    m_sharing = true;
+    emit busyChanged();
+    _share(id, number);
+}
+
+QCoro::Task<> ReceiptsPageController::_share(qint64 id, qint64 number)
+{
+    QPointer<ReceiptsPageController> self(this);
+    const PdfSharer share = m_share;
+    std::optional<PdfFile> file;
+    QString failure;
+    try {
+        if (!share)
+            throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
+        auto sharing = share(id, number);
+        file = co_await std::move(sharing);
+    } catch (const AppError &error) {
+        failure = error.message(); // written for the user
+    } catch (const std::exception &error) {
+        failure = QStringLiteral("Não foi possível gerar o PDF do recibo: %1")
+                      .arg(QString::fromUtf8(error.what()));
+    } catch (...) {
+        failure = QStringLiteral("Não foi possível gerar o PDF do recibo.");
+    }
+    if (!self)
+        co_return;
+    m_sharing = false;
+    emit busyChanged();
+    if (!file) {
+        emit message(failure);
+        co_return;
+    }
+    // On the desktop, sharing is saving a copy where the user chooses.
+    const QString path
+        = m_saveDialog ? m_saveDialog(QDir(AppPaths::documentsDir()).filePath(file->fileName)) : QString();
+    if (!self || path.isEmpty())
+        co_return;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file->bytes) != file->bytes.size() || !out.commit()) {
+        emit message(
+            QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(path)));
+        co_return;
+    }
+    emit message(
+        QStringLiteral("O arquivo %1 foi salvo na pasta %2.")
+            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+}
+
+void ReceiptsPageController::printThermal(qint64 id)
+{
+    if (m_printing)
+        return;
+    m_printing = true;
+    emit busyChanged();
+    _printThermal(id);
+}
+
+QCoro::Task<> ReceiptsPageController::_printThermal(qint64 id)
+{
+    QPointer<ReceiptsPageController> self(this);
+    const ThermalPrinter print = m_print;
+    QString failure;
+    try {
+        if (!print)
+            throw StateException(QStringLiteral("O serviço de impressão térmica não foi informado."));
+        auto printing = print(id);
+        co_await std::move(printing);
+    } catch (const std::exception &error) {
+        // The failure's own text alone: "Configure uma impressora térmica padrão antes de imprimir."
+        failure = QString::fromUtf8(error.what());
+    } catch (...) {
+        failure = QStringLiteral("Não foi possível imprimir o recibo.");
+    }
+    // Once the list is gone, nothing is shown.
+    if (!self)
+        co_return;
+    m_printing = false;
+    emit busyChanged();
+    if (!failure.isEmpty())
+        emit message(failure);
+}

@@ -1,0 +1,28 @@
+#include "features/settings/presentation/system_settings_services.h"
+
+#include "core/errors.h"
+
+namespace {
+const QString noDatabase = QStringLiteral("O banco ainda não foi inicializado.");
+}
+
+SystemSettingsServices::SystemSettingsServices(
+    SystemSettingsRepository *repository, ThermalPrinterChannel *channel, QObject *parent)
+    : QObject(parent)
+    , m_repository(repository)
+    , m_channel(channel)
+{ }
+
+SystemSettingsRepository &SystemSettingsServices::repository() const
+{
+    if (!m_repository)
+        throw StateException(noDatabase);
+    return *m_repository;
+}
+
+ThermalPrinterChannel &SystemSettingsServices::channel() const
+{
+    if (!m_channel)
+        throw StateException(noDatabase);
+    return *m_channel;
+}
