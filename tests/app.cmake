@@ -93,6 +93,8 @@ velmora_add_test(system_settings_controller_test
   LABELS unit)
 velmora_add_test(settings_pages_smoke_test
   SOURCES features/settings/presentation/settings_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)
 velmora_add_test(promissory_notes_controllers_test
   SOURCES
     features/promissory_notes/presentation/promissory_note_form_controller_test.cpp

@@ -24,7 +24,7 @@ protected:
         ASSERT_NE(window(), nullptr) << logged();
         ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
         window()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        static_cast<void>(QTest::qWaitForWindowActive(window()));
     }
 
     void addClient(const QString &name)
@@ -34,9 +34,15 @@ protected:
         awaitFuture(m_registry->clientsRepositoryProvider().save(profile));
     }
 
-    // Keys go to the window as the user's keyboard would send them: shortcuts first.
+    // Keys go to the window as the user's keyboard would send them: shortcuts first, which only
+    // the active window takes (another test's window may have taken the activation).
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
+        if (!window()->isActive()) {
+            window()->requestActivate();
+            // The key is sent either way; what it should do is checked after it.
+            static_cast<void>(QTest::qWaitForWindowActive(window()));
+        }
         QTest::keyClick(window(), Qt::Key(key), modifiers);
         spinUntil([] { return false; }, 3);
     }
@@ -45,7 +51,7 @@ protected:
     void type(const char *text)
     {
         for (const char *key = text; *key; ++key)
-            QTest::keyClick(window(), *key);
+            press(QChar::fromLatin1(*key).toUpper().unicode());
         spinUntil([] { return false; }, 3);
     }
 
