@@ -85,6 +85,15 @@ protected:
         spinUntil([] { return false; }, 3);
     }
 
+    // The preview's back button, back to the list.
+    void leavePreview()
+    {
+        QQuickItem *back = shownItem("previewBack");
+        ASSERT_NE(back, nullptr);
+        QMetaObject::invokeMethod(back, "clicked");
+        ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage")));
+    }
+
     template <typename T> T *controllerOf(QQuickItem *page) const
     {
         return page ? page->property("controller").value<T *>() : nullptr;
@@ -144,8 +153,7 @@ TEST_F(PromissoryNotesPagesSmokeTest, NewNoteFromTheHomeScreenEndsInThePendingLi
     ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }, 3000));
     EXPECT_EQ(preview->pageCount(), 3);
     EXPECT_EQ(preview->fileName(), QStringLiteral("nota-promissoria-000001.pdf"));
-    press(Qt::Key_Escape);
-    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage")));
+    leavePreview();
 
     // And in a batch: the three instalments on one page.
     click(shownItem("noteCard"), Qt::RightButton);
@@ -156,8 +164,7 @@ TEST_F(PromissoryNotesPagesSmokeTest, NewNoteFromTheHomeScreenEndsInThePendingLi
     ASSERT_TRUE(spinUntil([&] { return !preview->loading(); }, 3000));
     EXPECT_FALSE(preview->failed());
     EXPECT_EQ(preview->pageCount(), 1);
-    press(Qt::Key_Escape);
-    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage")));
+    leavePreview();
     auto *list = controllerOf<PromissoryNotesPageController>(currentPage());
     EXPECT_EQ(list->title(), QStringLiteral("1 selecionada(s)")) << "the selection outlasts the preview";
 }
