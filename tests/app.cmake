@@ -95,3 +95,13 @@ velmora_add_test(settings_pages_smoke_test
   SOURCES features/settings/presentation/settings_pages_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(promissory_notes_controllers_test
+  SOURCES
+    features/promissory_notes/presentation/promissory_note_form_controller_test.cpp
+    features/promissory_notes/presentation/promissory_notes_page_controller_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+velmora_add_test(promissory_notes_pages_smoke_test
+  SOURCES features/promissory_notes/presentation/promissory_notes_pages_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin
+  LABELS qml)

@@ -63,8 +63,9 @@ ApplicationWindow {
     Connections {
         target: PageRegistry
 
-        function onOpenRequested(url: url, properties: var) {
-            navigator.push(url, properties);
+        function onOpenRequested(url: url, properties: var, request: PageRequest) {
+            // The request closes when the page is popped and destroyed.
+            request.track(navigator.push(url, properties));
         }
     }
 

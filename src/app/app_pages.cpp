@@ -23,6 +23,10 @@ void registerPages()
     PageRegistry::add(QStringLiteral("QuotesPage"), page("Quotes", "QuotesPage.qml"));
     PageRegistry::add(QStringLiteral("QuoteFormPage"), page("Quotes", "QuoteFormPage.qml"));
     PageRegistry::add(
+        QStringLiteral("PromissoryNotesPage"), page("PromissoryNotes", "PromissoryNotesPage.qml"));
+    PageRegistry::add(
+        QStringLiteral("PromissoryNoteFormPage"), page("PromissoryNotes", "PromissoryNoteFormPage.qml"));
+    PageRegistry::add(
         QStringLiteral("PdfDocumentPreviewPage"), page("Widgets", "PdfDocumentPreviewPage.qml"));
     PageRegistry::add(QStringLiteral("ReceiptsPage"), page("Receipts", "ReceiptsPage.qml"));
     PageRegistry::add(QStringLiteral("ReceiptFormPage"), page("Receipts", "ReceiptFormPage.qml"));

@@ -1,5 +1,29 @@
 #include "core/widgets/page_registry.h"
 
+#include <QQmlEngine>
+
+PageRequest::PageRequest(QObject *parent)
+    : QObject(parent)
+{ }
+
+void PageRequest::track(QObject *page)
+{
+    if (!page) {
+        close();
+        return;
+    }
+    connect(page, &QObject::destroyed, this, &PageRequest::close);
+}
+
+void PageRequest::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    emit closed();
+    deleteLater();
+}
+
 PageRegistry::PageRegistry(QObject *parent)
     : QObject(parent)
 { }
@@ -30,11 +54,14 @@ QUrl PageRegistry::url(const QString &name) const
     return _table().value(name);
 }
 
-bool PageRegistry::open(const QString &name, const QVariantMap &properties)
+PageRequest *PageRegistry::open(const QString &name, const QVariantMap &properties)
 {
     const QUrl page = url(name);
     if (page.isEmpty())
-        return false;
-    emit openRequested(page, properties);
-    return true;
+        return nullptr;
+    auto *request = new PageRequest(this);
+    // The request deletes itself once closed; a script holding it must not collect it earlier.
+    QQmlEngine::setObjectOwnership(request, QQmlEngine::CppOwnership);
+    emit openRequested(page, properties, request);
+    return request;
 }

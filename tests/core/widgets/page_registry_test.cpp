@@ -29,3 +29,32 @@ TEST(PageRegistryTest, OpensOnlyRegisteredScreens)
     EXPECT_FALSE(PageRegistry().has(QStringLiteral("PromissoryNotesPage")));
     EXPECT_FALSE(pages.has(QStringLiteral("PromissoryNotesPage")));
 }
+
+TEST(PageRegistryTest, RequestClosesWhenItsPageIsGone)
+{
+    PageRegistry::add(QStringLiteral("PromissoryNoteFormPage"), QUrl(QStringLiteral("qrc:/Form.qml")));
+    PageRegistry pages;
+    PageRequest *handed = nullptr;
+    QObject::connect(&pages, &PageRegistry::openRequested,
+        [&](const QUrl &, const QVariantMap &, PageRequest *request) { handed = request; });
+
+    PageRequest *request = pages.open(QStringLiteral("PromissoryNoteFormPage"));
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(handed, request) << "the window is given the request to track";
+    QSignalSpy closed(request, &PageRequest::closed);
+    auto *page = new QObject;
+    request->track(page);
+    EXPECT_FALSE(request->isClosed()) << "open while its page lives";
+    delete page;
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(request->isClosed());
+
+    // A push that gave no page closes the request at once.
+    PageRequest *failed = pages.open(QStringLiteral("PromissoryNoteFormPage"));
+    QSignalSpy failedClosed(failed, &PageRequest::closed);
+    failed->track(nullptr);
+    EXPECT_EQ(failedClosed.count(), 1);
+
+    EXPECT_EQ(pages.open(QStringLiteral("BackupPage")), nullptr);
+    PageRegistry::remove(QStringLiteral("PromissoryNoteFormPage"));
+}

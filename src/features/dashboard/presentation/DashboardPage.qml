@@ -44,6 +44,7 @@ Page {
         id: controller
 
         registry: ServiceRegistry
+        pages: PageRegistry
     }
 
     Connections {
@@ -166,7 +167,7 @@ Page {
 
                             delegate: QuickActionCard {
                                 narrow: page.narrow
-                                onClicked: page.open(screen)
+                                onClicked: controller.openQuickAction(screen)
                             }
                         }
                     }

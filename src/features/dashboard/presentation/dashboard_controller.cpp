@@ -2,6 +2,7 @@
 
 #include "core/format/formats.h"
 #include "core/input/brazilian_masks.h"
+#include "core/widgets/page_registry.h"
 #include "features/dashboard/presentation/dashboard_summary_model.h"
 
 #include <QCoreApplication>
@@ -120,6 +121,14 @@ void DashboardController::setRegistry(QObject *registry)
     m_registry = registry;
     _connect();
     emit registryChanged();
+}
+
+void DashboardController::setPages(PageRegistry *pages)
+{
+    if (pages == m_pages)
+        return;
+    m_pages = pages;
+    emit pagesChanged();
 }
 
 DashboardSummaryModel *DashboardController::_summary() const
@@ -291,4 +300,19 @@ void DashboardController::refresh()
     _updateToday();
     if (DashboardSummaryModel *summary = _summary())
         summary->refresh();
+}
+
+void DashboardController::openQuickAction(const QString &screen)
+{
+    PageRequest *request = m_pages ? m_pages->open(screen) : nullptr;
+    if (!request || screen != QStringLiteral("PromissoryNoteFormPage"))
+        return;
+    // Saved or not, the pending notes are shown next; only while this screen exists.
+    connect(request, &PageRequest::closed, this, [this] {
+        if (!m_registry || !m_pages)
+            return;
+        _write("promissorySearchProvider", QString());
+        _write("promissoryStatusProvider", QStringLiteral("pendente"));
+        m_pages->open(QStringLiteral("PromissoryNotesPage"));
+    });
 }

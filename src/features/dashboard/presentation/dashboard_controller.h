@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/widgets/page_registry.h"
 #include "features/dashboard/presentation/dashboard_models.h"
 
 #include <QColor>
@@ -23,6 +24,8 @@ class DashboardController : public QObject
     // The service registry: the summary entry, and the list filters a card or an alert writes,
     // reached by their documented entry names.
     Q_PROPERTY(QObject *registry READ registry WRITE setRegistry NOTIFY registryChanged)
+    // The screens a quick action opens, and waits for, go through the page registry.
+    Q_PROPERTY(PageRegistry *pages READ pages WRITE setPages NOTIFY pagesChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY dateChanged)
     Q_PROPERTY(QString todayText READ todayText NOTIFY dateChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY summaryChanged)
@@ -49,6 +52,8 @@ public:
 
     QObject *registry() const { return m_registry; }
     void setRegistry(QObject *registry);
+    PageRegistry *pages() const { return m_pages; }
+    void setPages(PageRegistry *pages);
 
     QString greeting() const { return greetingAt(m_today.time()); }
     QString todayText() const;
@@ -77,6 +82,9 @@ public:
     // Writes the filters a summary card or an alert stands for; returns the screen to open.
     Q_INVOKABLE QString openCard(const QString &key);
     Q_INVOKABLE QString openAlert(const QString &key);
+    // Opens a quick action's screen. "Nova promissória" then waits for its form to close and, if
+    // the home screen is still there, shows the pending notes with an empty search.
+    Q_INVOKABLE void openQuickAction(const QString &screen);
     // Pull-down or "Tentar novamente": the summary is computed afresh (new reference instants).
     Q_INVOKABLE void refresh();
 
@@ -85,6 +93,7 @@ public:
 
 signals:
     void registryChanged();
+    void pagesChanged();
     void dateChanged();
     void summaryChanged();
 
@@ -97,6 +106,7 @@ private:
     void _write(const char *entry, const QVariant &value);
 
     QPointer<QObject> m_registry;
+    QPointer<PageRegistry> m_pages;
     Clock m_clock;
     QDateTime m_today;
     QTimer m_todayTimer;

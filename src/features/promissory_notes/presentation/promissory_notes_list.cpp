@@ -32,8 +32,12 @@ void PromissoryNotesList::setSelectedIds(const QVariantList &ids)
 
 void PromissoryNotesList::setSelectionMode(bool on)
 {
-    if (on == m_selectionMode)
+    // Every way out of selection mode also empties the selection.
+    const bool clears = !on && !m_selectedIds.isEmpty();
+    if (on == m_selectionMode && !clears)
         return;
     m_selectionMode = on;
+    if (clears)
+        m_selectedIds.clear();
     emit selectionChanged();
 }

@@ -27,6 +27,7 @@ public:
     QVariantList selectedIds() const { return m_selectedIds; }
     void setSelectedIds(const QVariantList &ids);
     bool selectionMode() const { return m_selectionMode; }
+    // Turning selection mode off also empties the selection.
     void setSelectionMode(bool on);
 
 signals:

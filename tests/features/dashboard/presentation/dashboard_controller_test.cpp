@@ -1,6 +1,7 @@
 #include "app/service_registry.h"
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "core/widgets/page_registry.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/receipts/data/receipts_repository.h"
@@ -244,6 +245,50 @@ TEST_F(DashboardControllerTest, CardsAndAlertsWriteTheirFiltersBeforeOpening)
     EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("proximos_7_dias"));
     EXPECT_FALSE(m_registry->promissorySelectionMode());
     EXPECT_TRUE(m_registry->selectedPromissoryNotes().isEmpty());
+}
+
+TEST_F(DashboardControllerTest, NewNoteShowsThePendingNotesOnceItsFormCloses)
+{
+    for (const char *page : {"PromissoryNoteFormPage", "PromissoryNotesPage", "QuoteFormPage"})
+        PageRegistry::add(QString::fromLatin1(page), QUrl(QStringLiteral("qrc:/%1.qml").arg(page)));
+    PageRegistry pages;
+    m_controller->setPages(&pages);
+    QStringList opened;
+    QList<QPointer<PageRequest>> requests;
+    QObject::connect(&pages, &PageRegistry::openRequested,
+        [&](const QUrl &url, const QVariantMap &, PageRequest *request) {
+            opened << url.fileName();
+            requests << request;
+        });
+    m_registry->setPromissorySearch(QStringLiteral("joão"));
+    m_registry->setPromissoryStatus(QStringLiteral("quitada"));
+
+    m_controller->openQuickAction(QStringLiteral("QuoteFormPage"));
+    requests.takeLast()->close();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("QuoteFormPage.qml")})
+        << "only the note form has a follow-up";
+
+    m_controller->openQuickAction(QStringLiteral("PromissoryNoteFormPage"));
+    EXPECT_EQ(opened.last(), QStringLiteral("PromissoryNoteFormPage.qml"));
+    EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("quitada"))
+        << "nothing changes while the form is open";
+    // Closed without saving: the list opens all the same.
+    requests.takeLast()->close();
+    EXPECT_EQ(opened.last(), QStringLiteral("PromissoryNotesPage.qml"));
+    EXPECT_EQ(m_registry->promissorySearch(), QString());
+    EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("pendente"));
+
+    // The home screen gone before the form closes: nothing follows.
+    m_registry->setPromissoryStatus(QStringLiteral("quitada"));
+    m_controller->openQuickAction(QStringLiteral("PromissoryNoteFormPage"));
+    const int count = int(opened.size());
+    m_controller.reset();
+    requests.takeLast()->close();
+    EXPECT_EQ(opened.size(), count);
+    EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("quitada"));
+
+    for (const char *page : {"PromissoryNoteFormPage", "PromissoryNotesPage", "QuoteFormPage"})
+        PageRegistry::remove(QString::fromLatin1(page));
 }
 
 TEST_F(DashboardControllerTest, VersionTextCarriesTheBuildNumber)

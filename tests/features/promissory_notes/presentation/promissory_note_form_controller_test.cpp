@@ -1,0 +1,328 @@
+#include "features/promissory_notes/data/promissory_notes_repository.h"
+#include "features/promissory_notes/presentation/promissory_note_form_controller.h"
+#include "features/promissory_notes/presentation/promissory_notes_list.h"
+#include "features/repository_fixture.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A model's value by role name, as a QML delegate reads it.
+QStringList column(const QAbstractItemModel *model, const QByteArray &role)
+{
+    QStringList out;
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->data(model->index(row, 0), model->roleNames().key(role, -1)).toString();
+    return out;
+}
+
+// The form over the notes list state of a real database, with the fixture's clock.
+class PromissoryNoteFormTest : public RepositoryFixture
+{
+protected:
+    void SetUp() override
+    {
+        m_repository = std::make_unique<PromissoryNotesRepository>(database(), clock());
+        m_list = std::make_unique<PromissoryNotesList>(m_repository.get());
+    }
+    void TearDown() override
+    {
+        m_list.reset();
+        m_repository.reset();
+    }
+
+    // A loaded form for the note (0: a new one).
+    std::unique_ptr<PromissoryNoteFormController> openForm(qint64 noteId = 0)
+    {
+        auto form = std::make_unique<PromissoryNoteFormController>(m_list.get(), noteId, clock());
+        form->load();
+        EXPECT_TRUE(spinUntil([&] { return !form->loading(); }));
+        return form;
+    }
+
+    // Saves and waits for the outcome: true when the note was stored.
+    static bool save(PromissoryNoteFormController &form)
+    {
+        QSignalSpy saved(&form, &PromissoryNoteFormController::saved);
+        form.save();
+        EXPECT_TRUE(spinUntil([&] { return !form.saving(); }));
+        return saved.count() == 1;
+    }
+
+    // The client's place in the form's list.
+    static int indexOf(const PromissoryNoteFormController &form, const QString &name)
+    {
+        return int(form.clientNames().indexOf(name));
+    }
+
+    std::unique_ptr<PromissoryNotesRepository> m_repository;
+    std::unique_ptr<PromissoryNotesList> m_list;
+};
+
+} // namespace
+
+TEST(PromissoryNoteNumberTest, DotsAreThousandsAndTheCommaIsDecimal)
+{
+    const struct
+    {
+        const char *text;
+        double number;
+        qint64 cents;
+    } cases[] = {{"1.234,56", 1234.56, 123456}, {"12,5", 12.5, 1250}, {"1234.56", 123456, 12345600},
+        {"1.500", 1500, 150000}, {"0,125", 0.125, 13}, {"100", 100, 10000}, {" 7,10 ", 7.1, 710},
+        {"abc", 0, 0}, {"", 0, 0}, {"1,2,3", 0, 0}, {"-5", -5, -500}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_DOUBLE_EQ(PromissoryNoteFormController::_number(QString::fromUtf8(c.text)), c.number);
+        EXPECT_EQ(PromissoryNoteFormController::_cents(QString::fromUtf8(c.text)), c.cents);
+    }
+    EXPECT_EQ(PromissoryNoteFormController::_amountText(123450), QStringLiteral("1234,50"));
+}
+
+TEST_F(PromissoryNoteFormTest, NewFormStartsWithOneInstalmentPendingThirtyDaysAhead)
+{
+    insertClient(QStringLiteral("Bruna"));
+    insertClient(QStringLiteral("Ana"));
+    insertClient(QStringLiteral("Inativo"), QStringLiteral(", ativo"), QStringLiteral(", 0"));
+    insertClient(QStringLiteral("Excluído"), QStringLiteral(", excluido_em"), QStringLiteral(", 1"));
+
+    const auto form = openForm();
+    EXPECT_EQ(form->title(), QStringLiteral("Nova promissória"));
+    EXPECT_EQ(form->clientNames(), (QStringList{QStringLiteral("Ana"), QStringLiteral("Bruna")}))
+        << "active clients that are not deleted, by name";
+    EXPECT_EQ(form->clientIndex(), -1);
+    EXPECT_EQ(form->installmentCountText(), QStringLiteral("1"));
+    EXPECT_EQ(form->statusOptions().at(form->statusIndex()), QStringLiteral("Pendente"));
+    EXPECT_EQ(form->firstDueDate(), now.addSecs(30 * 24 * 3600));
+    EXPECT_EQ(form->firstDueDateText(), QStringLiteral("13/04/2025"));
+    EXPECT_EQ(form->saveLabel(), QStringLiteral("Salvar promissória"));
+    EXPECT_FALSE(form->dirty());
+    // The date picker offers a year back from today up to 01/01/2100.
+    EXPECT_EQ(form->pickerFirstDay(), 20240314);
+    EXPECT_EQ(form->pickerLastDay(), 21000101);
+}
+
+TEST_F(PromissoryNoteFormTest, RefusedSaveShowsTheMessagesAndStoresNothing)
+{
+    insertClient(QStringLiteral("Ana"));
+    const struct
+    {
+        bool client;
+        const char *amount;
+        const char *count;
+        const char *firstInvalid;
+        const char *clientError;
+        const char *amountError;
+        const char *countError;
+    } cases[] = {
+        {false, "100", "1", "client", "Selecione o cliente.", "", ""},
+        {true, "0", "1", "amount", "", "Informe um valor válido.", ""},
+        {true, "abc", "1", "amount", "", "Informe um valor válido.", ""},
+        {true, "-5", "1", "amount", "", "Informe um valor válido.", ""},
+        {true, "100", "0", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
+        {true, "100", "61", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
+        {true, "100", "1,5", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
+        {false, "", "", "client", "Selecione o cliente.", "Informe um valor válido.",
+            "Informe de 1 a 60 parcelas."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.amount) + " / " + c.count);
+        const auto form = openForm();
+        if (c.client)
+            form->setClientIndex(0);
+        form->setAmountText(QString::fromUtf8(c.amount));
+        form->setInstallmentCountText(QString::fromUtf8(c.count));
+        QSignalSpy invalid(form.get(), &PromissoryNoteFormController::invalid);
+        EXPECT_FALSE(save(*form));
+        ASSERT_EQ(invalid.count(), 1);
+        EXPECT_EQ(invalid.at(0).at(0).toString(), QString::fromLatin1(c.firstInvalid));
+        EXPECT_EQ(form->clientError(), QString::fromUtf8(c.clientError));
+        EXPECT_EQ(form->amountError(), QString::fromUtf8(c.amountError));
+        EXPECT_EQ(form->installmentCountError(), QString::fromUtf8(c.countError));
+    }
+    EXPECT_TRUE(rows<NotasPromissoria>().empty());
+}
+
+TEST_F(PromissoryNoteFormTest, MessagesChangeOnlyWhenSaving)
+{
+    insertClient(QStringLiteral("Ana"));
+    const auto form = openForm();
+    form->setAmountText(QStringLiteral("abc"));
+    EXPECT_EQ(form->amountError(), QString()) << "no validation while typing";
+    EXPECT_FALSE(save(*form));
+    EXPECT_EQ(form->amountError(), QStringLiteral("Informe um valor válido."));
+    form->setAmountText(QStringLiteral("10"));
+    EXPECT_EQ(form->amountError(), QStringLiteral("Informe um valor válido.")) << "stays until the next save";
+}
+
+TEST_F(PromissoryNoteFormTest, InstalmentsAreShownAsTheRepositoryStoresThem)
+{
+    insertClient(QStringLiteral("Ana"));
+    const auto form = openForm();
+    const PromissoryInstallmentsModel *shown = form->installments();
+    EXPECT_EQ(shown->rowCount(), 0) << "no total yet";
+    EXPECT_EQ(form->installmentsSummary(),
+        QStringLiteral("Informe o valor total e a quantidade de parcelas para ver as parcelas."));
+
+    form->setClientIndex(0);
+    form->setAmountText(QStringLiteral("100,00"));
+    form->setInstallmentCountText(QStringLiteral("3"));
+    form->pickDate(2025, 1, 31);
+    EXPECT_EQ(column(shown, "numberText"), (QStringList{"1/3", "2/3", "3/3"}));
+    EXPECT_EQ(column(shown, "dueDateText"), (QStringList{"31/01/2025", "28/02/2025", "31/03/2025"}));
+    EXPECT_EQ(column(shown, "amountText"),
+        (QStringList{QStringLiteral("R$\u00a033,34"), QStringLiteral("R$\u00a033,33"),
+            QStringLiteral("R$\u00a033,33")}));
+    EXPECT_EQ(form->installmentsSummary(), QStringLiteral("3 parcela(s) • R$\u00a0100,00"));
+
+    // Recomputed as the user types: an odd total spreads its centavos over the first instalments.
+    QSignalSpy recomputed(form.get(), &PromissoryNoteFormController::installmentsChanged);
+    form->setAmountText(QStringLiteral("1.000,07"));
+    form->setInstallmentCountText(QStringLiteral("12"));
+    EXPECT_EQ(recomputed.count(), 2);
+    ASSERT_EQ(shown->rowCount(), 12);
+    // 100007 centavos in 12: eleven of 8334 and one of 8333.
+    EXPECT_EQ(column(shown, "amountText").at(10), QStringLiteral("R$\u00a083,34"));
+    EXPECT_EQ(column(shown, "amountText").at(11), QStringLiteral("R$\u00a083,33"));
+
+    const QList<PromissoryInstallmentPlan> plan = shown->plan();
+    ASSERT_TRUE(save(*form));
+    const auto stored = rows<NotaPromissoriaParcela>({}, {}, QStringLiteral("numero_parcela"));
+    ASSERT_EQ(stored.size(), std::size_t(plan.size()));
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(stored[k].numeroParcela, plan[k].number);
+        EXPECT_EQ(stored[k].vencimento, plan[k].dueDate);
+        EXPECT_EQ(stored[k].valorCentavos, plan[k].valueCents);
+    }
+
+    // Nothing to show while the count is out of range or the total is not a number.
+    form->setInstallmentCountText(QStringLiteral("61"));
+    EXPECT_EQ(shown->rowCount(), 0);
+    form->setInstallmentCountText(QStringLiteral("60"));
+    EXPECT_EQ(shown->rowCount(), 60);
+    form->setAmountText(QStringLiteral("abc"));
+    EXPECT_EQ(shown->rowCount(), 0);
+}
+
+TEST_F(PromissoryNoteFormTest, SavesTheAmountAsWritten)
+{
+    const qint64 ana = insertClient(QStringLiteral("Ana"));
+    const auto form = openForm();
+    form->setClientIndex(indexOf(*form, QStringLiteral("Ana")));
+    form->setAmountText(QStringLiteral("1.500"));
+    form->setInstallmentCountText(QStringLiteral("3"));
+    form->setStatusIndex(1);
+    form->setReference(QStringLiteral("  Compra de móveis "));
+    form->setNotes(QStringLiteral("Entrega em maio"));
+    form->pickDate(2025, 4, 10);
+    EXPECT_TRUE(form->dirty());
+
+    const PromissoryNoteDraft draft = form->draft();
+    EXPECT_FALSE(draft.id.has_value());
+    EXPECT_EQ(draft.clientId, ana);
+    EXPECT_EQ(draft.totalCents, 150000) << "1.500 is R$ 1.500,00";
+    EXPECT_EQ(draft.installmentCount, 3);
+    EXPECT_EQ(draft.firstDueDate, QDateTime(QDate(2025, 4, 10), QTime(0, 0)));
+    EXPECT_EQ(draft.status, QStringLiteral("quitada"));
+    EXPECT_EQ(draft.reference, QStringLiteral("  Compra de móveis ")) << "as typed; the repository trims";
+
+    ASSERT_TRUE(save(*form));
+    const auto notes = rows<NotasPromissoria>();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].valorTotalCentavos, 150000);
+    EXPECT_EQ(notes[0].status, QStringLiteral("quitada"));
+    EXPECT_EQ(PromissoryNoteText::decode(notes[0].observacoes.value_or(QString())),
+        (PromissoryNoteText{QStringLiteral("Compra de móveis"), QStringLiteral("Entrega em maio")}));
+}
+
+TEST_F(PromissoryNoteFormTest, EditingShowsTheStoredNoteAndKeepsAnInactiveClient)
+{
+    const qint64 former = insertClient(QStringLiteral("Zeca"));
+    insertClient(QStringLiteral("Ana"));
+    PromissoryNoteDraft stored;
+    stored.clientId = former;
+    stored.totalCents = 123450;
+    stored.installmentCount = 12;
+    stored.firstDueDate = QDateTime(QDate(2025, 5, 5), QTime(0, 0));
+    stored.reference = QStringLiteral("Compra de móveis");
+    stored.notes = QStringLiteral("Entrega em maio");
+    stored.status = QStringLiteral("cancelada");
+    const qint64 id = awaitFuture(m_repository->save(stored));
+    exec(QStringLiteral("UPDATE clientes SET ativo = 0 WHERE id = ?"), {former});
+
+    const auto form = openForm(id);
+    EXPECT_EQ(form->title(), QStringLiteral("Editar promissória"));
+    EXPECT_EQ(form->clientNames(), QStringList{QStringLiteral("Ana")});
+    EXPECT_EQ(form->clientIndex(), -1) << "the inactive client is not offered";
+    EXPECT_EQ(form->clientId(), former) << "but stays chosen";
+    EXPECT_EQ(form->amountText(), QStringLiteral("1234,50"));
+    EXPECT_EQ(form->installmentCountText(), QStringLiteral("12"));
+    EXPECT_EQ(form->reference(), QStringLiteral("Compra de móveis"));
+    EXPECT_EQ(form->notes(), QStringLiteral("Entrega em maio"));
+    EXPECT_EQ(form->status(), QStringLiteral("cancelada"));
+    EXPECT_EQ(form->firstDueDateText(), QStringLiteral("05/05/2025"));
+    EXPECT_EQ(form->installments()->rowCount(), 12);
+    EXPECT_FALSE(form->dirty()) << "opening is not editing";
+
+    // A new first due date moves every instalment; the client and number stay.
+    form->pickDate(2025, 6, 30);
+    EXPECT_TRUE(form->dirty());
+    ASSERT_TRUE(save(*form));
+    const auto notes = rows<NotasPromissoria>();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].clienteId, former);
+    EXPECT_EQ(notes[0].numero, 1);
+    const auto installments = rows<NotaPromissoriaParcela>({}, {}, QStringLiteral("numero_parcela"));
+    ASSERT_EQ(installments.size(), 12u);
+    EXPECT_EQ(installments[0].vencimento, QDateTime(QDate(2025, 6, 30), QTime(0, 0)));
+    EXPECT_EQ(installments[1].vencimento, QDateTime(QDate(2025, 7, 30), QTime(0, 0)));
+}
+
+TEST_F(PromissoryNoteFormTest, FailedSaveIsToldAndKeepsTheForm)
+{
+    insertClient(QStringLiteral("Ana"));
+    // A note that no longer exists: the defaults under "Editar promissória", and the save fails.
+    const auto form = openForm(999);
+    EXPECT_EQ(form->title(), QStringLiteral("Editar promissória"));
+    EXPECT_EQ(form->installmentCountText(), QStringLiteral("1"));
+    form->setClientIndex(0);
+    form->setAmountText(QStringLiteral("250,00"));
+    form->setReference(QStringLiteral("Serviço"));
+    QSignalSpy messages(form.get(), &PromissoryNoteFormController::message);
+
+    EXPECT_FALSE(save(*form));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("Nota promissória não encontrada."));
+    EXPECT_FALSE(form->saving());
+    EXPECT_EQ(form->saveLabel(), QStringLiteral("Salvar promissória"));
+    EXPECT_EQ(form->amountText(), QStringLiteral("250,00"));
+    EXPECT_EQ(form->reference(), QStringLiteral("Serviço"));
+    EXPECT_TRUE(form->dirty());
+    EXPECT_TRUE(rows<NotasPromissoria>().empty());
+}
+
+TEST_F(PromissoryNoteFormTest, WithoutADatabaseTheFailureIsTold)
+{
+    PromissoryNotesList list(nullptr);
+    PromissoryNoteFormController form(&list, 0, clock());
+    QSignalSpy messages(&form, &PromissoryNoteFormController::message);
+    form.load();
+    ASSERT_TRUE(spinUntil([&] { return !form.loading(); }));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("O banco ainda não foi inicializado."));
+}
+
+TEST_F(PromissoryNoteFormTest, DirtyFollowsTheValuesNotTheEdits)
+{
+    insertClient(QStringLiteral("Ana"));
+    const auto form = openForm();
+    QSignalSpy dirty(form.get(), &PromissoryNoteFormController::dirtyChanged);
+    form->setAmountText(QStringLiteral("5"));
+    EXPECT_TRUE(form->dirty());
+    form->setAmountText(QString());
+    EXPECT_FALSE(form->dirty()) << "typed back to what it opened with";
+    EXPECT_EQ(dirty.count(), 2);
+}
