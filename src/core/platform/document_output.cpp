@@ -2,7 +2,9 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QtPrintSupport/qtprintsupportglobal.h>
@@ -49,6 +51,23 @@ QString saveAsDialog(const QString &proposedPath)
 {
     return QFileDialog::getSaveFileName(
         nullptr, QStringLiteral("Salvar documento"), proposedPath, QStringLiteral("Documentos PDF (*.pdf)"));
+}
+
+QString saveFileDialog(const QString &proposedPath, const QString &title, const QString &filter)
+{
+    QString start = proposedPath;
+    for (;;) {
+        const QString path = QFileDialog::getSaveFileName(
+            nullptr, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        if (path.isEmpty() || !QFileInfo::exists(path) || QFileInfo(path) == QFileInfo(proposedPath))
+            return path;
+        const auto answer = QMessageBox::question(nullptr, title,
+            QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QFileInfo(path).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            return path;
+        start = path;
+    }
 }
 
 bool openFolder(const QUrl &folder)
