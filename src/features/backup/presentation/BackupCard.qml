@@ -10,6 +10,8 @@ SectionCard {
 
     property string iconName
     property string description
+    // Beside another card: the description takes at least two lines so that both buttons stay level.
+    property bool keepTwoLines: false
     property alias buttonText: action.text
     property alias buttonIcon: action.iconName
     property alias buttonFilled: action.filled
@@ -27,12 +29,20 @@ SectionCard {
         color: AppTheme.current.primary
     }
     Label {
+        id: descriptionText
+
         Layout.fillWidth: true
         Layout.topMargin: 8
+        Layout.minimumHeight: card.keepTwoLines ? Math.ceil(metrics.lineSpacing * 2) : 0
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         text: card.description
         color: AppTheme.current.onSurfaceVariant
+    }
+    FontMetrics {
+        id: metrics
+
+        font: descriptionText.font
     }
     BackupActionButton {
         id: action

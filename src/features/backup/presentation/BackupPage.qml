@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Velmora
@@ -18,11 +19,15 @@ Page {
     // Two cards side by side when both keep a comfortable width.
     readonly property bool wide: content.width >= 720
 
-    // Brings the message into view: at small heights it sits below the fold.
+    // A new message is brought into view once laid out: at small heights it sits below the fold.
+    property bool revealPending: false
+    readonly property int snackBarRoom: 88
+
     function revealMessage() {
-        if (!messageCard.visible)
+        if (!revealPending || !messageCard.visible)
             return;
-        const bottom = content.y + messageCard.y + messageCard.height + 24;
+        // Clear of the snack bar, which may tell the same failure briefly.
+        const bottom = content.y + messageCard.y + messageCard.height + page.snackBarRoom;
         scroller.contentY = Math.max(0, Math.min(bottom - scroller.height, scroller.contentHeight - scroller.height));
     }
 
@@ -33,7 +38,10 @@ Page {
         id: backupController
 
         database: ServiceRegistry.appDatabaseProvider
-        onStateChanged: Qt.callLater(page.revealMessage)
+        onStateChanged: {
+            page.revealPending = backupController.message.length > 0;
+            page.revealMessage();
+        }
         onSaved: savedDialog.open()
         onFailed: text => SnackBarHost.show(text)
     }
@@ -58,9 +66,12 @@ Page {
 
         anchors.fill: parent
         contentWidth: width
-        contentHeight: content.implicitHeight + 48
+        contentHeight: content.implicitHeight + 24 + page.snackBarRoom
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        onMovementStarted: page.revealPending = false
+        onContentHeightChanged: page.revealMessage()
+        onHeightChanged: page.revealMessage()
 
         ScrollBar.vertical: ScrollBar {}
 
@@ -115,6 +126,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
+                    keepTwoLines: page.wide
                     title: "Criar backup"
                     iconName: "backup"
                     description: "Gera uma cópia completa e permite salvar ou compartilhar o arquivo."
@@ -130,6 +142,7 @@ Page {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.preferredWidth: 1
+                    keepTwoLines: page.wide
                     title: "Restaurar backup"
                     iconName: "settings_backup_restore"
                     description: "O ZIP será validado antes da restauração. Uma cópia automática dos dados atuais será criada primeiro."
@@ -152,6 +165,7 @@ Page {
                 ProgressBar {
                     Layout.fillWidth: true
                     indeterminate: true
+                    Material.accent: page.theme.primary
                 }
                 Label {
                     Layout.fillWidth: true
@@ -170,6 +184,8 @@ Page {
                 Layout.fillWidth: true
                 implicitHeight: messageRow.implicitHeight + 32
                 visible: backupController.message.length > 0
+                onYChanged: page.revealMessage()
+                onHeightChanged: page.revealMessage()
                 radius: page.theme.cardRadius
                 color: backupController.messageIsError ? page.theme.errorContainer : page.theme.cardColor
                 border.width: 1

@@ -78,10 +78,11 @@ void BackupPageController::_setState(Operation operation, const QString &message
     emit stateChanged();
 }
 
-void BackupPageController::_fail(const QString &text)
+void BackupPageController::_fail(const QString &headline, const QString &reason)
 {
-    _setState(Operation::None, text, true);
-    emit failed(text);
+    // The headline's full stop gives way to the reason: "Restauração cancelada: <reason>".
+    _setState(Operation::None, headline.chopped(1) + QStringLiteral(": ") + reason, true);
+    emit failed(headline);
 }
 
 void BackupPageController::create()
@@ -127,7 +128,7 @@ QCoro::Task<> BackupPageController::_create()
     if (!self)
         co_return;
     if (error)
-        _fail(QStringLiteral("Não foi possível criar o backup: ") + failureText(error));
+        _fail(QStringLiteral("Não foi possível criar o backup."), failureText(error));
     else
         _setState(Operation::None, QStringLiteral("Backup criado: ") + made.fileName, false);
 }
@@ -207,7 +208,7 @@ QCoro::Task<> BackupPageController::_restore(QString path)
     if (!self)
         co_return;
     if (error)
-        _fail(QStringLiteral("Restauração cancelada: ") + failureText(error));
+        _fail(QStringLiteral("Restauração cancelada."), failureText(error));
     else
         _setState(Operation::None,
             QStringLiteral("Backup restaurado com sucesso. Cópia dos dados anteriores: ") + before.fileName,

@@ -7,8 +7,17 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+
+// The database as QML knows it: an object the page passes from the registry to the controller.
+struct AppDatabaseForeign
+{
+    Q_GADGET
+    QML_FOREIGN(AppDatabase)
+    QML_ANONYMOUS
+};
 
 // State and actions of the backup screen: makes an archive and hands it to the save-as dialog
 // (sharing on the desktop), and restores a chosen archive once the user confirmed. One operation
@@ -77,14 +86,14 @@ signals:
     void pendingArchiveChanged();
     // A copy of the archive was saved at `path` (the dialog's answer, the folder can be opened).
     void saved(const QString &path);
-    // A failure, also shown as the message; `text` is for a snack-bar.
+    // A failure: `text` is its headline for a snack-bar, the message holds the whole of it.
     void failed(const QString &text);
 
 private:
     enum class Operation { None, Creating, Restoring };
 
     void _setState(Operation operation, const QString &message, bool isError);
-    void _fail(const QString &text);
+    void _fail(const QString &headline, const QString &reason);
     // Copies the archive to `target` off the interface thread; throws with the user's message.
     static QCoro::Task<> _copy(QString source, QString target);
 

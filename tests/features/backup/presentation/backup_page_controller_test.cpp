@@ -190,7 +190,7 @@ TEST_F(BackupPageControllerTest, AFailedCreationOrCopyReachesTheUser)
             EXPECT_TRUE(text.contains(part)) << text.toStdString();
         EXPECT_TRUE(controller->messageIsError());
         ASSERT_EQ(failed.count(), 1) << "a snack-bar too";
-        EXPECT_EQ(failed.front().front().toString(), text);
+        EXPECT_EQ(failed.front().front().toString(), QStringLiteral("Não foi possível criar o backup."));
         EXPECT_EQ(saved.count(), 0);
         EXPECT_FALSE(QFileInfo::exists(unreachable));
         // When only the copy failed, the archive is still in the documents folder.
@@ -255,7 +255,7 @@ TEST_F(BackupPageControllerTest, ARefusedArchiveShowsItsExactMessageAndLeavesThe
         EXPECT_TRUE(controller->message().startsWith(restoreRefused));
         EXPECT_TRUE(controller->messageIsError());
         ASSERT_EQ(failed.count(), 1);
-        EXPECT_EQ(failed.front().front().toString(), controller->message());
+        EXPECT_EQ(failed.front().front().toString(), QStringLiteral("Restauração cancelada."));
         EXPECT_EQ(allRows(), rows);
         EXPECT_EQ(userFiles(), files);
         EXPECT_TRUE(preRestoreArchives().isEmpty());

@@ -73,6 +73,7 @@ protected:
         ASSERT_TRUE(QMetaObject::invokeMethod(picker, "open"));
         ASSERT_TRUE(spinUntil([&] { return picker->property("visible").toBool(); }));
         ASSERT_TRUE(QMetaObject::invokeMethod(picker, "accept"));
+        ASSERT_TRUE(spinUntil([&] { return !picker->property("visible").toBool(); }));
     }
 
     QQuickItem *shownItem(const QString &name) const
@@ -154,10 +155,14 @@ TEST_F(BackupPageSmokeTest, CreatesAnArchiveAndRestoresItFromTheWindow)
     EXPECT_EQ(confirm->property("title").toString(), QStringLiteral("Restaurar backup?"));
     EXPECT_FALSE(backup->busy()) << "nothing starts before the answer";
 
-    // Enter confirms; while the restore runs, Esc does not leave the screen.
+    // Enter confirms; while the restore runs the screen cannot be left (the bar's back arrow and
+    // its Esc are off).
     press(Qt::Key_Return);
     EXPECT_TRUE(backup->restoring());
-    press(Qt::Key_Escape);
+    EXPECT_EQ(shownItem(QStringLiteral("backupBack")), nullptr);
+    QObject *bar = currentPage()->property("header").value<QObject *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->property("canGoBack").toBool());
     ASSERT_TRUE(spinUntil([&] { return !backup->busy(); }));
     EXPECT_EQ(currentPageName(), QStringLiteral("BackupPage"));
     const QStringList before
@@ -167,7 +172,8 @@ TEST_F(BackupPageSmokeTest, CreatesAnArchiveAndRestoresItFromTheWindow)
         QStringLiteral("Backup restaurado com sucesso. Cópia dos dados anteriores: ") + before.front());
     EXPECT_EQ(clientNames(), QStringList{QStringLiteral("Ana Souza")});
 
-    // Afterwards Esc goes back.
+    // Afterwards the back arrow is back, and Esc leaves.
+    ASSERT_TRUE(spinUntil([&] { return shownItem(QStringLiteral("backupBack")) != nullptr; }));
     press(Qt::Key_Escape);
     ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
 }
@@ -201,7 +207,9 @@ TEST_F(BackupPageSmokeTest, ARefusedArchiveIsReportedAndCancellingStartsNothing)
     EXPECT_EQ(shownItem(QStringLiteral("backupMessage")), nullptr);
     EXPECT_EQ(currentPageName(), QStringLiteral("BackupPage"));
 
-    // Confirmed, the refusal shows in the message and in the snack bar.
+    // Confirmed, the refusal shows in the message, brought into view in a short window, and in
+    // the snack bar.
+    window()->resize(600, 560);
     choose();
     press(Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return !backup->busy(); }));
@@ -210,6 +218,15 @@ TEST_F(BackupPageSmokeTest, ARefusedArchiveIsReportedAndCancellingStartsNothing)
     QObject *snackBar = window()->findChild<QObject *>(QStringLiteral("snackBarBody"));
     ASSERT_NE(snackBar, nullptr);
     EXPECT_TRUE(spinUntil([&] { return snackBar->property("visible").toBool(); }));
+    EXPECT_EQ(window()->findChild<QObject *>(QStringLiteral("snackBar"))->property("text").toString(),
+        QStringLiteral("Restauração cancelada."));
+    QQuickItem *card = shownItem(QStringLiteral("backupMessage"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(spinUntil([&] {
+        const QRectF box = card->mapRectToScene(card->boundingRect());
+        return box.top() >= 64 && box.bottom() <= window()->height();
+    })) << card->mapRectToScene(card->boundingRect()).bottom()
+        << " in " << window()->height();
     EXPECT_EQ(clientNames(), QStringList{QStringLiteral("Ana Souza")});
     EXPECT_TRUE(QDir(documentsDir())
                     .entryList({QStringLiteral("Velmora_Antes_Restauracao_*")}, QDir::Files)
