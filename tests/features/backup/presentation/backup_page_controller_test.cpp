@@ -69,10 +69,16 @@ protected:
     {
         ASSERT_TRUE(controller->chooseArchive(QUrl::fromLocalFile(path)));
         EXPECT_EQ(controller->pendingArchive(), path);
+        // A refusal found before the first wait may end the restore within the call: watch the
+        // states it went through rather than the one after it.
+        bool wasRestoring = false;
+        const auto watch = QObject::connect(controller.get(), &BackupPageController::stateChanged,
+            [&] { wasRestoring = wasRestoring || controller->restoring(); });
         controller->confirmRestore();
-        EXPECT_TRUE(controller->restoring());
         EXPECT_TRUE(controller->pendingArchive().isEmpty());
         ASSERT_TRUE(settled());
+        QObject::disconnect(watch);
+        EXPECT_TRUE(wasRestoring);
     }
 
     QStringList clientNames(ClientsList &list)
