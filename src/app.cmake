@@ -4,8 +4,9 @@
 # registry by importing "Velmora"; the registry's properties name the features' types, hence the
 # dependencies below.
 set(VELMORA_SCREEN_MODULES
-  velmora_widgets velmora_clients_screens velmora_dashboard_screens velmora_promissory_notes_screens
-  velmora_quotes_screens velmora_receipts_screens velmora_company_screens velmora_settings_screens)
+  velmora_widgets velmora_backup_screens velmora_clients_screens velmora_dashboard_screens
+  velmora_promissory_notes_screens velmora_quotes_screens velmora_receipts_screens velmora_company_screens
+  velmora_settings_screens)
 velmora_qml_module(NAME velmora_app URI Velmora
   SOURCES
     app/app_pages.cpp
@@ -21,8 +22,8 @@ velmora_qml_module(NAME velmora_app URI Velmora
     velmora_receipts velmora_settings ${VELMORA_SCREEN_MODULES}
     Qt6::Widgets Qt6::Pdf Qt6::PrintSupport Qt6::Concurrent
   DEPENDENCIES
-    Velmora.Widgets Velmora.Clients Velmora.Dashboard Velmora.PromissoryNotes Velmora.Quotes Velmora.Receipts
-    Velmora.Company Velmora.Settings)
+    Velmora.Widgets Velmora.Backup Velmora.Clients Velmora.Dashboard Velmora.PromissoryNotes Velmora.Quotes
+    Velmora.Receipts Velmora.Company Velmora.Settings)
 # Whoever links the application's module gets every module registered with the QML engine.
 foreach(module IN LISTS VELMORA_SCREEN_MODULES)
   target_link_libraries(velmora_app PUBLIC ${module}plugin)

@@ -5,3 +5,9 @@ velmora_add_test(backup_service_test
 velmora_add_test(backup_mutation_test
   SOURCES features/backup/data/backup_mutation_test.cpp
   LIBRARIES velmora_backup PkgConfig::LIBZIP LABELS unit)
+velmora_add_test(backup_page_controller_test
+  SOURCES features/backup/presentation/backup_page_controller_test.cpp
+  LIBRARIES velmora_app PkgConfig::LIBZIP LABELS unit)
+velmora_add_test(backup_page_smoke_test
+  SOURCES features/backup/presentation/backup_page_smoke_test.cpp
+  LIBRARIES velmora_app velmora_appplugin LABELS qml)

@@ -18,6 +18,7 @@ QUrl page(const char *module, const char *file)
 void registerPages()
 {
     PageRegistry::add(QStringLiteral("DashboardPage"), page("Dashboard", "DashboardPage.qml"));
+    PageRegistry::add(QStringLiteral("BackupPage"), page("Backup", "BackupPage.qml"));
     PageRegistry::add(QStringLiteral("ClientsPage"), page("Clients", "ClientsPage.qml"));
     PageRegistry::add(QStringLiteral("ClientFormPage"), page("Clients", "ClientFormPage.qml"));
     PageRegistry::add(QStringLiteral("QuotesPage"), page("Quotes", "QuotesPage.qml"));

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPdfDocument>
 #include <QSaveFile>
@@ -76,6 +77,23 @@ QString savedMessage(const QString &path)
     const QFileInfo saved(path);
     return QStringLiteral("O arquivo %1 foi salvo na pasta %2.")
         .arg(saved.fileName(), QDir::toNativeSeparators(saved.absolutePath()));
+}
+
+QString saveFileDialog(const QString &proposedPath, const QString &title, const QString &filter)
+{
+    QString start = proposedPath;
+    for (;;) {
+        const QString path = QFileDialog::getSaveFileName(
+            nullptr, title, start, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+        if (path.isEmpty() || !QFileInfo::exists(path) || QFileInfo(path) == QFileInfo(proposedPath))
+            return path;
+        const auto answer = QMessageBox::question(nullptr, title,
+            QStringLiteral("O arquivo %1 já existe. Deseja substituí-lo?").arg(QFileInfo(path).fileName()),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+        if (answer == QMessageBox::Yes)
+            return path;
+        start = path;
+    }
 }
 
 bool openFolder(const QUrl &folder)

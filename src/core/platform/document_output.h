@@ -36,6 +36,11 @@ SavedCopy saveCopy(const QByteArray &bytes, const QString &fileName,
 
 // "O arquivo x.pdf foi salvo na pasta y.", for a copy saved at `path`.
 QString savedMessage(const QString &path);
+// A save-as dialog titled `title` for the files of `filter` ("Arquivos ZIP (*.zip)"), proposing
+// `proposedPath`; the chosen path, or empty when cancelled. The proposed file may already exist
+// (it is the file being offered): keeping it is not a replacement and is not asked about; any
+// other existing file is replaced only once the user agreed.
+QString saveFileDialog(const QString &proposedPath, const QString &title, const QString &filter);
 
 // Opens a folder in the system's file manager; false when it could not.
 bool openFolder(const QUrl &folder);

@@ -2,14 +2,10 @@
 
 #include "core/errors.h"
 #include "core/format/formats.h"
-#include "core/platform/app_paths.h"
 #include "core/platform/document_output.h"
 #include "core/widgets/page_registry.h"
 #include "features/promissory_notes/presentation/promissory_note_pdf_source.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -365,19 +361,11 @@ QCoro::Task<> PromissoryNotesPageController::_share(qint64 id, qint64 number)
         co_return;
     }
     // On the desktop, sharing is saving a copy where the user chooses.
-    const QString path
-        = m_saveDialog ? m_saveDialog(QDir(AppPaths::documentsDir()).filePath(file->fileName)) : QString();
-    if (!self || path.isEmpty())
+    const DocumentOutput::SavedCopy copy
+        = DocumentOutput::saveCopy(file->bytes, file->fileName, m_saveDialog);
+    if (!self || copy.path.isEmpty())
         co_return;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(file->bytes) != file->bytes.size() || !out.commit()) {
-        emit message(
-            QStringLiteral("Não foi possível salvar o arquivo em %1.").arg(QDir::toNativeSeparators(path)));
-        co_return;
-    }
-    emit message(
-        QStringLiteral("O arquivo %1 foi salvo na pasta %2.")
-            .arg(QFileInfo(path).fileName(), QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    emit message(copy.error.isEmpty() ? DocumentOutput::savedMessage(copy.path) : copy.error);
 }
 
 void PromissoryNotesPageController::_setSharing(bool on)
