@@ -24,3 +24,6 @@ velmora_add_test(code_page_850_test
 velmora_add_test(network_printer_address_test
   SOURCES features/settings/domain/network_printer_address_test.cpp
   LIBRARIES velmora_settings LABELS unit)
+velmora_add_test(errors_test
+  SOURCES core/errors_test.cpp
+  LIBRARIES velmora_core LABELS unit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 
 // Failures are exceptions whose what() is the message for the user, in UTF-8.
@@ -43,3 +44,23 @@ class StateException : public AppError
 public:
     using AppError::AppError;
 };
+
+// The text for the user of a failure caught as `failure`: an AppError's own message (a refused
+// value by its rule alone), since it is already written for the user; otherwise "`context`: " and
+// the failure's own text (SQLite's, say: not written for the user, but what support needs), or
+// "`context`." when nothing more is known. `context` is the sentence that says what failed:
+// "Não foi possível salvar o orçamento".
+inline QString failureMessage(const std::exception_ptr &failure, const QString &context)
+{
+    try {
+        if (failure)
+            std::rethrow_exception(failure);
+    } catch (const ValidationException &error) {
+        return error.rule();
+    } catch (const AppError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QStringLiteral("%1: %2").arg(context, QString::fromUtf8(error.what()));
+    } catch (...) { }
+    return context + QLatin1Char('.');
+}

@@ -73,6 +73,17 @@ public:
         return clients.front();
     }
 
+    // The first row, not marked deleted, of a table that holds one (the company profile, the
+    // document preferences); nothing before the user has filled it in.
+    template <typename Row> static std::optional<Row> firstActive(Connection &connection)
+    {
+        auto rows = connection.select<Row>(
+            QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
+        if (rows.empty())
+            return std::nullopt;
+        return std::move(rows.front());
+    }
+
     // The number a save gives its document: the stored one when editing (a saved document is
     // never renumbered), the kind's next number when creating. Inside the save's transaction.
     template <typename Row>

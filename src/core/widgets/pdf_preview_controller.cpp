@@ -109,15 +109,9 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
     try {
         auto task = source->generate();
         bytes = co_await std::move(task);
-    } catch (const AppError &error) {
-        ok = false;
-        failure = error.message(); // written for the user
-    } catch (const std::exception &error) {
-        ok = false;
-        failure = QStringLiteral("Não foi possível gerar o PDF: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
         ok = false;
-        failure = QStringLiteral("Não foi possível gerar o PDF.");
+        failure = failureMessage(std::current_exception(), QStringLiteral("Não foi possível gerar o PDF"));
     }
     if (!self || generation != m_generation)
         co_return;

@@ -434,16 +434,9 @@ QCoro::Task<> ClientFormController::_save(ClientProfile profile)
         stored = true;
     } catch (const DuplicateClientDocumentException &) {
         failure = QStringLiteral("Já existe um cliente com este CPF ou CNPJ.");
-    } catch (const FormatException &error) {
-        failure = error.message(); // already written for the user
-    } catch (const StateException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        // SQLite's own text or a storage rule: not written for the user, but what support needs.
-        failure
-            = QStringLiteral("Não foi possível salvar o cliente: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível salvar o cliente.");
+        failure
+            = failureMessage(std::current_exception(), QStringLiteral("Não foi possível salvar o cliente"));
     }
     if (!self)
         co_return;

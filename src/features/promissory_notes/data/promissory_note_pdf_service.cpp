@@ -4,6 +4,7 @@
 #include "core/database/repository_support.h"
 #include "core/errors.h"
 #include "core/format/formats.h"
+#include "core/pdf/pdf_background.h"
 #include "core/pdf/pdf_flow.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/promissory_notes/domain/promissory_note_rules.h"
@@ -11,9 +12,7 @@
 
 #include <QCoroFuture>
 #include <QPainter>
-#include <QPromise>
 #include <QStringList>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -175,16 +174,8 @@ QCoro::Task<QByteArray> PromissoryNotePdfService::_render(QList<qint64> noteIds,
     QFuture<Content> reading
         = m_database.run([noteIds](Connection &connection) { return _read(connection, noteIds); });
     Content content = co_await reading;
-    // The promise keeps the exception's own type (QtConcurrent would wrap it otherwise).
-    QFuture<QByteArray> layout = QtConcurrent::run(
-        [batch](QPromise<QByteArray> &promise, const Content &read) {
-            try {
-                promise.addResult(batch ? renderBatch(read) : renderFull(read));
-            } catch (...) {
-                promise.setException(std::current_exception());
-            }
-        },
-        std::move(content));
+    QFuture<QByteArray> layout = renderInBackground(
+        [batch, read = std::move(content)] { return batch ? renderBatch(read) : renderFull(read); });
     QByteArray bytes = co_await layout;
     co_return bytes;
 }

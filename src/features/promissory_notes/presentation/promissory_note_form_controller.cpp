@@ -320,13 +320,9 @@ QCoro::Task<> PromissoryNoteFormController::_load(qint64 noteId)
                 installments = co_await readingInstallments;
             }
         }
-    } catch (const AppError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("Não foi possível carregar a promissória: %1")
-                      .arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível carregar a promissória.");
+        failure = failureMessage(
+            std::current_exception(), QStringLiteral("Não foi possível carregar a promissória"));
     }
     if (!self)
         co_return;
@@ -417,16 +413,9 @@ QCoro::Task<> PromissoryNoteFormController::_save(PromissoryNoteDraft draft)
         auto saving = m_list->repository()->save(draft);
         co_await saving;
         stored = true;
-    } catch (const ValidationException &error) {
-        failure = error.rule();
-    } catch (const AppError &error) {
-        failure = error.message(); // already written for the user
-    } catch (const std::exception &error) {
-        // SQLite's own text: not written for the user, but what support needs.
-        failure = QStringLiteral("Não foi possível salvar a promissória: %1")
-                      .arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível salvar a promissória.");
+        failure = failureMessage(
+            std::current_exception(), QStringLiteral("Não foi possível salvar a promissória"));
     }
     if (!self)
         co_return;

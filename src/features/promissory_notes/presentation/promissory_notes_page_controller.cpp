@@ -345,13 +345,9 @@ QCoro::Task<> PromissoryNotesPageController::_share(qint64 id, qint64 number)
             throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
         auto sharing = service->share(id, number);
         file = co_await std::move(sharing);
-    } catch (const AppError &error) {
-        failure = error.message(); // written for the user
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("Não foi possível gerar o PDF da promissória: %1")
-                      .arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível gerar o PDF da promissória.");
+        failure = failureMessage(
+            std::current_exception(), QStringLiteral("Não foi possível gerar o PDF da promissória"));
     }
     if (!self)
         co_return;

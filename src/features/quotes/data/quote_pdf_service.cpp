@@ -1,14 +1,14 @@
 #include "features/quotes/data/quote_pdf_service.h"
 
 #include "core/database/connection.h"
+#include "core/database/repository_support.h"
 #include "core/errors.h"
 #include "core/format/formats.h"
+#include "core/pdf/pdf_background.h"
 #include "core/pdf/pdf_flow.h"
 #include "features/quotes/domain/quote_draft.h"
 
 #include <QCoroFuture>
-#include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -75,14 +75,8 @@ QuotePdfService::Content QuotePdfService::_read(Connection &connection, qint64 i
     content.items
         = connection.select<OrcamentoIten>(QStringLiteral("orcamento_id = ? AND excluido_em IS NULL"), {id},
             QStringLiteral("ordem ASC, id ASC"));
-    auto companies = connection.select<Empresa>(
-        QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
-    if (!companies.empty())
-        content.company = std::move(companies.front());
-    auto preferences = connection.select<ConfiguracoesDocumento>(
-        QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
-    if (!preferences.empty())
-        content.preferences = std::move(preferences.front());
+    content.company = RepositorySupport::firstActive<Empresa>(connection);
+    content.preferences = RepositorySupport::firstActive<ConfiguracoesDocumento>(connection);
     return content;
 }
 
@@ -90,16 +84,7 @@ QCoro::Task<QByteArray> QuotePdfService::generate(qint64 id)
 {
     QFuture<Content> reading = m_database.run([id](Connection &connection) { return _read(connection, id); });
     Content content = co_await reading;
-    // The promise keeps the exception's own type (QtConcurrent would wrap it otherwise).
-    QFuture<QByteArray> layout = QtConcurrent::run(
-        [](QPromise<QByteArray> &promise, const Content &read) {
-            try {
-                promise.addResult(render(read));
-            } catch (...) {
-                promise.setException(std::current_exception());
-            }
-        },
-        std::move(content));
+    QFuture<QByteArray> layout = renderInBackground([read = std::move(content)] { return render(read); });
     QByteArray bytes = co_await layout;
     co_return bytes;
 }

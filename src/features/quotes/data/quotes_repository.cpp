@@ -96,10 +96,7 @@ QFuture<QuotesRepository::FormData> QuotesRepository::loadForm(std::optional<qin
         FormData data;
         data.clients = connection.select<Cliente>(
             QStringLiteral("ativo = 1 AND excluido_em IS NULL"), {}, QStringLiteral("nome ASC"));
-        auto preferences = connection.select<ConfiguracoesDocumento>(
-            QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC"));
-        if (!preferences.empty())
-            data.preferences = std::move(preferences.front());
+        data.preferences = RepositorySupport::firstActive<ConfiguracoesDocumento>(connection);
         if (!quoteId)
             return data;
         auto quotes

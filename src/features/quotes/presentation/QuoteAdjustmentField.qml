@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora.Quotes
 import Velmora.Widgets
 
 // A discount or surcharge: the amount field and, beside it, its kind: "R$" (an amount) or "%"

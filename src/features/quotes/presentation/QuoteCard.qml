@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora.Quotes
 import Velmora.Widgets
 
 // One quote in the list: its number in a circle, the client, the dates, the total with the status,

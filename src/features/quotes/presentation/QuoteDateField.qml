@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora.Quotes
 import Velmora.Widgets
 
 // A read-only date of the quote form: its label, then the date "dd/MM/yyyy" with a calendar icon

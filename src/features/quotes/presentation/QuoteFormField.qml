@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora.Quotes
 import Velmora.Widgets
 
 // A labelled text field of the quote form and item dialog, with its validation message underneath.

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Velmora.Quotes
 import Velmora.Widgets
 
 // One item of the quote being written: description, quantity × unit value, its subtotal, and the

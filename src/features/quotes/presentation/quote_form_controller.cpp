@@ -295,11 +295,9 @@ QCoro::Task<> QuoteFormController::_load(std::optional<qint64> quoteId)
             throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
         auto reading = repository->loadForm(quoteId);
         data = co_await reading;
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("Não foi possível carregar o orçamento: %1")
-                      .arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível carregar o orçamento.");
+        failure = failureMessage(
+            std::current_exception(), QStringLiteral("Não foi possível carregar o orçamento"));
     }
     if (!self)
         co_return;
@@ -662,16 +660,9 @@ QCoro::Task<> QuoteFormController::_save(QuoteDraft draft)
         auto saving = repository->save(draft);
         co_await saving;
         stored = true;
-    } catch (const FormatException &error) {
-        failure = error.message(); // already written for the user
-    } catch (const StateException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        // SQLite's own text or a storage rule: not written for the user, but what support needs.
-        failure
-            = QStringLiteral("Não foi possível salvar o orçamento: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível salvar o orçamento.");
+        failure
+            = failureMessage(std::current_exception(), QStringLiteral("Não foi possível salvar o orçamento"));
     }
     if (!self)
         co_return;

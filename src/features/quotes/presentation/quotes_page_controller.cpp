@@ -195,15 +195,9 @@ QCoro::Task<> QuotesPageController::_share(qint64 id, qint64 number)
             throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
         auto sharing = service->share(id, number);
         file = co_await std::move(sharing);
-    } catch (const FormatException &error) {
-        failure = error.message();
-    } catch (const StateException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("Não foi possível gerar o PDF do orçamento: %1")
-                      .arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível gerar o PDF do orçamento.");
+        failure = failureMessage(
+            std::current_exception(), QStringLiteral("Não foi possível gerar o PDF do orçamento"));
     }
     if (!self)
         co_return;

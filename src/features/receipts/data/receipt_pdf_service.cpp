@@ -1,14 +1,14 @@
 #include "features/receipts/data/receipt_pdf_service.h"
 
 #include "core/database/connection.h"
+#include "core/database/repository_support.h"
 #include "core/errors.h"
 #include "core/format/formats.h"
+#include "core/pdf/pdf_background.h"
 #include "core/pdf/pdf_flow.h"
 #include "features/receipts/domain/amount_in_words.h"
 
 #include <QCoroFuture>
-#include <QPromise>
-#include <QtConcurrent/QtConcurrentRun>
 #include <array>
 
 namespace {
@@ -252,14 +252,8 @@ ReceiptPdfService::Content ReceiptPdfService::_read(Connection &connection, qint
         throw StateException(QStringLiteral("Recibo não encontrado."));
     Content content;
     content.receipt = std::move(receipts.front());
-    auto companies = connection.select<Empresa>(
-        QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
-    if (!companies.empty())
-        content.company = std::move(companies.front());
-    auto preferences = connection.select<ConfiguracoesDocumento>(
-        QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
-    if (!preferences.empty())
-        content.preferences = std::move(preferences.front());
+    content.company = RepositorySupport::firstActive<Empresa>(connection);
+    content.preferences = RepositorySupport::firstActive<ConfiguracoesDocumento>(connection);
     return content;
 }
 
@@ -267,16 +261,7 @@ QCoro::Task<QByteArray> ReceiptPdfService::generate(qint64 id)
 {
     QFuture<Content> reading = m_database.run([id](Connection &connection) { return _read(connection, id); });
     Content content = co_await reading;
-    // The promise keeps the exception's own type (QtConcurrent would wrap it otherwise).
-    QFuture<QByteArray> layout = QtConcurrent::run(
-        [](QPromise<QByteArray> &promise, const Content &read) {
-            try {
-                promise.addResult(render(read));
-            } catch (...) {
-                promise.setException(std::current_exception());
-            }
-        },
-        std::move(content));
+    QFuture<QByteArray> layout = renderInBackground([read = std::move(content)] { return render(read); });
     QByteArray bytes = co_await layout;
     co_return bytes;
 }

@@ -1,6 +1,7 @@
 #include "features/receipts/data/thermal_receipt_service.h"
 
 #include "core/database/connection.h"
+#include "core/database/repository_support.h"
 #include "core/errors.h"
 #include "core/format/code_page_850.h"
 #include "core/format/formats.h"
@@ -203,14 +204,8 @@ ThermalReceiptService::Content ThermalReceiptService::_read(Connection &connecti
     Content content;
     content.printer = std::move(printers.front());
     content.receipt = std::move(receipts.front());
-    auto companies = connection.select<Empresa>(
-        QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
-    if (!companies.empty())
-        content.company = std::move(companies.front());
-    auto preferences = connection.select<ConfiguracoesDocumento>(
-        QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("id ASC LIMIT 1"));
-    if (!preferences.empty())
-        content.preferences = std::move(preferences.front());
+    content.company = RepositorySupport::firstActive<Empresa>(connection);
+    content.preferences = RepositorySupport::firstActive<ConfiguracoesDocumento>(connection);
     return content;
 }
 

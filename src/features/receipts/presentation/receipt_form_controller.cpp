@@ -90,13 +90,9 @@ QCoro::Task<> ReceiptFormController::_load(std::optional<qint64> receiptId)
             throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
         auto loading = repository->loadForm(receiptId);
         data = co_await loading;
-    } catch (const AppError &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("Não foi possível carregar o formulário: %1")
-                      .arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível carregar o formulário.");
+        failure = failureMessage(
+            std::current_exception(), QStringLiteral("Não foi possível carregar o formulário"));
     }
     if (!self)
         co_return;
@@ -389,15 +385,9 @@ QCoro::Task<> ReceiptFormController::_save(ReceiptDraft draft)
         auto saving = repository->save(draft);
         co_await saving;
         stored = true;
-    } catch (const FormatException &error) {
-        failure = error.message(); // already written for the user
-    } catch (const StateException &error) {
-        failure = error.message();
-    } catch (const std::exception &error) {
-        // SQLite's own text or a storage rule: not written for the user, but what support needs.
-        failure = QStringLiteral("Não foi possível salvar o recibo: %1").arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível salvar o recibo.");
+        failure
+            = failureMessage(std::current_exception(), QStringLiteral("Não foi possível salvar o recibo"));
     }
     if (!self)
         co_return;

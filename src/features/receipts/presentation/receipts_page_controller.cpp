@@ -176,13 +176,9 @@ QCoro::Task<> ReceiptsPageController::_share(qint64 id, qint64 number)
             throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
         auto sharing = share(id, number);
         file = co_await std::move(sharing);
-    } catch (const AppError &error) {
-        failure = error.message(); // written for the user
-    } catch (const std::exception &error) {
-        failure = QStringLiteral("Não foi possível gerar o PDF do recibo: %1")
-                      .arg(QString::fromUtf8(error.what()));
     } catch (...) {
-        failure = QStringLiteral("Não foi possível gerar o PDF do recibo.");
+        failure = failureMessage(
+            std::current_exception(), QStringLiteral("Não foi possível gerar o PDF do recibo"));
     }
     if (!self)
         co_return;

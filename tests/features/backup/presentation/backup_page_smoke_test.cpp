@@ -174,6 +174,8 @@ TEST_F(BackupPageSmokeTest, CreatesAnArchiveAndRestoresItFromTheWindow)
 
     // Afterwards the back arrow is back, and Esc leaves.
     ASSERT_TRUE(spinUntil([&] { return shownItem(QStringLiteral("backupBack")) != nullptr; }));
+    // A dialog still fading out keeps Esc for itself.
+    ASSERT_TRUE(spinUntil([&] { return !confirm->property("visible").toBool(); }));
     press(Qt::Key_Escape);
     ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
 }

@@ -526,9 +526,8 @@ TEST_F(QuoteFormTest, AFailedSaveIsToldInAMessageAndTheFormKeepsEverything)
     QSignalSpy unreadyMessages(&unready, &QuoteFormController::message);
     unready.load();
     ASSERT_TRUE(spinUntil([&] { return !unready.loading(); }));
-    EXPECT_EQ(messagesOf(unreadyMessages),
-        QStringList{
-            QStringLiteral("Não foi possível carregar o orçamento: O banco ainda não foi inicializado.")});
+    EXPECT_EQ(
+        messagesOf(unreadyMessages), QStringList{QStringLiteral("O banco ainda não foi inicializado.")});
 }
 
 } // namespace

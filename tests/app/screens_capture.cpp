@@ -1,0 +1,149 @@
+#include "features/company/data/company_settings_repository.h"
+#include "features/promissory_notes/data/promissory_notes_repository.h"
+#include "features/promissory_notes/presentation/promissory_note_form_controller.h"
+#include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
+#include "support/app_window_fixture.h"
+
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// Not a test: takes the pictures of the note, company and system settings screens that are looked
+// at before a change of them is merged, into VELMORA_SCREENSHOTS_DIR (the notes list, in selection
+// mode, and the note form; the company screen empty and filled, with the signature dialog; the
+// system settings; at 600 and 1280 px, light and dark). Run it under a virtual X server; it is not
+// part of the suite.
+class ScreensCapture : public AppWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppWindowFixture::SetUp();
+        m_out = qEnvironmentVariable("VELMORA_SCREENSHOTS_DIR", QStringLiteral("/tmp/velmora_screens"));
+        QDir().mkpath(m_out);
+    }
+
+    void shoot(const QString &name)
+    {
+        spinUntil([] { return false; }, 40); // transitions and the theme's animation end
+        ASSERT_TRUE(window()->grabWindow().save(QDir(m_out).filePath(name + QStringLiteral(".png"))));
+    }
+
+    void settle(int width, int height = 800)
+    {
+        window()->resize(width, height);
+        ASSERT_TRUE(spinUntil([&] { return currentPage() && int(currentPage()->width()) == width; }));
+    }
+
+    void home()
+    {
+        QJSValue stack = m_engine->newQObject(navigator());
+        stack.property(QStringLiteral("pop")).callWithInstance(stack, {QJSValue::NullValue});
+        ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
+    }
+
+    qint64 client(const QString &name)
+    {
+        return awaitFuture(database().run([name](Connection &c) {
+            c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"), {name});
+            return qint64(c.db().getLastInsertRowid());
+        }));
+    }
+
+    QString m_out;
+};
+
+TEST_F(ScreensCapture, Screens)
+{
+    const QList<qint64> clients{client(QStringLiteral("Ana Souza")),
+        client(QStringLiteral("Bruno Lima Construções e Reformas Residenciais Ltda")),
+        client(QStringLiteral("Carla Dias"))};
+    const QStringList statuses{"pendente", "pendente", "quitada", "cancelada"};
+    for (int i = 0; i < 8; ++i) {
+        PromissoryNoteDraft draft;
+        draft.clientId = clients.at(i % clients.size());
+        draft.totalCents = 150000 + 37550 * i;
+        draft.installmentCount = 1 + (i * 5) % 12;
+        draft.firstDueDate = QDateTime(QDate::currentDate().addDays(-10 + 4 * i), QTime(0, 0));
+        draft.reference = QStringLiteral("Serviços de pintura");
+        draft.status = statuses.at(i % statuses.size());
+        awaitFuture(m_registry->promissoryNotesRepositoryProvider().save(draft));
+    }
+
+    loadWindow();
+    ASSERT_NE(window(), nullptr) << logged();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
+    ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage"), 600));
+
+    for (const bool dark : {false, true}) {
+        const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        awaitFuture(m_registry->themeModeProvider()->setDark(dark));
+
+        push(QStringLiteral("PromissoryNotesPage"));
+        ASSERT_TRUE(spinUntil([&] { return itemsNamed(QStringLiteral("noteCard")).size() >= 4; }));
+        auto *notes = currentPage()->property("controller").value<PromissoryNotesPageController *>();
+        ASSERT_NE(notes, nullptr);
+        notes->setFilterIndex(0);
+        for (const int width : {1280, 600}) {
+            settle(width);
+            shoot(QStringLiteral("notes-list-%1-").arg(width) + theme);
+        }
+        notes->longPress(1);
+        notes->toggle(3);
+        for (const int width : {1280, 600}) {
+            settle(width);
+            shoot(QStringLiteral("notes-selection-%1-").arg(width) + theme);
+        }
+        notes->cancelSelection();
+        home();
+
+        push(QStringLiteral("PromissoryNoteFormPage"));
+        auto *form = currentPage()->property("controller").value<PromissoryNoteFormController *>();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+        form->setClientIndex(1);
+        form->setAmountText(QStringLiteral("1.500"));
+        form->setInstallmentCountText(QStringLiteral("7"));
+        form->setReference(QStringLiteral("Reforma da cozinha"));
+        for (const int width : {1280, 600}) {
+            settle(width, 900);
+            shoot(QStringLiteral("note-form-%1-").arg(width) + theme);
+        }
+        home();
+
+        push(QStringLiteral("CompanySettingsPage"));
+        ASSERT_TRUE(spinUntil([&] { return !itemsNamed(QStringLiteral("razaoSocialField")).isEmpty(); }));
+        for (const int width : {1280, 600}) {
+            settle(width, 900);
+            shoot(QStringLiteral("company-%1-").arg(width) + theme);
+        }
+        QMetaObject::invokeMethod(itemsNamed(QStringLiteral("signatureButton"), nullptr, true).value(0), "clicked");
+        QQuickItem *pad = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            return (pad = itemsNamed(QStringLiteral("signaturePad"), window()->contentItem()->parentItem(), true)
+                               .value(0))
+                != nullptr;
+        }));
+        spinUntil([] { return false; }, 30);
+        const QPointF origin = pad->mapToScene(QPointF(40, 120));
+        QTest::mousePress(window(), Qt::LeftButton, {}, origin.toPoint());
+        for (int step = 1; step <= 24; ++step)
+            QTest::mouseMove(window(), (origin + QPointF(step * 16, (step % 3) * 25 - 20)).toPoint());
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, (origin + QPointF(390, 0)).toPoint());
+        shoot(QStringLiteral("signature-dialog-600-") + theme);
+        QMetaObject::invokeMethod(
+            itemsNamed(QStringLiteral("signatureUse"), window()->contentItem()->parentItem(), true).value(0),
+            "clicked");
+        spinUntil([] { return false; }, 30);
+        shoot(QStringLiteral("company-signed-600-") + theme);
+        home();
+
+        push(QStringLiteral("SystemSettingsPage"));
+        spinUntil([] { return false; }, 60);
+        for (const int width : {1280, 600}) {
+            settle(width, 900);
+            shoot(QStringLiteral("system-settings-%1-").arg(width) + theme);
+        }
+        home();
+    }
+}
