@@ -117,11 +117,13 @@ TEST_F(ScreensCapture, Screens)
             settle(width, 900);
             shoot(QStringLiteral("company-%1-").arg(width) + theme);
         }
-        QMetaObject::invokeMethod(itemsNamed(QStringLiteral("signatureButton"), nullptr, true).value(0), "clicked");
+        QMetaObject::invokeMethod(
+            itemsNamed(QStringLiteral("signatureButton"), nullptr, true).value(0), "clicked");
         QQuickItem *pad = nullptr;
         ASSERT_TRUE(spinUntil([&] {
-            return (pad = itemsNamed(QStringLiteral("signaturePad"), window()->contentItem()->parentItem(), true)
-                               .value(0))
+            return (pad = itemsNamed(
+                        QStringLiteral("signaturePad"), window()->contentItem()->parentItem(), true)
+                              .value(0))
                 != nullptr;
         }));
         spinUntil([] { return false; }, 30);

@@ -28,7 +28,8 @@ TEST(FailureMessageTest, AFailureIsToldInTheUsersWordsWhateverItsKind)
         {thrown(StateException(QStringLiteral("O banco ainda não foi inicializado."))),
             QStringLiteral("O banco ainda não foi inicializado.")},
         // A refused value by its rule, without the column's name.
-        {thrown(ValidationException(QStringLiteral("valor"), QStringLiteral("O valor deve ser maior que zero."))),
+        {thrown(ValidationException(
+             QStringLiteral("valor"), QStringLiteral("O valor deve ser maior que zero."))),
             QStringLiteral("O valor deve ser maior que zero.")},
         // SQLite's own text, after what failed.
         {thrown(std::runtime_error("database or disk is full")),

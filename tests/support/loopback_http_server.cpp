@@ -1,5 +1,7 @@
 #include "support/loopback_http_server.h"
 
+#include "support/refusing_port.h"
+
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <stdexcept>
@@ -93,12 +95,9 @@ QList<QByteArray> LoopbackHttpServer::requestedPaths() const
 
 QUrl LoopbackHttpServer::refusingUrl()
 {
-    // Take a free port from the system, then stop listening on it.
-    QTcpServer probe;
-    if (!probe.listen(QHostAddress::LocalHost, 0))
-        throw std::runtime_error("loopback HTTP server: cannot find a free port");
-    const quint16 port = probe.serverPort();
-    probe.close();
+    // One port for the whole test program, refused for as long as it runs.
+    static const RefusingPort refusing;
+    const quint16 port = refusing.port();
     QUrl url;
     url.setScheme(QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));

@@ -2,8 +2,8 @@
 #include "core/platform/thermal_printer_channel.h"
 #include "support/async_wait.h"
 #include "support/printer_capture.h"
+#include "support/refusing_port.h"
 
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,12 +58,8 @@ TEST(ThermalPrinterChannelTest, NetworkPrinterReceivesEveryByteThroughTheChannel
 
 TEST(ThermalPrinterChannelTest, UnreachablePrinterFailsWithAPortugueseMessage)
 {
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const RefusingPort refusing;
+    const quint16 closedPort = refusing.port();
     const QString closed = QStringLiteral("tcp://127.0.0.1:%1").arg(closedPort);
     const QStringList identifiers{
         closed, QStringLiteral("tcp://"), QStringLiteral("/dev/velmora-sem-impressora"), QString()};

@@ -2,6 +2,7 @@
 #include "features/repository_fixture.h"
 #include "features/settings/data/system_settings_repository.h"
 #include "features/settings/presentation/system_settings_controller.h"
+#include "support/refusing_port.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -301,12 +302,8 @@ TEST_F(SystemSettingsControllerTest, TheStoredPrinterWithACutterGetsTheCutAndAnU
     ASSERT_TRUE(spinUntil([&] { return printer.received().endsWith(QByteArray::fromHex("1d5600")); }));
 
     // A port where nothing listens.
-    quint16 closedPort = 0;
-    {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        closedPort = probe.serverPort();
-    }
+    const RefusingPort refusing;
+    const quint16 closedPort = refusing.port();
     controller->setNetworkAddress(QStringLiteral("127.0.0.1:%1").arg(closedPort));
     ASSERT_TRUE(controller->addNetworkPrinter());
     QSignalSpy messages(controller.get(), &SystemSettingsController::message);
