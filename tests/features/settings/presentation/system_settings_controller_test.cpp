@@ -283,7 +283,7 @@ TEST_F(SystemSettingsControllerTest, TheTestPrintoutReachesTheChosenPrinterInCod
     EXPECT_EQ(printer.received().toHex(' '), expected.toHex(' '));
 }
 
-TEST_F(SystemSettingsControllerTest, TheStoredPrinterWithACutterGetsTheCutAndAnUnreachableOneItsMessage)
+TEST_F(SystemSettingsControllerTest, TheStoredPrinterWithACutterGetsTheCut)
 {
     LoopbackPrinter printer;
     const QString identifier = QStringLiteral("tcp://") + printer.address();
@@ -299,14 +299,20 @@ TEST_F(SystemSettingsControllerTest, TheStoredPrinterWithACutterGetsTheCutAndAnU
     QSignalSpy finished(controller.get(), &SystemSettingsController::testFinished);
     controller->testPrint();
     ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.front().at(0).toBool());
     ASSERT_TRUE(spinUntil([&] { return printer.received().endsWith(QByteArray::fromHex("1d5600")); }));
+}
 
+TEST_F(SystemSettingsControllerTest, AnUnreachablePrinterGetsItsMessage)
+{
+    auto controller = loadedController();
     // A port where nothing listens.
     const RefusingPort refusing;
     const quint16 closedPort = refusing.port();
     controller->setNetworkAddress(QStringLiteral("127.0.0.1:%1").arg(closedPort));
     ASSERT_TRUE(controller->addNetworkPrinter());
     QSignalSpy messages(controller.get(), &SystemSettingsController::message);
+    QSignalSpy finished(controller.get(), &SystemSettingsController::testFinished);
     controller->testPrint();
     ASSERT_TRUE(finished.wait(15000));
     EXPECT_FALSE(finished.back().at(0).toBool());
