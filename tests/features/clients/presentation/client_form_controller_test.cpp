@@ -476,7 +476,7 @@ TEST_F(ClientFormSaveTest, ASavedClientClosesTheFormAndADuplicateDocumentKeepsIt
     EXPECT_TRUE(first.saving());
     EXPECT_EQ(first.saveLabel(), QStringLiteral("Salvando..."));
     first.save(); // the disabled button: no second save
-    ASSERT_TRUE(saved.wait());
+    ASSERT_TRUE(!saved.isEmpty() || saved.wait());
     EXPECT_FALSE(first.saving());
     ASSERT_EQ(storedClients().size(), 1u);
     EXPECT_EQ(storedClients().front().documento, std::optional<QString>(QStringLiteral("12345678909")));
@@ -547,7 +547,7 @@ TEST_F(ClientFormSaveTest, AnEditedInactiveClientIsHandedBackWithItsIdAndStaysIn
 
     QSignalSpy saved(&controller, &ClientFormController::saved);
     controller.save();
-    ASSERT_TRUE(saved.wait());
+    ASSERT_TRUE(!saved.isEmpty() || saved.wait());
     ASSERT_TRUE(spinUntil([&] { return storedClients().front().nome == QStringLiteral("Bia Souza"); }));
     EXPECT_FALSE(storedClients().front().ativo);
     EXPECT_EQ(storedClients().front().observacoes, std::optional<QString>(QStringLiteral("prefere PIX")));
@@ -563,7 +563,7 @@ TEST_F(ClientFormSaveTest, AnAlphanumericCnpjIsSavedAndItsMaskedTextFindsTheClie
     QSignalSpy saved(&controller, &ClientFormController::saved);
     controller.save();
     EXPECT_EQ(controller.documentoError(), QString());
-    ASSERT_TRUE(saved.wait());
+    ASSERT_TRUE(!saved.isEmpty() || saved.wait());
     ASSERT_EQ(storedClients().size(), 1u);
     EXPECT_EQ(storedClients().front().documento, std::optional<QString>(QStringLiteral("12ABC34501DE35")));
 

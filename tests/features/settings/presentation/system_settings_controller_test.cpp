@@ -267,10 +267,12 @@ TEST_F(SystemSettingsControllerTest, TheTestPrintoutReachesTheChosenPrinterInCod
 
     QSignalSpy finished(controller.get(), &SystemSettingsController::testFinished);
     QSignalSpy messages(controller.get(), &SystemSettingsController::message);
+    QSignalSpy busy(controller.get(), &SystemSettingsController::testingChanged);
     controller->testPrint();
-    EXPECT_TRUE(controller->testing());
-    ASSERT_TRUE(finished.wait(10000));
+    // The printout may end before testPrint() returns when the printer answers at once.
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(10000));
     EXPECT_TRUE(finished.front().at(0).toBool());
+    EXPECT_EQ(busy.count(), 2) << "busy while it runs, then not";
     EXPECT_FALSE(controller->testing());
     EXPECT_EQ(messagesOf(messages), QStringList{QStringLiteral("Teste enviado para Impressora de rede.")});
 
@@ -298,7 +300,7 @@ TEST_F(SystemSettingsControllerTest, TheStoredPrinterWithACutterGetsTheCut)
     ASSERT_EQ(controller->printerIndex(), 0);
     QSignalSpy finished(controller.get(), &SystemSettingsController::testFinished);
     controller->testPrint();
-    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(10000));
     EXPECT_TRUE(finished.front().at(0).toBool());
     ASSERT_TRUE(spinUntil([&] { return printer.received().endsWith(QByteArray::fromHex("1d5600")); }));
 }
@@ -314,7 +316,8 @@ TEST_F(SystemSettingsControllerTest, AnUnreachablePrinterGetsItsMessage)
     QSignalSpy messages(controller.get(), &SystemSettingsController::message);
     QSignalSpy finished(controller.get(), &SystemSettingsController::testFinished);
     controller->testPrint();
-    ASSERT_TRUE(finished.wait(15000));
+    // A refused connection fails at once: the test may end before testPrint() returns.
+    ASSERT_TRUE(!finished.isEmpty() || finished.wait(15000));
     EXPECT_FALSE(finished.back().at(0).toBool());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.front().at(0).toString().startsWith(
