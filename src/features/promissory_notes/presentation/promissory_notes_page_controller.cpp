@@ -94,7 +94,7 @@ PromissoryNotesPageController::PromissoryNotesPageController(QObject *parent)
 
 PromissoryNotesPageController::PromissoryNotesPageController(
     PromissoryNotesList *list, PageRegistry *pages, PromissoryNotePdfService *pdfService, QObject *parent)
-    : QObject(parent)
+    : DocumentListController(filterKeys(), _filterLabels(), parent)
     , m_pages(pages)
     , m_pdfService(pdfService)
     , m_cards(new PromissoryNoteCardsModel(this))
@@ -115,17 +115,14 @@ void PromissoryNotesPageController::setList(PromissoryNotesList *list)
 {
     if (list == m_list)
         return;
-    if (m_list)
-        disconnect(m_list, nullptr, this, nullptr);
     m_list = list;
     m_cards->setSourceModel(list);
+    _follow(list);
     if (list) {
-        connect(list, &LiveListModel::filtersChanged, this, &PromissoryNotesPageController::filtersChanged);
         connect(list, &PromissoryNotesList::selectionChanged, this,
             &PromissoryNotesPageController::_onSelectionChanged);
     }
     emit listChanged();
-    emit filtersChanged();
     emit selectionChanged();
 }
 
@@ -143,17 +140,6 @@ void PromissoryNotesPageController::_onSelectionChanged()
     emit selectionChanged();
 }
 
-QString PromissoryNotesPageController::searchText() const
-{
-    return m_list ? m_list->search() : QString();
-}
-
-void PromissoryNotesPageController::setSearchText(const QString &text)
-{
-    if (m_list)
-        m_list->setSearch(text);
-}
-
 const QStringList &PromissoryNotesPageController::filterKeys()
 {
     static const QStringList keys{QStringLiteral("todos"), QStringLiteral("proximos_7_dias"),
@@ -161,21 +147,10 @@ const QStringList &PromissoryNotesPageController::filterKeys()
     return keys;
 }
 
-QStringList PromissoryNotesPageController::filterLabels() const
+QStringList PromissoryNotesPageController::_filterLabels()
 {
     return {QStringLiteral("Todas"), QStringLiteral("Próximos 7 dias"), QStringLiteral("Pendentes"),
         QStringLiteral("Quitadas"), QStringLiteral("Canceladas")};
-}
-
-int PromissoryNotesPageController::filterIndex() const
-{
-    return m_list ? int(filterKeys().indexOf(m_list->status())) : -1;
-}
-
-void PromissoryNotesPageController::setFilterIndex(int index)
-{
-    if (m_list && index >= 0 && index < filterKeys().size())
-        m_list->setStatus(filterKeys().at(index));
 }
 
 bool PromissoryNotesPageController::selectionMode() const
@@ -285,12 +260,6 @@ void PromissoryNotesPageController::newNote()
         m_list->setSearch(QString());
         m_list->setStatus(QStringLiteral("pendente"));
     });
-}
-
-void PromissoryNotesPageController::refresh()
-{
-    if (m_list)
-        m_list->refresh();
 }
 
 QString PromissoryNotesPageController::previewFileName(qint64 number) const

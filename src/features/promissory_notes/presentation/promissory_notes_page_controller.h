@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/document_list_controller.h"
 #include "core/widgets/document_source.h"
 #include "core/widgets/page_registry.h"
 #include "features/promissory_notes/data/promissory_note_pdf_service.h"
@@ -50,7 +51,7 @@ private:
 // selection live in the list state the page hands in (ServiceRegistry.promissoryNotesProvider), so
 // they outlast the screen and the home screen can set them before opening it. Screens are opened
 // through the page registry the page hands in.
-class PromissoryNotesPageController : public QObject
+class PromissoryNotesPageController : public DocumentListController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -61,10 +62,6 @@ class PromissoryNotesPageController : public QObject
         PromissoryNotePdfService *pdfService READ pdfService WRITE setPdfService NOTIFY pdfServiceChanged)
     Q_PROPERTY(LiveListModel *notes READ notes NOTIFY listChanged)
     Q_PROPERTY(PromissoryNoteCardsModel *cards READ cards CONSTANT)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
-    // The filter chips by label, in display order; the chosen one (-1 for an unknown key).
-    Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
-    Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex NOTIFY filtersChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     // "Notas promissórias", or "3 selecionada(s)" in selection mode.
@@ -92,11 +89,6 @@ public:
     LiveListModel *notes() const { return m_list; }
     PromissoryNoteCardsModel *cards() const { return m_cards; }
 
-    QString searchText() const;
-    void setSearchText(const QString &text);
-    QStringList filterLabels() const;
-    int filterIndex() const;
-    void setFilterIndex(int index);
     bool selectionMode() const;
     int selectedCount() const;
     QString title() const;
@@ -121,8 +113,6 @@ public:
     // The form of a new note; once it closes, saved or not, the list shows the pending notes with
     // an empty search (the new note is among them).
     Q_INVOKABLE void newNote();
-    // Discards the list and runs its query again (pull to refresh).
-    Q_INVOKABLE void refresh();
 
     // The preview's file name: "nota-promissoria-000027.pdf".
     Q_INVOKABLE QString previewFileName(qint64 number) const;
@@ -137,13 +127,14 @@ public:
 
     // The filter keys in display order.
     static const QStringList &filterKeys();
+    // Their chip labels, in the same order.
+    static QStringList _filterLabels();
 
 signals:
     void listChanged();
     void pagesChanged();
     void pdfServiceChanged();
     void sharingChanged();
-    void filtersChanged();
     void selectionChanged();
     // A snack-bar message.
     void message(const QString &text);

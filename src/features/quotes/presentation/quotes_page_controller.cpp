@@ -72,7 +72,7 @@ QuotesPageController::QuotesPageController(QObject *parent)
 
 QuotesPageController::QuotesPageController(
     QuotesList *list, QuotePdfService *pdfService, Clock clock, QObject *parent)
-    : QObject(parent)
+    : DocumentListController(filterKeys(), _filterLabels(), parent)
     , m_pdfService(pdfService)
     , m_cards(new QuoteCardsModel(std::move(clock), this))
     , m_saveDialog(DocumentOutput::saveAsDialog)
@@ -84,16 +84,10 @@ void QuotesPageController::setList(QuotesList *list)
 {
     if (list == m_list)
         return;
-    if (m_list)
-        disconnect(m_list, nullptr, this, nullptr);
     m_list = list;
     m_cards->setSourceModel(list);
-    if (list) {
-        list->start(); // the entry's first read
-        connect(list, &LiveListModel::filtersChanged, this, &QuotesPageController::filtersChanged);
-    }
+    _follow(list);
     emit listChanged();
-    emit filtersChanged();
 }
 
 void QuotesPageController::setPdfService(QuotePdfService *service)
@@ -104,17 +98,6 @@ void QuotesPageController::setPdfService(QuotePdfService *service)
     emit pdfServiceChanged();
 }
 
-QString QuotesPageController::searchText() const
-{
-    return m_list ? m_list->search() : QString();
-}
-
-void QuotesPageController::setSearchText(const QString &text)
-{
-    if (m_list)
-        m_list->setSearch(text);
-}
-
 const QStringList &QuotesPageController::filterKeys()
 {
     static const QStringList keys{QStringLiteral("todos"), QStringLiteral("pendente"),
@@ -123,23 +106,12 @@ const QStringList &QuotesPageController::filterKeys()
     return keys;
 }
 
-QStringList QuotesPageController::filterLabels() const
+QStringList QuotesPageController::_filterLabels()
 {
     QStringList labels;
     for (const QString &key : filterKeys())
         labels << _status(key);
     return labels;
-}
-
-int QuotesPageController::filterIndex() const
-{
-    return m_list ? int(filterKeys().indexOf(m_list->status())) : 0;
-}
-
-void QuotesPageController::setFilterIndex(int index)
-{
-    if (m_list && index >= 0 && index < filterKeys().size())
-        m_list->setStatus(filterKeys().at(index));
 }
 
 QString QuotesPageController::_status(const QString &status)
@@ -168,12 +140,6 @@ QString QuotesPageController::statusText(const QuoteListItem &quote, const QDate
 QString QuotesPageController::previewFileName(qint64 number) const
 {
     return Formats::quoteFileName(number);
-}
-
-void QuotesPageController::refresh()
-{
-    if (m_list)
-        m_list->refresh();
 }
 
 void QuotesPageController::share(qint64 id, qint64 number)

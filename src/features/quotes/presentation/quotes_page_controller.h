@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/state/document_list_controller.h"
 #include "features/quotes/data/quote_pdf_service.h"
 #include "features/quotes/domain/quote_list_item.h"
 #include "features/quotes/presentation/quotes_list.h"
@@ -49,7 +50,7 @@ private:
 // State and actions of the quotes list screen. The search text and the status filter live in the
 // list state the page hands in (ServiceRegistry.quotesProvider), so they outlast the screen and the
 // home screen can set them before opening it.
-class QuotesPageController : public QObject
+class QuotesPageController : public DocumentListController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -58,10 +59,6 @@ class QuotesPageController : public QObject
     Q_PROPERTY(QuotePdfService *pdfService READ pdfService WRITE setPdfService NOTIFY pdfServiceChanged)
     Q_PROPERTY(LiveListModel *quotes READ quotes NOTIFY listChanged)
     Q_PROPERTY(QuoteCardsModel *cards READ cards CONSTANT)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
-    // The status filter chips, by label, in display order; the chosen one (-1 for an unknown key).
-    Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
-    Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex NOTIFY filtersChanged)
     Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
 
 public:
@@ -80,11 +77,6 @@ public:
     LiveListModel *quotes() const { return m_list; }
     QuoteCardsModel *cards() const { return m_cards; }
 
-    QString searchText() const;
-    void setSearchText(const QString &text);
-    QStringList filterLabels() const;
-    int filterIndex() const;
-    void setFilterIndex(int index);
     bool sharing() const { return m_sharing; }
 
     void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
@@ -94,11 +86,10 @@ public:
     // Generates the PDF and offers it under "orcamento-27.pdf" in a save-as dialog; the outcome
     // and any failure are told in message().
     Q_INVOKABLE void share(qint64 id, qint64 number);
-    // Discards the list and runs its query again (pull to refresh).
-    Q_INVOKABLE void refresh();
-
     // The filter keys in display order.
     static const QStringList &filterKeys();
+    // Their chip labels, in the same order.
+    static QStringList _filterLabels();
     // The label of a status or filter key ("enviado" gives "Enviados"); another status as stored.
     static QString _status(const QString &status);
     // Past its validity and neither approved nor refused.
@@ -109,7 +100,6 @@ public:
 signals:
     void listChanged();
     void pdfServiceChanged();
-    void filtersChanged();
     void sharingChanged();
     // A snack-bar message.
     void message(const QString &text);

@@ -57,7 +57,7 @@ ReceiptsPageController::ReceiptsPageController(QObject *parent)
 { }
 
 ReceiptsPageController::ReceiptsPageController(ReceiptsList *list, QObject *parent)
-    : QObject(parent)
+    : DocumentListController(filterKeys(), _filterLabels(), parent)
     , m_cards(new ReceiptCardsModel(this))
     , m_saveDialog(DocumentOutput::saveAsDialog)
 {
@@ -68,16 +68,10 @@ void ReceiptsPageController::setList(ReceiptsList *list)
 {
     if (list == m_list)
         return;
-    if (m_list)
-        disconnect(m_list, nullptr, this, nullptr);
     m_list = list;
     m_cards->setSourceModel(list);
-    if (list) {
-        list->start(); // the entry's first read
-        connect(list, &LiveListModel::filtersChanged, this, &ReceiptsPageController::filtersChanged);
-    }
+    _follow(list);
     emit listChanged();
-    emit filtersChanged();
 }
 
 void ReceiptsPageController::setPdfService(ReceiptPdfService *service)
@@ -110,17 +104,6 @@ void ReceiptsPageController::setThermalService(ThermalReceiptService *service)
     emit servicesChanged();
 }
 
-QString ReceiptsPageController::searchText() const
-{
-    return m_list ? m_list->search() : QString();
-}
-
-void ReceiptsPageController::setSearchText(const QString &text)
-{
-    if (m_list)
-        m_list->setSearch(text);
-}
-
 const QStringList &ReceiptsPageController::filterKeys()
 {
     static const QStringList keys{QStringLiteral("todos"), QStringLiteral("mes"),
@@ -128,32 +111,15 @@ const QStringList &ReceiptsPageController::filterKeys()
     return keys;
 }
 
-QStringList ReceiptsPageController::filterLabels() const
+QStringList ReceiptsPageController::_filterLabels()
 {
     return {QStringLiteral("Todos"), QStringLiteral("Este mês"), QStringLiteral("Recebidos no mês"),
         QStringLiteral("Emitidos"), QStringLiteral("Cancelados")};
 }
 
-int ReceiptsPageController::filterIndex() const
-{
-    return m_list ? int(filterKeys().indexOf(m_list->status())) : 0;
-}
-
-void ReceiptsPageController::setFilterIndex(int index)
-{
-    if (m_list && index >= 0 && index < filterKeys().size())
-        m_list->setStatus(filterKeys().at(index));
-}
-
 QString ReceiptsPageController::fileName(qint64 number) const
 {
     return Formats::receiptFileName(number);
-}
-
-void ReceiptsPageController::refresh()
-{
-    if (m_list)
-        m_list->refresh();
 }
 
 void ReceiptsPageController::share(qint64 id, qint64 number)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/pdf/pdf_file.h"
+#include "core/state/document_list_controller.h"
 #include "features/receipts/data/receipt_pdf_service.h"
 #include "features/receipts/data/thermal_receipt_service.h"
 #include "features/receipts/presentation/receipts_list.h"
@@ -36,7 +37,7 @@ private:
 // State and actions of the receipts list screen. The search text and the status filter live in
 // the list state the page hands in (ServiceRegistry.receiptsProvider), so they outlast the screen
 // and the home screen can set the filter before opening it.
-class ReceiptsPageController : public QObject
+class ReceiptsPageController : public DocumentListController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -48,10 +49,6 @@ class ReceiptsPageController : public QObject
     Q_PROPERTY(ReceiptPdfService *pdfService READ pdfService WRITE setPdfService NOTIFY servicesChanged)
     Q_PROPERTY(ThermalReceiptService *thermalService READ thermalService WRITE setThermalService NOTIFY
             servicesChanged)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filtersChanged)
-    // The filter chips, by label, in display order; the chosen one (-1 for an unknown key).
-    Q_PROPERTY(QStringList filterLabels READ filterLabels CONSTANT)
-    Q_PROPERTY(int filterIndex READ filterIndex WRITE setFilterIndex NOTIFY filtersChanged)
     // A PDF is being made for sharing, or a receipt is on its way to the thermal printer.
     Q_PROPERTY(bool sharing READ sharing NOTIFY busyChanged)
     Q_PROPERTY(bool printing READ printing NOTIFY busyChanged)
@@ -72,11 +69,6 @@ public:
     LiveListModel *receipts() const { return m_list; }
     ReceiptCardsModel *cards() const { return m_cards; }
 
-    QString searchText() const;
-    void setSearchText(const QString &text);
-    QStringList filterLabels() const;
-    int filterIndex() const;
-    void setFilterIndex(int index);
     bool sharing() const { return m_sharing; }
     bool printing() const { return m_printing; }
 
@@ -97,16 +89,14 @@ public:
     // Prints the receipt on the default thermal printer; success shows nothing, a failure shows
     // its own text alone in message().
     Q_INVOKABLE void printThermal(qint64 id);
-    // Discards the list and runs its query again (pull to refresh).
-    Q_INVOKABLE void refresh();
-
     // The filter keys in display order.
     static const QStringList &filterKeys();
+    // Their chip labels, in the same order.
+    static QStringList _filterLabels();
 
 signals:
     void listChanged();
     void servicesChanged();
-    void filtersChanged();
     void busyChanged();
     // A snack-bar message.
     void message(const QString &text);

@@ -198,16 +198,18 @@ TEST_F(PromissoryNotesPageTest, CardsShowNumberInstalmentsTotalAndNextDueDate)
     exec(QStringLiteral("UPDATE nota_promissoria_parcelas SET status = 'paga' WHERE nota_promissoria_id = ?"),
         {open});
 
-    m_list->start();
-    ASSERT_TRUE(spinUntil([&] { return m_list->rowCount() == 2; }));
+    // The list started with the screen; the instalments were paid behind the repository's back.
+    m_list->refresh();
     const PromissoryNoteCardsModel *cards = m_controller->cards();
+    ASSERT_TRUE(spinUntil([&] {
+        return m_list->rowCount() == 2 && roleOf(cards, 0, "nextDueText").toString().isEmpty();
+    })) << "no pending instalment";
     // Newest number first.
     EXPECT_EQ(roleOf(cards, 1, "noteId").toLongLong(), paid);
     EXPECT_EQ(roleOf(cards, 1, "numberText").toString(), QStringLiteral("#1"));
     EXPECT_EQ(roleOf(cards, 1, "clientName").toString(), QStringLiteral("Ana"));
     EXPECT_EQ(roleOf(cards, 1, "summaryText").toString(), QStringLiteral("12 parcela(s) • R$\u00a01.200,00"));
     EXPECT_EQ(roleOf(cards, 1, "nextDueText").toString(), QStringLiteral("Próximo vencimento: 05/03/2025"));
-    EXPECT_EQ(roleOf(cards, 0, "nextDueText").toString(), QString()) << "no pending instalment";
 
     QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
     m_controller->longPress(open);
