@@ -1,6 +1,7 @@
 #include "core/state/document_list_controller.h"
 
-DocumentListController::DocumentListController(QStringList filterKeys, QStringList filterLabels, QObject *parent)
+DocumentListController::DocumentListController(
+    QStringList filterKeys, QStringList filterLabels, QObject *parent)
     : QObject(parent)
     , m_filterKeys(std::move(filterKeys))
     , m_filterLabels(std::move(filterLabels))
