@@ -210,7 +210,7 @@ TEST_F(PdfPreviewPagesTest, EscClosesTheDialogThenGoesBack)
     const auto pressEscape = [&] {
         if (!window()->isActive()) {
             window()->requestActivate();
-            QTest::qWaitForWindowActive(window());
+            static_cast<void>(QTest::qWaitForWindowActive(window()));
         }
         QTest::keyClick(window(), Qt::Key_Escape);
     };

@@ -167,8 +167,9 @@ TEST_P(CompanyFieldValidationTest, MessageUnderTheField)
     CompanySettingsController controller(nullptr, LookupEndpoints{});
     controller.edit(QStringLiteral("razaoSocial"), QStringLiteral("Oficina"));
     controller.edit(key, c.typed);
-    if (key != QLatin1String("cep"))
+    if (key != QLatin1String("cep")) {
         EXPECT_EQ(controller.error(key), QString::fromUtf8(c.message)) << "as typed";
+    }
     controller.save();
     EXPECT_EQ(controller.error(key), QString::fromUtf8(c.message)) << "on save";
 }

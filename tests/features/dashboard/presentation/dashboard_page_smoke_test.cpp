@@ -38,7 +38,7 @@ protected:
     {
         if (!window()->isActive()) {
             window()->requestActivate();
-            QTest::qWaitForWindowActive(window());
+            static_cast<void>(QTest::qWaitForWindowActive(window()));
         }
         QTest::keyClick(window(), key);
         spinUntil([] { return false; }, 2);
