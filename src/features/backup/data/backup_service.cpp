@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUuid>
 #include <SQLiteCpp/Database.h>
@@ -408,9 +409,21 @@ QString BackupService::_documents() const
     return m_documentsDir.isEmpty() ? AppPaths::documentsDir() : m_documentsDir;
 }
 
+QString BackupService::privateTempDir()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty())
+        return {};
+    const QString folder = QDir(cache).filePath(QStringLiteral("backup"));
+    if (!QDir().mkpath(folder)
+        || !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return {};
+    return folder;
+}
+
 QString BackupService::_temp() const
 {
-    return m_tempDir.isEmpty() ? QDir::tempPath() : m_tempDir;
+    return m_tempDir.isEmpty() ? privateTempDir() : m_tempDir;
 }
 
 QCoro::Task<BackupResult> BackupService::create(bool beforeRestore)
@@ -458,6 +471,8 @@ QCoro::Task<BackupResult> BackupService::restore(QString path)
 {
     const QString documents = _documents();
     const QString temp = _temp();
+    if (temp.isEmpty() || !QFileInfo(temp).isDir())
+        throw AppError(QStringLiteral("A pasta temporária não está disponível."));
     const QString restoreCopy = QDir(temp).filePath(restoreCopyName);
     // The copy of the archived database never outlives the restore.
     const auto removeRestoreCopy = qScopeGuard([restoreCopy] { removeDatabaseFile(restoreCopy); });

@@ -32,10 +32,16 @@ public:
         = QStringLiteral("Backup incompatível, alterado ou corrompido.");
     static inline const QString integrityMessage = QStringLiteral("Falha na integridade do banco.");
 
-    // documentsDir and tempDir empty: the application's documents directory and the system's
-    // temporary directory. now: the local clock unless given.
+    // documentsDir and tempDir empty: the application's documents directory and
+    // privateTempDir(). now: the local clock unless given.
     explicit BackupService(
         AppDatabase &database, QString documentsDir = {}, QString tempDir = {}, NowFunction now = {});
+
+    // Where the copies of the database are made while an archive is written or checked: a folder
+    // of the user's own ("backup" in the application's cache folder), readable by no one else and
+    // created when missing, rather than the system's temporary folder, which every user of the
+    // computer can write to (and which may be held in memory). Empty when it cannot be made.
+    static QString privateTempDir();
 
     // Writes "Velmora_Backup_<stamp>.zip" (or "Velmora_Antes_Restauracao_<stamp>.zip" before a
     // restore) into the documents directory. An existing archive is never replaced: a later one in

@@ -47,7 +47,7 @@ public:
     using FolderOpener = std::function<bool(const QUrl &folder)>;
 
     explicit BackupPageController(QObject *parent = nullptr);
-    // documentsDir and tempDir empty: the application's documents and the system's temporary folder.
+    // documentsDir and tempDir empty: the application's documents and BackupService::privateTempDir().
     BackupPageController(
         AppDatabase *database, QString documentsDir, QString tempDir = {}, QObject *parent = nullptr);
 

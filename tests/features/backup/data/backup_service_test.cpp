@@ -2,6 +2,7 @@
 #include "features/clients/data/clients_repository.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -139,6 +140,35 @@ TEST_F(BackupServiceTest, ALeftoverCopyAndAQuoteInTheTemporaryPathDoNotStopACrea
 
     EXPECT_EQ(readZip(made.path).size(), 4u);
     EXPECT_EQ(QDir(quotedTemp).entryList(QDir::Files), QStringList());
+}
+
+// Without a folder given, the copies go to a folder of the user's own, in the cache folder, that
+// no other user can read, and none is left there afterwards.
+TEST_F(BackupServiceTest, WithoutAFolderGivenTheCopyIsMadeInAPrivateFolderOfTheUser)
+{
+    const QByteArray previous = qgetenv("XDG_CACHE_HOME");
+    const auto restore = qScopeGuard([&] {
+        if (previous.isNull())
+            qunsetenv("XDG_CACHE_HOME");
+        else
+            qputenv("XDG_CACHE_HOME", previous);
+    });
+    qputenv("XDG_CACHE_HOME", QDir(tempDir()).filePath(QStringLiteral("cache")).toUtf8());
+
+    const QString folder = BackupService::privateTempDir();
+    ASSERT_FALSE(folder.isEmpty());
+    EXPECT_TRUE(folder.startsWith(QDir(tempDir()).filePath(QStringLiteral("cache/"))))
+        << folder.toStdString();
+    EXPECT_EQ(QFile::permissions(folder)
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                | QFile::ExeOther),
+        QFile::Permissions());
+
+    fillWithImages();
+    BackupService backup(database(), documentsDir(), QString(), clock());
+    const BackupResult made = awaitTask(backup.create());
+    EXPECT_EQ(readZip(made.path).size(), 4u);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
 // ---- restore ----
