@@ -1,10 +1,16 @@
 #include "core/state/document_list_controller.h"
 
+#include "core/errors.h"
+#include "core/platform/document_output.h"
+
+#include <optional>
+
 DocumentListController::DocumentListController(
     QStringList filterKeys, QStringList filterLabels, QObject *parent)
     : QObject(parent)
     , m_filterKeys(std::move(filterKeys))
     , m_filterLabels(std::move(filterLabels))
+    , m_saveDialog(DocumentOutput::saveAsDialog)
 { }
 
 QString DocumentListController::searchText() const
@@ -45,4 +51,46 @@ void DocumentListController::_follow(SearchStatusListModel *list)
         connect(list, &LiveListModel::filtersChanged, this, &DocumentListController::filtersChanged);
     }
     emit filtersChanged();
+}
+
+void DocumentListController::_share(DocumentMaker make, const QString &failureContext)
+{
+    if (m_sharing)
+        return;
+    _setSharing(true);
+    _shareAndSave(std::move(make), failureContext);
+}
+
+QCoro::Task<> DocumentListController::_shareAndSave(DocumentMaker make, QString failureContext)
+{
+    QPointer<DocumentListController> self(this);
+    std::optional<PdfFile> file;
+    QString failure;
+    try {
+        // `make` stays in this frame while its task runs: the task may refer to what it captured.
+        QCoro::Task<PdfFile> making = make();
+        file = co_await std::move(making);
+    } catch (...) {
+        failure = failureMessage(std::current_exception(), failureContext);
+    }
+    if (!self)
+        co_return;
+    _setSharing(false);
+    if (!file) {
+        emit message(failure);
+        co_return;
+    }
+    const DocumentOutput::SavedCopy copy
+        = DocumentOutput::saveCopy(file->bytes, file->fileName, m_saveDialog);
+    if (!self || copy.path.isEmpty())
+        co_return;
+    emit message(copy.error.isEmpty() ? DocumentOutput::savedMessage(copy.path) : copy.error);
+}
+
+void DocumentListController::_setSharing(bool on)
+{
+    if (m_sharing == on)
+        return;
+    m_sharing = on;
+    emit sharingChanged();
 }

@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "core/format/formats.h"
-#include "core/platform/document_output.h"
 #include "core/widgets/page_registry.h"
 #include "features/promissory_notes/presentation/promissory_note_pdf_source.h"
 
@@ -98,7 +97,6 @@ PromissoryNotesPageController::PromissoryNotesPageController(
     , m_pages(pages)
     , m_pdfService(pdfService)
     , m_cards(new PromissoryNoteCardsModel(this))
-    , m_saveDialog(&DocumentOutput::saveAsDialog)
 {
     setList(list);
 }
@@ -297,46 +295,11 @@ void PromissoryNotesPageController::_openPreview(
 
 void PromissoryNotesPageController::share(qint64 id, qint64 number)
 {
-    if (m_sharing)
-        return;
-    _setSharing(true);
-    _share(id, number);
-}
-
-QCoro::Task<> PromissoryNotesPageController::_share(qint64 id, qint64 number)
-{
-    QPointer<PromissoryNotesPageController> self(this);
-    QPointer<PromissoryNotePdfService> service = m_pdfService;
-    std::optional<PdfFile> file;
-    QString failure;
-    try {
-        if (!service)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        auto sharing = service->share(id, number);
-        file = co_await std::move(sharing);
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), QStringLiteral("Não foi possível gerar o PDF da promissória"));
-    }
-    if (!self)
-        co_return;
-    _setSharing(false);
-    if (!file) {
-        emit message(failure);
-        co_return;
-    }
-    // On the desktop, sharing is saving a copy where the user chooses.
-    const DocumentOutput::SavedCopy copy
-        = DocumentOutput::saveCopy(file->bytes, file->fileName, m_saveDialog);
-    if (!self || copy.path.isEmpty())
-        co_return;
-    emit message(copy.error.isEmpty() ? DocumentOutput::savedMessage(copy.path) : copy.error);
-}
-
-void PromissoryNotesPageController::_setSharing(bool on)
-{
-    if (m_sharing == on)
-        return;
-    m_sharing = on;
-    emit sharingChanged();
+    _share(
+        [service = QPointer<PromissoryNotePdfService>(m_pdfService), id, number]() -> QCoro::Task<PdfFile> {
+            if (!service)
+                throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+            return service->share(id, number);
+        },
+        QStringLiteral("Não foi possível gerar o PDF da promissória"));
 }

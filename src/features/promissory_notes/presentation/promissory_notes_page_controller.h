@@ -68,12 +68,8 @@ class PromissoryNotesPageController : public DocumentListController
     Q_PROPERTY(QString title READ title NOTIFY selectionChanged)
     // "Imprimir selecionadas" is offered: selection mode with at least one note selected.
     Q_PROPERTY(bool canPrintSelected READ canPrintSelected NOTIFY selectionChanged)
-    Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
 
 public:
-    // The save-as dialog: given the proposed path, the chosen path or empty when cancelled.
-    using SaveDialog = std::function<QString(const QString &proposedPath)>;
-
     explicit PromissoryNotesPageController(QObject *parent = nullptr);
     PromissoryNotesPageController(PromissoryNotesList *list, PageRegistry *pages,
         PromissoryNotePdfService *pdfService = nullptr, QObject *parent = nullptr);
@@ -84,8 +80,6 @@ public:
     void setPages(PageRegistry *pages);
     PromissoryNotePdfService *pdfService() const { return m_pdfService; }
     void setPdfService(PromissoryNotePdfService *service);
-    bool sharing() const { return m_sharing; }
-    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
     LiveListModel *notes() const { return m_list; }
     PromissoryNoteCardsModel *cards() const { return m_cards; }
 
@@ -134,10 +128,7 @@ signals:
     void listChanged();
     void pagesChanged();
     void pdfServiceChanged();
-    void sharingChanged();
     void selectionChanged();
-    // A snack-bar message.
-    void message(const QString &text);
 
 private:
     QList<qint64> _selected() const;
@@ -145,13 +136,9 @@ private:
     void _onSelectionChanged();
     // Opens the preview screen over `source`, which lives until the preview closes.
     void _openPreview(const QString &title, const QString &fileName, DocumentSource *source);
-    QCoro::Task<> _share(qint64 id, qint64 number);
-    void _setSharing(bool on);
 
     QPointer<PromissoryNotesList> m_list;
     QPointer<PageRegistry> m_pages;
     QPointer<PromissoryNotePdfService> m_pdfService;
     PromissoryNoteCardsModel *m_cards;
-    SaveDialog m_saveDialog;
-    bool m_sharing = false;
 };

@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "core/format/formats.h"
-#include "core/platform/document_output.h"
 
 // ---- cards ----
 
@@ -75,7 +74,6 @@ QuotesPageController::QuotesPageController(
     : DocumentListController(filterKeys(), _filterLabels(), parent)
     , m_pdfService(pdfService)
     , m_cards(new QuoteCardsModel(std::move(clock), this))
-    , m_saveDialog(DocumentOutput::saveAsDialog)
 {
     setList(list);
 }
@@ -144,46 +142,11 @@ QString QuotesPageController::previewFileName(qint64 number) const
 
 void QuotesPageController::share(qint64 id, qint64 number)
 {
-    if (m_sharing)
-        return;
-    _setSharing(true);
-    _share(id, number);
-}
-
-QCoro::Task<> QuotesPageController::_share(qint64 id, qint64 number)
-{
-    QPointer<QuotesPageController> self(this);
-    QPointer<QuotePdfService> service = m_pdfService;
-    std::optional<PdfFile> file;
-    QString failure;
-    try {
-        if (!service)
-            throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
-        auto sharing = service->share(id, number);
-        file = co_await std::move(sharing);
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), QStringLiteral("Não foi possível gerar o PDF do orçamento"));
-    }
-    if (!self)
-        co_return;
-    _setSharing(false);
-    if (!file) {
-        emit message(failure);
-        co_return;
-    }
-    // On the desktop, sharing is saving a copy where the user chooses.
-    const DocumentOutput::SavedCopy copy
-        = DocumentOutput::saveCopy(file->bytes, file->fileName, m_saveDialog);
-    if (!self || copy.path.isEmpty())
-        co_return;
-    emit message(copy.error.isEmpty() ? DocumentOutput::savedMessage(copy.path) : copy.error);
-}
-
-void QuotesPageController::_setSharing(bool on)
-{
-    if (on == m_sharing)
-        return;
-    m_sharing = on;
-    emit sharingChanged();
+    _share(
+        [service = QPointer<QuotePdfService>(m_pdfService), id, number]() -> QCoro::Task<PdfFile> {
+            if (!service)
+                throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
+            return service->share(id, number);
+        },
+        QStringLiteral("Não foi possível gerar o PDF do orçamento"));
 }

@@ -59,12 +59,9 @@ class QuotesPageController : public DocumentListController
     Q_PROPERTY(QuotePdfService *pdfService READ pdfService WRITE setPdfService NOTIFY pdfServiceChanged)
     Q_PROPERTY(LiveListModel *quotes READ quotes NOTIFY listChanged)
     Q_PROPERTY(QuoteCardsModel *cards READ cards CONSTANT)
-    Q_PROPERTY(bool sharing READ sharing NOTIFY sharingChanged)
 
 public:
     using Clock = QuoteCardsModel::Clock;
-    // The save-as dialog: given the proposed path, the chosen path or empty when cancelled.
-    using SaveDialog = std::function<QString(const QString &proposedPath)>;
 
     explicit QuotesPageController(QObject *parent = nullptr);
     QuotesPageController(
@@ -76,10 +73,6 @@ public:
     void setPdfService(QuotePdfService *service);
     LiveListModel *quotes() const { return m_list; }
     QuoteCardsModel *cards() const { return m_cards; }
-
-    bool sharing() const { return m_sharing; }
-
-    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
 
     // The preview's file name: "orcamento-000027.pdf".
     Q_INVOKABLE QString previewFileName(qint64 number) const;
@@ -100,17 +93,9 @@ public:
 signals:
     void listChanged();
     void pdfServiceChanged();
-    void sharingChanged();
-    // A snack-bar message.
-    void message(const QString &text);
 
 private:
-    QCoro::Task<> _share(qint64 id, qint64 number);
-    void _setSharing(bool on);
-
     QPointer<QuotesList> m_list;
     QPointer<QuotePdfService> m_pdfService;
     QuoteCardsModel *m_cards;
-    SaveDialog m_saveDialog;
-    bool m_sharing = false;
 };

@@ -2,7 +2,6 @@
 
 #include "core/errors.h"
 #include "core/format/formats.h"
-#include "core/platform/document_output.h"
 
 // ---- cards ----
 
@@ -59,7 +58,6 @@ ReceiptsPageController::ReceiptsPageController(QObject *parent)
 ReceiptsPageController::ReceiptsPageController(ReceiptsList *list, QObject *parent)
     : DocumentListController(filterKeys(), _filterLabels(), parent)
     , m_cards(new ReceiptCardsModel(this))
-    , m_saveDialog(DocumentOutput::saveAsDialog)
 {
     setList(list);
 }
@@ -124,42 +122,13 @@ QString ReceiptsPageController::fileName(qint64 number) const
 
 void ReceiptsPageController::share(qint64 id, qint64 number)
 {
-    if (m_sharing)
-        return;
-    m_sharing = true;
-    emit busyChanged();
-    _share(id, number);
-}
-
-QCoro::Task<> ReceiptsPageController::_share(qint64 id, qint64 number)
-{
-    QPointer<ReceiptsPageController> self(this);
-    const PdfSharer share = m_share;
-    std::optional<PdfFile> file;
-    QString failure;
-    try {
-        if (!share)
-            throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
-        auto sharing = share(id, number);
-        file = co_await std::move(sharing);
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), QStringLiteral("Não foi possível gerar o PDF do recibo"));
-    }
-    if (!self)
-        co_return;
-    m_sharing = false;
-    emit busyChanged();
-    if (!file) {
-        emit message(failure);
-        co_return;
-    }
-    // On the desktop, sharing is saving a copy where the user chooses.
-    const DocumentOutput::SavedCopy copy
-        = DocumentOutput::saveCopy(file->bytes, file->fileName, m_saveDialog);
-    if (!self || copy.path.isEmpty())
-        co_return;
-    emit message(copy.error.isEmpty() ? DocumentOutput::savedMessage(copy.path) : copy.error);
+    _share(
+        [share = m_share, id, number]() -> QCoro::Task<PdfFile> {
+            if (!share)
+                throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
+            return share(id, number);
+        },
+        QStringLiteral("Não foi possível gerar o PDF do recibo"));
 }
 
 void ReceiptsPageController::printThermal(qint64 id)

@@ -49,8 +49,7 @@ class ReceiptsPageController : public DocumentListController
     Q_PROPERTY(ReceiptPdfService *pdfService READ pdfService WRITE setPdfService NOTIFY servicesChanged)
     Q_PROPERTY(ThermalReceiptService *thermalService READ thermalService WRITE setThermalService NOTIFY
             servicesChanged)
-    // A PDF is being made for sharing, or a receipt is on its way to the thermal printer.
-    Q_PROPERTY(bool sharing READ sharing NOTIFY busyChanged)
+    // A receipt is on its way to the thermal printer ("sharing": a PDF is being made).
     Q_PROPERTY(bool printing READ printing NOTIFY busyChanged)
 
 public:
@@ -58,8 +57,6 @@ public:
     using PdfSharer = std::function<QCoro::Task<PdfFile>(qint64 id, qint64 number)>;
     // Sends receipt `id` to the default thermal printer (ThermalReceiptService::printReceipt).
     using ThermalPrinter = std::function<QCoro::Task<void>(qint64 id)>;
-    // The save-as dialog: given the proposed path, the chosen path or empty when cancelled.
-    using SaveDialog = std::function<QString(const QString &proposedPath)>;
 
     explicit ReceiptsPageController(QObject *parent = nullptr);
     explicit ReceiptsPageController(ReceiptsList *list, QObject *parent = nullptr);
@@ -69,7 +66,6 @@ public:
     LiveListModel *receipts() const { return m_list; }
     ReceiptCardsModel *cards() const { return m_cards; }
 
-    bool sharing() const { return m_sharing; }
     bool printing() const { return m_printing; }
 
     ReceiptPdfService *pdfService() const { return m_pdfService; }
@@ -79,7 +75,6 @@ public:
     // In place of the services (tests).
     void setPdfSharer(PdfSharer sharer) { m_share = std::move(sharer); }
     void setThermalPrinter(ThermalPrinter printer) { m_print = std::move(printer); }
-    void setSaveDialog(SaveDialog dialog) { m_saveDialog = std::move(dialog); }
 
     // The preview's and the shared copy's file name: "recibo-000007.pdf".
     Q_INVOKABLE QString fileName(qint64 number) const;
@@ -98,11 +93,8 @@ signals:
     void listChanged();
     void servicesChanged();
     void busyChanged();
-    // A snack-bar message.
-    void message(const QString &text);
 
 private:
-    QCoro::Task<> _share(qint64 id, qint64 number);
     QCoro::Task<> _printThermal(qint64 id);
 
     QPointer<ReceiptsList> m_list;
@@ -111,7 +103,5 @@ private:
     QPointer<ThermalReceiptService> m_thermalService;
     PdfSharer m_share;
     ThermalPrinter m_print;
-    SaveDialog m_saveDialog;
-    bool m_sharing = false;
     bool m_printing = false;
 };
