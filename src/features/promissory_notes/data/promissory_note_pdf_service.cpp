@@ -4,8 +4,8 @@
 #include "core/database/repository_support.h"
 #include "core/errors.h"
 #include "core/format/formats.h"
-#include "core/pdf/pdf_background.h"
 #include "core/pdf/pdf_flow.h"
+#include "core/platform/background_job.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/promissory_notes/domain/promissory_note_rules.h"
 #include "features/receipts/domain/amount_in_words.h"
@@ -174,7 +174,7 @@ QCoro::Task<QByteArray> PromissoryNotePdfService::_render(QList<qint64> noteIds,
     QFuture<Content> reading
         = m_database.run([noteIds](Connection &connection) { return _read(connection, noteIds); });
     Content content = co_await reading;
-    QFuture<QByteArray> layout = renderInBackground(
+    QFuture<QByteArray> layout = runInBackground(
         [batch, read = std::move(content)] { return batch ? renderBatch(read) : renderFull(read); });
     QByteArray bytes = co_await layout;
     co_return bytes;

@@ -4,8 +4,8 @@
 #include "core/database/repository_support.h"
 #include "core/errors.h"
 #include "core/format/formats.h"
-#include "core/pdf/pdf_background.h"
 #include "core/pdf/pdf_flow.h"
+#include "core/platform/background_job.h"
 #include "features/receipts/domain/amount_in_words.h"
 
 #include <QCoroFuture>
@@ -261,7 +261,7 @@ QCoro::Task<QByteArray> ReceiptPdfService::generate(qint64 id)
 {
     QFuture<Content> reading = m_database.run([id](Connection &connection) { return _read(connection, id); });
     Content content = co_await reading;
-    QFuture<QByteArray> layout = renderInBackground([read = std::move(content)] { return render(read); });
+    QFuture<QByteArray> layout = runInBackground([read = std::move(content)] { return render(read); });
     QByteArray bytes = co_await layout;
     co_return bytes;
 }
