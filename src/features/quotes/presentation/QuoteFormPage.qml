@@ -66,15 +66,17 @@ Page {
         itemDialog.open();
     }
 
-    function startEditing() {
-        if (!controller.loading)
+    // Once the page is on top and its quote is loaded, whichever comes last.
+    // (`onTop` follows the status only after the activation signal.)
+    function startEditing(activated: bool) {
+        if (!controller.loading && (activated || page.onTop))
             clientBox.forceActiveFocus(Qt.OtherFocusReason);
     }
 
     objectName: "QuoteFormPage"
 
     // A new quote starts at the client choice; an edited one opens there too.
-    StackView.onActivated: startEditing()
+    StackView.onActivated: startEditing(true)
 
     background: Rectangle {
         color: AppTheme.current.windowBackground
@@ -88,7 +90,7 @@ Page {
         onMessage: text => SnackBarHost.show(text)
         onSaved: page.StackView.view.pop()
         onInvalid: field => page.focusField(field)
-        onLoadingChanged: page.startEditing()
+        onLoadingChanged: page.startEditing(false)
         Component.onCompleted: load()
     }
 

@@ -45,9 +45,11 @@ Page {
         fields[key]?.focusInput();
     }
 
-    // The first field: the quote a new receipt can start from.
-    function startEditing() {
-        if (!controller.loading)
+    // The first field, the quote a new receipt can start from, gets the focus once the page is on
+    // top and its receipt is loaded, whichever comes last.
+    // (`onTop` follows the status only after the activation signal.)
+    function startEditing(activated: bool) {
+        if (!controller.loading && (activated || page.onTop))
             quoteField.focusInput();
     }
 
@@ -58,7 +60,7 @@ Page {
 
     objectName: "ReceiptFormPage"
 
-    StackView.onActivated: startEditing()
+    StackView.onActivated: startEditing(true)
 
     background: Rectangle {
         color: AppTheme.current.windowBackground
@@ -72,7 +74,7 @@ Page {
         onMessage: text => SnackBarHost.show(text)
         onSaved: page.StackView.view.pop()
         onInvalid: field => page.focusField(field)
-        onLoadingChanged: page.startEditing()
+        onLoadingChanged: page.startEditing(false)
         Component.onCompleted: load()
     }
 
