@@ -2,55 +2,25 @@
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
-#include "support/app_window_fixture.h"
+#include "support/screen_capture_fixture.h"
 
-#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 // Not a test: takes the pictures of the note, company and system settings screens that are looked
 // at before a change of them is merged, into VELMORA_SCREENSHOTS_DIR (the notes list, in selection
-// mode, and the note form; the company screen empty and filled, with the signature dialog; the
-// system settings; at 600 and 1280 px, light and dark). Run it under a virtual X server; it is not
-// part of the suite.
-class ScreensCapture : public AppWindowFixture
+// mode, and the note form; a new receipt's form; the company screen empty and filled, with the signature
+// dialog; the system settings; at 600 and 1280 px, light and dark). Run it under a virtual X server; it is
+// not part of the suite.
+class ScreensCapture : public ScreenCaptureFixture
 {
 protected:
-    void SetUp() override
-    {
-        AppWindowFixture::SetUp();
-        m_out = qEnvironmentVariable("VELMORA_SCREENSHOTS_DIR", QStringLiteral("/tmp/velmora_screens"));
-        QDir().mkpath(m_out);
-    }
-
-    void shoot(const QString &name)
-    {
-        spinUntil([] { return false; }, 40); // transitions and the theme's animation end
-        ASSERT_TRUE(window()->grabWindow().save(QDir(m_out).filePath(name + QStringLiteral(".png"))));
-    }
-
-    void settle(int width, int height = 800)
-    {
-        window()->resize(width, height);
-        ASSERT_TRUE(spinUntil([&] { return currentPage() && int(currentPage()->width()) == width; }));
-    }
-
     void home()
     {
         QJSValue stack = m_engine->newQObject(navigator());
         stack.property(QStringLiteral("pop")).callWithInstance(stack, {QJSValue::NullValue});
         ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
     }
-
-    qint64 client(const QString &name)
-    {
-        return awaitFuture(database().run([name](Connection &c) {
-            c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"), {name});
-            return qint64(c.db().getLastInsertRowid());
-        }));
-    }
-
-    QString m_out;
 };
 
 TEST_F(ScreensCapture, Screens)
@@ -108,6 +78,15 @@ TEST_F(ScreensCapture, Screens)
         for (const int width : {1280, 600}) {
             settle(width, 900);
             shoot(QStringLiteral("note-form-%1-").arg(width) + theme);
+        }
+        home();
+
+        // A new receipt as it opens: the focus on its first field.
+        push(QStringLiteral("ReceiptFormPage"));
+        spinUntil([] { return false; }, 60);
+        for (const int width : {1280, 600}) {
+            settle(width, 900);
+            shoot(QStringLiteral("receipt-form-%1-").arg(width) + theme);
         }
         home();
 

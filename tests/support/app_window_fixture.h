@@ -11,6 +11,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // The application window over a real database in a temporary documents directory. Every QML
@@ -84,6 +85,34 @@ protected:
     }
 
     // Pushes a page of the module by name with its properties, as the screens do.
+    // Gives the window the activation back if something took it (window shortcuts only reach the
+    // active window); true when it is active.
+    bool activate()
+    {
+        if (window()->isActive())
+            return true;
+        window()->requestActivate();
+        return QTest::qWaitForWindowActive(window());
+    }
+
+    // Keys go to the window as the user's keyboard sends them: shortcuts first. The key is sent
+    // even when the activation could not be taken back; what it should do is checked after it.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        static_cast<void>(activate());
+        QTest::keyClick(window(), Qt::Key(key), modifiers);
+        spinUntil([] { return false; }, 3);
+    }
+
+    // ASCII text, key by key, into whatever has the focus.
+    void type(const QString &text)
+    {
+        static_cast<void>(activate());
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+        spinUntil([] { return false; }, 3);
+    }
+
     void push(const QString &page, const QVariantMap &properties = {})
     {
         QJSValue stack = m_engine->newQObject(navigator());

@@ -206,14 +206,6 @@ TEST_F(PdfPreviewPagesTest, AReceiptFromASlowSourceWithoutPrinting)
 // Esc closes an open dialog first and leaves the screen; with nothing open it goes back.
 TEST_F(PdfPreviewPagesTest, EscClosesTheDialogThenGoesBack)
 {
-    // Window tests may run side by side on one display: the window takes the keyboard first.
-    const auto pressEscape = [&] {
-        if (!window()->isActive()) {
-            window()->requestActivate();
-            static_cast<void>(QTest::qWaitForWindowActive(window()));
-        }
-        QTest::keyClick(window(), Qt::Key_Escape);
-    };
     push(QStringLiteral("ReceiptPdfPreviewPage"),
         {{QStringLiteral("fileName"), QStringLiteral("recibo-000007.pdf")}});
     QObject *saved = current()->findChild<QObject *>(QStringLiteral("previewSavedDialog"));
@@ -221,12 +213,12 @@ TEST_F(PdfPreviewPagesTest, EscClosesTheDialogThenGoesBack)
     QMetaObject::invokeMethod(saved, "open");
     ASSERT_TRUE(spinUntil([&] { return saved->property("opened").toBool(); }));
 
-    pressEscape();
+    press(Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return !saved->property("visible").toBool(); }));
     EXPECT_EQ(depth(), 2);
     EXPECT_EQ(currentName(), QStringLiteral("ReceiptPdfPreviewPage"));
 
-    pressEscape();
+    press(Qt::Key_Escape);
     ASSERT_TRUE(spinUntil([&] { return depth() == 1 && !navigator()->property("busy").toBool(); }));
     EXPECT_EQ(currentName(), QStringLiteral("DashboardPage"));
 }

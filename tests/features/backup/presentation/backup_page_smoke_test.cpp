@@ -56,16 +56,6 @@ protected:
         }));
     }
 
-    // Keys reach the window as the user's keyboard sends them, shortcuts first.
-    void press(Qt::Key key)
-    {
-        if (!window()->isActive()) {
-            window()->requestActivate();
-            (void)QTest::qWaitForWindowActive(window());
-        }
-        QTest::keyClick(window(), key);
-    }
-
     // The file picker opened, `file` chosen in it and accepted, as the user would.
     void pick(QObject *picker, const QString &file)
     {

@@ -41,26 +41,6 @@ protected:
 
     bool shown(const char *name) const { return settledOn(QString::fromLatin1(name)); }
 
-    // Keys go to the window as the user's keyboard would send them: shortcuts first. Window
-    // shortcuts need the window active, which a loaded X server without a window manager can take
-    // away between two keys.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        if (!window()->isActive()) {
-            window()->requestActivate();
-            // The key is sent either way; what it should do is checked after it.
-            static_cast<void>(QTest::qWaitForWindowActive(window()));
-        }
-        QTest::keyClick(window(), Qt::Key(key), modifiers);
-        spinUntil([] { return false; }, 3);
-    }
-
-    void activateWindow()
-    {
-        window()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
-    }
-
     // The item with the keyboard focus is `item` or inside it.
     bool focusIsIn(QQuickItem *item) const
     {
@@ -76,7 +56,7 @@ protected:
     // Opens a new client's form from the list with the keyboard.
     void openNewForm()
     {
-        activateWindow();
+        ASSERT_TRUE(activate());
         press(Qt::Key_N, Qt::ControlModifier);
         ASSERT_TRUE(shown("ClientFormPage"));
     }
@@ -205,7 +185,7 @@ TEST_F(ClientsPagesSmokeTest, AbrirWhatsAppSendsTheStoredNumberNotTheMaskedOne)
 TEST_F(ClientsPagesSmokeTest, TheListTakesCtrlNCtrlFAndEscAndEnterPressesTheFocusedButton)
 {
     openClientsPage();
-    activateWindow();
+    ASSERT_TRUE(activate());
     press(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(focusIsIn(itemsNamed(QStringLiteral("clientsSearch")).value(0)));
 

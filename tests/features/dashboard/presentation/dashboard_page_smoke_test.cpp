@@ -32,18 +32,6 @@ protected:
 
     QObject *pageChild(const QString &name) const { return currentPage()->findChild<QObject *>(name); }
 
-    // Window tests may run side by side on one display: the window takes the keyboard back first
-    // (it keeps its focused item while inactive).
-    void pressKey(Qt::Key key)
-    {
-        if (!window()->isActive()) {
-            window()->requestActivate();
-            static_cast<void>(QTest::qWaitForWindowActive(window()));
-        }
-        QTest::keyClick(window(), key);
-        spinUntil([] { return false; }, 2);
-    }
-
     QString focusedName() const
     {
         QQuickItem *item = window()->activeFocusItem();
@@ -131,7 +119,7 @@ TEST_F(DashboardPageTest, TheKeyboardReachesAndPressesTheCards)
     QStringList reached;
     bool visibleFocus = true;
     for (int i = 0; i < 40 && !reached.contains(QStringLiteral("recentClient")); ++i) {
-        pressKey(Qt::Key_Tab);
+        press(Qt::Key_Tab);
         reached << focusedName();
         if (focusedName().startsWith(QStringLiteral("quickAction_"))
             || focusedName() == QStringLiteral("recentClient"))
@@ -148,8 +136,8 @@ TEST_F(DashboardPageTest, TheKeyboardReachesAndPressesTheCards)
     EXPECT_LE(onScreen.bottom(), window()->height());
 
     for (int i = 0; i < 40 && focusedName() != QStringLiteral("quickAction_ClientsPage"); ++i)
-        pressKey(Qt::Key_Tab);
+        press(Qt::Key_Tab);
     ASSERT_EQ(focusedName(), QStringLiteral("quickAction_ClientsPage"));
-    pressKey(Qt::Key_Return);
+    press(Qt::Key_Return);
     EXPECT_TRUE(settledOn(QStringLiteral("ClientsPage")));
 }

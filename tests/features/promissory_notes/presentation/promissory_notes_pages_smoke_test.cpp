@@ -23,8 +23,7 @@ protected:
         loadWindow();
         ASSERT_NE(window(), nullptr) << logged();
         ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
-        window()->requestActivate();
-        static_cast<void>(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(activate());
     }
 
     void addClient(const QString &name)
@@ -32,27 +31,6 @@ protected:
         ClientProfile profile;
         profile.name = name;
         awaitFuture(m_registry->clientsRepositoryProvider().save(profile));
-    }
-
-    // Keys go to the window as the user's keyboard would send them: shortcuts first, which only
-    // the active window takes (another test's window may have taken the activation).
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        if (!window()->isActive()) {
-            window()->requestActivate();
-            // The key is sent either way; what it should do is checked after it.
-            static_cast<void>(QTest::qWaitForWindowActive(window()));
-        }
-        QTest::keyClick(window(), Qt::Key(key), modifiers);
-        spinUntil([] { return false; }, 3);
-    }
-
-    // Types the text key by key into whatever has the focus.
-    void type(const char *text)
-    {
-        for (const char *key = text; *key; ++key)
-            press(QChar::fromLatin1(*key).toUpper().unicode());
-        spinUntil([] { return false; }, 3);
     }
 
     QList<QQuickItem *> shownItems(const QString &name) const { return itemsNamed(name, nullptr, true); }
@@ -122,12 +100,12 @@ TEST_F(PromissoryNotesPagesSmokeTest, NewNoteFromTheHomeScreenEndsInThePendingLi
     EXPECT_TRUE(focusIsIn(shownItem("amountField")));
 
     // Typed as a user types: "1.500" is R$ 1.500,00, in three instalments shown under the form.
-    type("1.500");
+    type(QStringLiteral("1.500"));
     QQuickItem *count = inputOf("installmentCountField");
     ASSERT_NE(count, nullptr);
     count->forceActiveFocus();
     QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier);
-    type("3");
+    type(QStringLiteral("3"));
     EXPECT_EQ(form->amountText(), QStringLiteral("1.500"));
     ASSERT_TRUE(spinUntil([&] { return shownItems(QStringLiteral("installmentRow")).size() == 3; }));
 

@@ -62,36 +62,6 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return !m_registry->quotesProvider()->loading(); }));
     }
 
-    // Keys go to the window as the user's keyboard would send them: shortcuts first. Window tests
-    // may run side by side on one display, so the window takes the keyboard back first.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        activate();
-        // Window shortcuts need the window active, which a loaded X server can take away.
-        if (!window()->isActive()) {
-            window()->requestActivate();
-            static_cast<void>(QTest::qWaitForWindowActive(window()));
-        }
-        QTest::keyClick(window(), Qt::Key(key), modifiers);
-        spinUntil([] { return false; }, 3);
-    }
-
-    void type(const QString &text)
-    {
-        activate();
-        for (const QChar c : text)
-            QTest::keyClick(window(), c.toLatin1());
-        spinUntil([] { return false; }, 3);
-    }
-
-    void activate()
-    {
-        if (!window()->isActive()) {
-            window()->requestActivate();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(window()));
-        }
-    }
-
     QList<QQuickItem *> shownItems(const QString &name) const { return itemsNamed(name, nullptr, true); }
     // Popups (menus, dialogs) live in the window's overlay, beside the pages.
     QList<QQuickItem *> overlayItems(const QString &name) const

@@ -1,9 +1,8 @@
 #include "core/theme/theme_mode_notifier.h"
 #include "features/quotes/data/quotes_repository.h"
 #include "features/quotes/presentation/quote_form_controller.h"
-#include "support/app_window_fixture.h"
+#include "support/screen_capture_fixture.h"
 
-#include <QDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -11,37 +10,8 @@
 // merged, into VELMORA_SCREENSHOTS_DIR (the list empty and with ten quotes at 600 and 1280 px, the
 // form with five items and both adjustments, the item dialog; light and dark). Run it under a
 // virtual X server; it is not part of the suite.
-class QuotesScreensCapture : public AppWindowFixture
+class QuotesScreensCapture : public ScreenCaptureFixture
 {
-protected:
-    void SetUp() override
-    {
-        AppWindowFixture::SetUp();
-        m_out = qEnvironmentVariable("VELMORA_SCREENSHOTS_DIR", QStringLiteral("/tmp/quotes_screens"));
-        QDir().mkpath(m_out);
-    }
-
-    void shoot(const QString &name)
-    {
-        spinUntil([] { return false; }, 40); // transitions and the theme's animation end
-        ASSERT_TRUE(window()->grabWindow().save(QDir(m_out).filePath(name + QStringLiteral(".png"))));
-    }
-
-    void settle(int width, int height = 800)
-    {
-        window()->resize(width, height);
-        ASSERT_TRUE(spinUntil([&] { return currentPage() && int(currentPage()->width()) == width; }));
-    }
-
-    qint64 client(const QString &name)
-    {
-        return awaitFuture(database().run([name](Connection &c) {
-            c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"), {name});
-            return qint64(c.db().getLastInsertRowid());
-        }));
-    }
-
-    QString m_out;
 };
 
 TEST_F(QuotesScreensCapture, Screens)

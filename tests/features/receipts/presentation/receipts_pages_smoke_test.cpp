@@ -26,31 +26,10 @@ protected:
         loadWindow();
         ASSERT_NE(window(), nullptr) << logged();
         ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
-        window()->requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+        ASSERT_TRUE(activate());
     }
 
     bool shown(const char *name) const { return settledOn(QString::fromLatin1(name)); }
-
-    // Keys go to the window as the user's keyboard would send them: shortcuts first.
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        // Window shortcuts need the window active, which a loaded X server can take away.
-        if (!window()->isActive()) {
-            window()->requestActivate();
-            static_cast<void>(QTest::qWaitForWindowActive(window()));
-        }
-        QTest::keyClick(window(), Qt::Key(key), modifiers);
-        spinUntil([] { return false; }, 3);
-    }
-
-    // ASCII text, key by key.
-    void type(const QString &text)
-    {
-        for (const QChar c : text)
-            QTest::keyClick(window(), c.toLatin1());
-        spinUntil([] { return false; }, 3);
-    }
 
     QList<QQuickItem *> visibleNamed(const QString &name, QQuickItem *root = nullptr) const
     {
