@@ -146,8 +146,10 @@ TEST_F(BackupPageSmokeTest, CreatesAnArchiveAndRestoresItFromTheWindow)
     EXPECT_FALSE(backup->busy()) << "nothing starts before the answer";
 
     // Enter confirms; while the restore runs the screen cannot be left (the bar's back arrow and
-    // its Esc are off).
-    press(Qt::Key_Return);
+    // its Esc are off). The key is sent without letting events run after it, so the state is read
+    // while the restore is surely still under way.
+    ASSERT_TRUE(activate());
+    QTest::keyClick(window(), Qt::Key_Return);
     EXPECT_TRUE(backup->restoring());
     EXPECT_EQ(shownItem(QStringLiteral("backupBack")), nullptr);
     QObject *bar = currentPage()->property("header").value<QObject *>();
