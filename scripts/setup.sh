@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Set-up for a fresh Debian 12 machine: installs the missing Debian packages listed in
-# scripts/packages.txt, configures and builds Velmora, then either starts the application
-# ("run") or checks the sources and runs every test ("test").
+# scripts/packages.txt, configures and builds Velmora, then starts the application ("run"),
+# checks the sources and runs every test ("test"), or builds the Debian package ("package").
 #
-#   scripts/setup.sh run     build and start the application
-#   scripts/setup.sh test    build; check formatting, layering and QML; run the unit tests, then
-#                            the window tests. Every step runs; any failure fails the command.
+#   scripts/setup.sh run      build and start the application
+#   scripts/setup.sh test     build; check formatting, layering and QML; run the unit tests, then
+#                             the window tests; build the Debian package and check it
+#                             (scripts/check_package.sh). Every step runs; any failure fails the
+#                             command.
+#   scripts/setup.sh package  build the Debian package (CPack) and print its path
 #
 # VELMORA_STRICT_CHECKS=0 reports formatting, layering and QML findings without failing on them
 # (tests still fail the command); VELMORA_QML_MAX_WARNINGS (default 0) is the qmllint budget.
@@ -43,6 +46,24 @@ configure_and_build() {
   fi
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}"
   cmake --build "$build" -j2
+}
+
+# Builds build/package/velmora_<version>-<build>_<arch>.deb with CPack; its path is the last line.
+make_package() {
+  local packages="$build/package"
+  rm -f "$packages"/velmora_*.deb
+  (cd "$build" && cpack -G DEB) >&2 || return 1
+  local deb
+  deb="$(ls "$packages"/velmora_*.deb 2>/dev/null | head -n 1)"
+  [ -n "$deb" ] || { echo "o CPack não gerou o pacote" >&2; return 1; }
+  echo "$deb"
+}
+
+# The package, unpacked and checked: menu entry, AppStream, lintian, the program's self-test.
+build_and_check_package() {
+  local deb
+  deb="$(make_package)" || return 1
+  bash "$root/scripts/check_package.sh" "$deb"
 }
 
 # The source checks fail the command unless VELMORA_STRICT_CHECKS is 0.
@@ -84,6 +105,7 @@ run_checks_and_tests() {
   # the Material style, so the window tests run under a virtual X server.
   step "testes de unidade (ctest -L unit)" always run_ctest unit
   step "testes de janela (ctest -L qml)" always run_ctest qml xvfb-run -a -s "-screen 0 1920x1080x24"
+  step "pacote Debian (lintian, AppStream, autoteste)" always build_and_check_package
   local unlabelled
   unlabelled="$(cd "$build" && ctest -N -LE '^(unit|qml)$' 2>/dev/null | grep -c '^ *Test *#' || true)"
   if [ "$unlabelled" -gt 0 ]; then
@@ -114,8 +136,13 @@ case "$mode" in
   test)
     run_checks_and_tests
     ;;
+  package)
+    deb="$(make_package)"
+    echo "Pacote Debian gerado:"
+    echo "$deb"
+    ;;
   *)
-    echo "uso: $0 run|test" >&2
+    echo "uso: $0 run|test|package" >&2
     exit 2
     ;;
 esac

@@ -10,6 +10,8 @@ set(VELMORA_SCREEN_MODULES
 velmora_qml_module(NAME velmora_app URI Velmora
   SOURCES
     app/app_pages.cpp
+    app/self_test.cpp
+    app/self_test.h
     app/service_registry.cpp
     app/service_registry.h
     app/velmora_application.cpp
@@ -47,4 +49,6 @@ qt_add_resources(velmora_app "velmora_branding"
 )
 
 target_compile_definitions(velmora_app PRIVATE
-  VELMORA_VERSION="${PROJECT_VERSION}")
+  VELMORA_VERSION="${PROJECT_VERSION}"
+  VELMORA_BUILD_NUMBER="${VELMORA_BUILD_NUMBER}"
+  VELMORA_APP_ID="${VELMORA_APP_ID}")

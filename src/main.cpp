@@ -1,3 +1,4 @@
+#include "app/self_test.h"
 #include "app/service_registry.h"
 #include "app/velmora_application.h"
 #include "core/database/database_bootstrap.h"
@@ -14,6 +15,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -113,10 +115,33 @@ void reportFirstFrame(QQuickWindow *window)
         Qt::QueuedConnection);
 }
 
+// The program's own options; anything else (Qt's -platform, ...) is left to Qt.
+enum class Mode { Run, Version, SelfTest };
+
+Mode modeOf(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0)
+            return Mode::Version;
+        if (std::strcmp(argv[i], "--self-test") == 0)
+            return Mode::SelfTest;
+    }
+    return Mode::Run;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    const Mode mode = modeOf(argc, argv);
+    if (mode == Mode::Version) {
+        // Before any application object: no display is needed to print it.
+        std::printf("Velmora %s\n", qPrintable(VelmoraApplication::version()));
+        return 0;
+    }
+    // The self-test builds the window without showing it: it runs over SSH or in CI as well.
+    if (mode == Mode::SelfTest)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     ProcessSetup::initialise();
     // Qt Quick packs small pictures into one shared texture allocated whole up front (8 MB with
     // the defaults); the window shows two pictures, so a small one is all the batching needs.
@@ -126,6 +151,13 @@ int main(int argc, char **argv)
     }
     QApplication app(argc, argv);
     VelmoraApplication::configure(app);
+    if (mode == Mode::SelfTest) {
+        // Before the single-instance claim: it checks a running installation too.
+        return SelfTest::run([](const QString &line) {
+            std::fputs(line.toUtf8().append('\n').constData(), stdout);
+            std::fflush(stdout);
+        });
+    }
     // On the desktop the platform facilities (file dialogs, documents directory, printing,
     // opening links) come with Qt itself, and a portrait-orientation request has no effect.
 

@@ -107,3 +107,12 @@ velmora_add_test(promissory_notes_pages_smoke_test
   SOURCES features/promissory_notes/presentation/promissory_notes_pages_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+# `velmora --version` and `velmora --self-test`, run on the built program itself.
+velmora_add_test(app_self_test_test
+  SOURCES app/self_test_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
+add_dependencies(app_self_test_test velmora)
+target_compile_definitions(app_self_test_test PRIVATE
+  VELMORA_PROGRAM="$<TARGET_FILE:velmora>"
+  VELMORA_EXPECTED_VERSION="${PROJECT_VERSION}+${VELMORA_BUILD_NUMBER}")

@@ -26,11 +26,20 @@ void loadTranslation(QGuiApplication &app, const QString &name)
 
 } // namespace
 
+QString version()
+{
+    const QString build = QStringLiteral(VELMORA_BUILD_NUMBER).trimmed();
+    return build.isEmpty() ? QStringLiteral(VELMORA_VERSION) : QStringLiteral(VELMORA_VERSION "+") + build;
+}
+
 void configure(QGuiApplication &app)
 {
+    // On X11 the window's class is the application name ("Velmora", the desktop entry's
+    // StartupWMClass); on Wayland the window names the desktop entry itself.
     QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
     QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 

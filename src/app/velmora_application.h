@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QUrl>
 
 class QGuiApplication;
@@ -8,7 +9,12 @@ class QQmlEngine;
 // The parts of start-up shared by the application and its smoke tests.
 namespace VelmoraApplication {
 
-// Material style, pt_BR locale with Qt's own Portuguese texts, the bundled fonts.
+// The version shown by `velmora --version` and in the About dialog: the project's version, then
+// "+" and the build number when there is one ("1.0.0+1").
+QString version();
+
+// The application's name and desktop entry id (which the window system matches with the menu
+// entry), Material style, pt_BR locale with Qt's own Portuguese texts, the bundled fonts.
 void configure(QGuiApplication &app);
 
 // Registers every screen with the page registry; part of configure().

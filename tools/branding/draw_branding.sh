@@ -3,6 +3,8 @@
 #   inicial_desktop.png  splash picture, shown centred at natural size on 0xFF031B3D
 #   horizonatal2.png     horizontal logo for the dark-blue top bar (white, transparent)
 # Everything is drawn at 4x and scaled down, which gives clean anti-aliased edges.
+# Then renders the application icon, assets/icons/velmora.svg (the same mark, drawn by hand), into
+# the PNG sizes the desktop menus use, assets/icons/velmora_<size>.png, with rsvg-convert.
 # Usage: tools/branding/draw_branding.sh   (from anywhere)
 set -euo pipefail
 
@@ -105,3 +107,11 @@ convert -size "$((W * SS))x$((H * SS))" xc:none \
     -resize "${W}x${H}" -strip "PNG32:$OUT/horizonatal2.png"
 
 echo "wrote $OUT/inicial_desktop.png and $OUT/horizonatal2.png"
+
+# --- Application icon: the SVG is the source; the PNGs are what menus without SVG support show. ---
+ICONS="$ROOT/assets/icons"
+for size in 16 24 32 48 64 128 256 512; do
+    rsvg-convert -w "$size" -h "$size" "$ICONS/velmora.svg" -o "$WORK/icon.png"
+    convert "$WORK/icon.png" -strip "PNG32:$ICONS/velmora_$size.png"
+done
+echo "wrote $ICONS/velmora_{16..512}.png"

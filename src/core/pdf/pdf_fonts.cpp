@@ -30,8 +30,11 @@ QString PdfFonts::fontsDirectory()
     QStringList candidates;
     if (QCoreApplication::instance()) {
         const QString programDir = QCoreApplication::applicationDirPath();
+        // Beside the program (Windows, portable copies), in the build tree (build/src/velmora), and in
+        // an installed layout (bin/velmora with share/velmora/fonts).
         candidates << programDir + QStringLiteral("/assets/fonts")
-                   << programDir + QStringLiteral("/../assets/fonts");
+                   << programDir + QStringLiteral("/../assets/fonts")
+                   << programDir + QStringLiteral("/../share/velmora/fonts");
     }
 #ifdef VELMORA_BUILD_ASSETS_DIR
     // Tests and benchmarks run from their own build directories; the configure step put the faces here.

@@ -16,6 +16,7 @@ public:
     static QFont font(qreal size, bool bold = false);
 
     // The directory the faces were looked up in last: the first of <program>/assets/fonts,
-    // <program>/../assets/fonts and the build tree's assets/fonts that holds both files.
+    // <program>/../assets/fonts, <program>/../share/velmora/fonts and the build tree's assets/fonts
+    // that holds both files.
     static QString fontsDirectory();
 };
