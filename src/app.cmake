@@ -31,7 +31,7 @@ foreach(module IN LISTS VELMORA_SCREEN_MODULES)
   target_link_libraries(velmora_app PUBLIC ${module}plugin)
 endforeach()
 
-# Fonts (copied from the system packages at configure time) and our branding pictures.
+# Fonts (copied from the system packages at configure time), our branding pictures and the window icon.
 qt_add_resources(velmora_app "velmora_fonts"
   PREFIX "/"
   BASE ${PROJECT_BINARY_DIR}
@@ -46,6 +46,12 @@ qt_add_resources(velmora_app "velmora_branding"
   FILES
     ${PROJECT_SOURCE_DIR}/assets/branding/inicial_desktop.png
     ${PROJECT_SOURCE_DIR}/assets/branding/horizonatal2.png
+    ${PROJECT_SOURCE_DIR}/assets/icons/velmora_16.png
+    ${PROJECT_SOURCE_DIR}/assets/icons/velmora_32.png
+    ${PROJECT_SOURCE_DIR}/assets/icons/velmora_48.png
+    ${PROJECT_SOURCE_DIR}/assets/icons/velmora_64.png
+    ${PROJECT_SOURCE_DIR}/assets/icons/velmora_128.png
+    ${PROJECT_SOURCE_DIR}/assets/icons/velmora_256.png
 )
 
 target_compile_definitions(velmora_app PRIVATE

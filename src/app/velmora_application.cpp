@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QQmlEngine>
@@ -40,6 +41,11 @@ void configure(QGuiApplication &app)
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
+    // The window's own icon, for window lists that do not look the desktop entry up (and Windows).
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/assets/icons/velmora_%1.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(icon);
     QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
