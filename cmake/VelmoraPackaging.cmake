@@ -63,7 +63,7 @@ endforeach()
 # The manual page and Debian's documentation files: the copyright, the changelog, and the one
 # lintian finding that does not apply outside Debian's archive. Compressed as Debian policy asks
 # (gzip -9, no name or time stamp, so that two builds give the same bytes).
-if(UNIX)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   execute_process(COMMAND date -u -R -d "${VELMORA_RELEASE_DATE}T12:00:00Z"
     OUTPUT_VARIABLE VELMORA_CHANGELOG_DATE OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
   configure_file("${VELMORA_PACKAGING_DIR}/changelog.in" "${VELMORA_PACKAGING_BINARY_DIR}/changelog" @ONLY)
@@ -111,10 +111,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
   "orçamentos, recibos e notas promissórias para pequenos negócios
 O Velmora mantém o cadastro de clientes e emite orçamentos, recibos e notas
 promissórias em parcelas, numerados e guardados num banco de dados local.
-Cada documento vira um PDF A4 para visualizar, imprimir e compartilhar;
-recibos também saem em impressoras térmicas. Faz cópias de segurança e as
-restaura. Funciona sem internet; as consultas de CEP e CNPJ usam serviços
-públicos quando há conexão.")
+Cada documento é gerado como um PDF A4 para visualizar, imprimir e
+compartilhar; recibos também saem em impressoras térmicas. Faz cópias de
+segurança e as restaura. Funciona sem internet; as consultas de CEP e CNPJ
+usam serviços públicos quando há conexão.")
 # Libraries found by dpkg-shlibdeps; the QML modules, Qt's translations, the image plugins and the
 # document fonts are loaded at run time, where dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
