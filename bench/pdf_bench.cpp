@@ -30,6 +30,17 @@
 
 namespace {
 
+// For looking at what a run produced: VELMORA_PDF_DUMP_DIR keeps the last PDF of each benchmark.
+void keepCopy(const QString &name, const QByteArray &pdf)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_PDF_DUMP_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile file(QDir(dir).filePath(name + QStringLiteral(".pdf")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(pdf);
+}
+
 // One database with a company (logo and signature), preferences and one quote per size.
 class Fixture
 {
@@ -120,6 +131,7 @@ void QuoteGenerate(benchmark::State &state)
         pdf = awaitTask(fixture().service().generate(id));
         benchmark::DoNotOptimize(pdf.data());
     }
+    keepCopy(QStringLiteral("quote-%1-items").arg(state.range(0)), pdf);
     state.counters["pdf_kB"] = double(pdf.size()) / 1024.0;
     state.counters["peak_rss_kB"] = peakMemoryKb();
 }
@@ -186,6 +198,7 @@ void PromissoryBatch(benchmark::State &state)
     }
     state.counters["process_cpu_ms"]
         = 1000.0 * double(std::clock() - started) / CLOCKS_PER_SEC / double(state.iterations());
+    keepCopy(QStringLiteral("note-batch-%1x%2").arg(state.range(0)).arg(state.range(1)), pdf);
     state.counters["blocks"] = double(state.range(0) * state.range(1));
     // Qt's writer gives each page object "/Type /Page" and the page tree "/Type /Pages".
     state.counters["pages"] = double(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
