@@ -4,7 +4,8 @@
 // - the promissory note batch, PromissoryNotePdfService::generateBatch of 60 notes of 12 instalments
 //   (720 blocks on 240 pages), every client with a document and a full address.
 //
-// Besides the time, each run reports the pages produced, the PDF size and the process's peak resident
+// Besides the time, each run reports the process's CPU time per document (steadier than the time
+// on a busy machine), the pages produced, the PDF size and the process's peak resident
 // memory so far (VmHWM, Linux only; runs go from small to large, so each figure is the peak up to and
 // including that size). For the peak of one benchmark alone, run it alone with --benchmark_filter.
 
@@ -126,11 +127,15 @@ Fixture &fixture()
 void QuoteGenerate(benchmark::State &state)
 {
     const qint64 id = fixture().quoteWith(int(state.range(0)));
+    // The layout runs on a pool thread: the process's CPU time counts it, the benchmark's does not.
+    const std::clock_t started = std::clock();
     QByteArray pdf;
     for (auto _ : state) {
         pdf = awaitTask(fixture().service().generate(id));
         benchmark::DoNotOptimize(pdf.data());
     }
+    state.counters["process_cpu_ms"]
+        = 1000.0 * double(std::clock() - started) / CLOCKS_PER_SEC / double(state.iterations());
     keepCopy(QStringLiteral("quote-%1-items").arg(state.range(0)), pdf);
     state.counters["pdf_kB"] = double(pdf.size()) / 1024.0;
     state.counters["peak_rss_kB"] = peakMemoryKb();

@@ -11,12 +11,15 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
 
 // Heights are sums of font metrics; allow for rounding when comparing them with what is left.
 constexpr qreal kTolerance = 0.01;
+// The line width of a text laid out without wrapping.
+constexpr qreal kUnbounded = 1e6;
 
 // Where an item of `itemWidth` starts inside [0, width) for an alignment.
 qreal alignedX(Qt::Alignment alignment, qreal width, qreal itemWidth)
@@ -90,21 +93,62 @@ PdfText::PdfText(const QString &text, const PdfTextStyle &style)
     m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-qreal PdfText::naturalWidth(QPaintDevice *device) const
+namespace {
+
+// Where a line's painted text ends: trailing blanks (and the paragraph's end) are not painted.
+qsizetype paintedLength(const QString &text, qsizetype start, qsizetype length)
 {
-    const QFontMetricsF metrics(PdfFonts::font(m_style.size, m_style.bold), device);
-    qreal widest = 0;
-    for (const QString &paragraph : m_text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(paragraph));
-    // A hair more than measured, so that the natural width never wraps the text it was taken from.
-    return std::ceil(widest * 100 + 1) / 100;
+    while (length > 0 && text.at(start + length - 1).isSpace())
+        --length;
+    return length;
 }
 
-const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
+// The glyphs of [from, from + length) of `line`, moved so that the line starts at x 0 on a
+// baseline at y 0.
+QList<QGlyphRun> placedGlyphs(const QTextLine &line, qsizetype from, qsizetype length)
 {
-    if (m_cache.width == width)
-        return m_cache;
-    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
+    if (length <= 0)
+        return {};
+    QList<QGlyphRun> runs = line.glyphRuns(int(from), int(length));
+    const QPointF origin(line.x(), line.y() + line.ascent());
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position -= origin;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+// The width of [from, from + length) of `line` as painted.
+qreal paintedAdvance(const QTextLine &line, qsizetype from, qsizetype length)
+{
+    return line.cursorToX(int(from + length)) - line.cursorToX(int(from));
+}
+
+// A text set alone on one line (an elided line): its glyphs and advance.
+std::pair<QList<QGlyphRun>, qreal> shapedLine(const QString &text, const QFont &font, QPaintDevice *device)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    std::pair<QList<QGlyphRun>, qreal> shaped;
+    if (line.isValid()) {
+        line.setLineWidth(kUnbounded);
+        const qsizetype length = paintedLength(text, 0, text.size());
+        shaped = {placedGlyphs(line, 0, length), paintedAdvance(line, 0, length)};
+    }
+    layout.endLayout();
+    return shaped;
+}
+
+} // namespace
+
+PdfText::Layout PdfText::_metrics(QPaintDevice *device, const QFont &font, qreal width) const
+{
     const QFontMetricsF metrics(font, device);
     Layout layout;
     layout.width = width;
@@ -115,12 +159,88 @@ const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
         layout.lineHeight = m_style.size * m_style.lineHeight;
         layout.ascent += (layout.lineHeight - metrics.ascent() - metrics.descent()) / 2;
     }
+    return layout;
+}
+
+const PdfText::Layout &PdfText::_unwrapped(QPaintDevice *device) const
+{
+    if (m_unwrappedCache.width >= 0)
+        return m_unwrappedCache;
+    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
+    Layout layout = _metrics(device, font, 0);
+    QString prepared = m_text;
+    prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout textLayout(prepared, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    textLayout.setTextOption(option);
+    textLayout.beginLayout();
+    qreal widest = 0;
+    for (;;) {
+        QTextLine line = textLayout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(kUnbounded);
+        const qsizetype start = line.textStart();
+        const qsizetype length = paintedLength(m_text, start, line.textLength());
+        // The paragraph with its trailing blanks, but not the separator that ends it.
+        const qsizetype paragraph = start + line.textLength() < prepared.size() ? line.textLength() - 1
+                                                                                : line.textLength();
+        widest = std::max(widest, paintedAdvance(line, start, paragraph));
+        layout.lines << m_text.mid(start, length);
+        layout.starts.push_back(start);
+        layout.glyphs.push_back(placedGlyphs(line, start, length));
+        layout.advances.push_back(paintedAdvance(line, start, length));
+    }
+    textLayout.endLayout();
+    if (layout.lines.isEmpty()) {
+        layout.lines << QString();
+        layout.starts.push_back(0);
+        layout.glyphs.emplace_back();
+        layout.advances.push_back(0);
+    }
+    m_widestParagraph = widest;
+    m_unwrappedCache = std::move(layout);
+    m_unwrappedCache.width = std::numeric_limits<qreal>::max();
+    return m_unwrappedCache;
+}
+
+qreal PdfText::naturalWidth(QPaintDevice *device) const
+{
+    _unwrapped(device);
+    // A hair more than measured, so that the natural width never wraps the text it was taken from.
+    return std::ceil(m_widestParagraph * 100 + 1) / 100;
+}
+
+const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
+{
+    if (m_cache.width == width)
+        return m_cache;
+    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
+    Layout layout = _metrics(device, font, width);
 
     if (!m_style.wrap) {
         const QString oneLine = QString(m_text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        layout.lines << metrics.elidedText(oneLine, Qt::ElideRight, width);
+        const QString elided = QFontMetricsF(font, device).elidedText(oneLine, Qt::ElideRight, width);
+        auto [glyphs, advance] = shapedLine(elided, font, device);
+        layout.lines << elided;
         layout.starts.push_back(0);
-        m_cache = layout;
+        layout.glyphs.push_back(std::move(glyphs));
+        layout.advances.push_back(advance);
+        m_cache = std::move(layout);
+        return m_cache;
+    }
+
+    // Nothing wraps in a width the widest paragraph fits: the unwrapped lines are the lines.
+    if (m_unwrappedCache.width >= 0 && m_widestParagraph + kTolerance <= width
+        && (m_style.maxLines <= 0 || m_unwrappedCache.lines.size() <= m_style.maxLines)) {
+        const qreal lineHeight = layout.lineHeight;
+        const qreal ascent = layout.ascent;
+        layout = m_unwrappedCache;
+        layout.width = width;
+        layout.lineHeight = lineHeight;
+        layout.ascent = ascent;
+        m_cache = std::move(layout);
         return m_cache;
     }
 
@@ -130,7 +250,6 @@ const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     textLayout.setTextOption(option);
-    textLayout.setCacheEnabled(false);
     textLayout.beginLayout();
     for (;;) {
         QTextLine line = textLayout.createLine();
@@ -138,26 +257,32 @@ const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
             break;
         line.setLineWidth(width);
         const qsizetype start = line.textStart();
-        QString text = m_text.mid(start, line.textLength());
-        while (!text.isEmpty() && (text.back().isSpace()))
-            text.chop(1);
         if (m_style.maxLines > 0 && qsizetype(layout.lines.size()) == m_style.maxLines - 1
             && start + line.textLength() < prepared.size()) {
             // The last line allowed takes the rest of the text, cut with an ellipsis.
-            QString rest = m_text.mid(start).simplified();
-            layout.lines << metrics.elidedText(rest, Qt::ElideRight, width);
+            const QString rest = m_text.mid(start).simplified();
+            const QString elided = QFontMetricsF(font, device).elidedText(rest, Qt::ElideRight, width);
+            auto [glyphs, advance] = shapedLine(elided, font, device);
+            layout.lines << elided;
             layout.starts.push_back(start);
+            layout.glyphs.push_back(std::move(glyphs));
+            layout.advances.push_back(advance);
             break;
         }
-        layout.lines << text;
+        const qsizetype length = paintedLength(m_text, start, line.textLength());
+        layout.lines << m_text.mid(start, length);
         layout.starts.push_back(start);
+        layout.glyphs.push_back(placedGlyphs(line, start, length));
+        layout.advances.push_back(paintedAdvance(line, start, length));
     }
     textLayout.endLayout();
     if (layout.lines.isEmpty()) {
         layout.lines << QString();
         layout.starts.push_back(0);
+        layout.glyphs.emplace_back();
+        layout.advances.push_back(0);
     }
-    m_cache = layout;
+    m_cache = std::move(layout);
     return m_cache;
 }
 
@@ -175,10 +300,7 @@ qreal PdfText::height(QPaintDevice *device, qreal width) const
 void PdfText::paint(QPainter &painter, const QRectF &rect) const
 {
     const Layout &layout = _layout(painter.device(), rect.width());
-    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
-    const QFontMetricsF metrics(font, painter.device());
     painter.save();
-    painter.setFont(font);
     painter.setPen(m_style.color);
     qreal y = rect.top();
     const qreal slack = rect.height() - layout.lineHeight * layout.lines.size();
@@ -186,10 +308,10 @@ void PdfText::paint(QPainter &painter, const QRectF &rect) const
         y += slack / 2;
     else if (slack > 0 && (m_style.alignment & Qt::AlignBottom))
         y += slack;
-    for (const QString &line : layout.lines) {
-        const qreal x
-            = rect.left() + alignedX(m_style.alignment, rect.width(), metrics.horizontalAdvance(line));
-        painter.drawText(QPointF(x, y + layout.ascent), line);
+    for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+        const qreal x = rect.left() + alignedX(m_style.alignment, rect.width(), layout.advances[i]);
+        for (const QGlyphRun &run : layout.glyphs[i])
+            painter.drawGlyphRun(QPointF(x, y + layout.ascent), run);
         y += layout.lineHeight;
     }
     painter.restore();

@@ -5,6 +5,7 @@
 // the device they will be painted on (text metrics come from the PDF device itself).
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QImage>
 #include <QMarginsF>
 #include <QRectF>
@@ -105,19 +106,29 @@ public:
     QStringList lines(QPaintDevice *device, qreal width) const;
 
 private:
+    // The text is shaped once per width it is laid out at: the glyphs found then are the ones
+    // painted, and a text as narrow as its natural width reuses the glyphs that measured it.
     struct Layout
     {
         qreal width = -1;
         QStringList lines;
         std::vector<qsizetype> starts; // where each line begins in m_text
+        std::vector<QList<QGlyphRun>> glyphs; // each line's, from x 0 on a baseline at y 0
+        std::vector<qreal> advances; // each painted line's width
         qreal lineHeight = 0;
         qreal ascent = 0;
     };
     const Layout &_layout(QPaintDevice *device, qreal width) const;
+    // The text laid out without wrapping: one line per paragraph.
+    const Layout &_unwrapped(QPaintDevice *device) const;
+    // Line height and ascent of the style, no lines yet.
+    Layout _metrics(QPaintDevice *device, const QFont &font, qreal width) const;
 
     QString m_text;
     PdfTextStyle m_style;
     mutable Layout m_cache;
+    mutable Layout m_unwrappedCache; // width -1 until laid out
+    mutable qreal m_widestParagraph = 0; // with its trailing blanks
 };
 
 // ---------------------------------------------------------------------------------------------
