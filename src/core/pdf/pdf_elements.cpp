@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
@@ -147,11 +148,68 @@ std::pair<QList<QGlyphRun>, qreal> shapedLine(const QString &text, const QFont &
 
 } // namespace
 
-PdfText::Layout PdfText::_metrics(QPaintDevice *device, const QFont &font, qreal width) const
+struct PdfLayoutCache::Data
+{
+    struct Key
+    {
+        QString text;
+        qreal size;
+        qreal lineHeight;
+        qreal width;
+        int maxLines;
+        bool bold;
+        bool wrap;
+        bool operator==(const Key &) const = default;
+    };
+    struct Hash
+    {
+        size_t operator()(const Key &key) const
+        {
+            return qHashMulti(0, key.text, key.size, key.lineHeight, key.width, key.maxLines, key.bold, key.wrap);
+        }
+    };
+    std::unordered_map<Key, std::shared_ptr<const PdfTextLayout>, Hash> layouts;
+};
+
+namespace {
+
+thread_local PdfLayoutCache *threadLayoutCache = nullptr;
+
+} // namespace
+
+PdfLayoutCache::PdfLayoutCache()
+    : m_data(std::make_unique<Data>())
+    , m_previous(threadLayoutCache)
+{
+    threadLayoutCache = this;
+}
+
+PdfLayoutCache::~PdfLayoutCache()
+{
+    threadLayoutCache = m_previous;
+}
+
+PdfText::LayoutPtr PdfText::_shared(qreal width, const std::function<LayoutPtr()> &make) const
+{
+    PdfLayoutCache *cache = threadLayoutCache;
+    if (!cache)
+        return make();
+    // Unwrapped, the line limit and wrapping play no part.
+    const bool unwrapped = width < 0;
+    PdfLayoutCache::Data::Key key{m_text, m_style.size, m_style.lineHeight, unwrapped ? -1 : width,
+        unwrapped ? 0 : m_style.maxLines, m_style.bold, unwrapped || m_style.wrap};
+    auto found = cache->m_data->layouts.find(key);
+    if (found != cache->m_data->layouts.end())
+        return found->second;
+    LayoutPtr layout = make();
+    cache->m_data->layouts.emplace(std::move(key), layout);
+    return layout;
+}
+
+PdfTextLayout PdfText::_metrics(QPaintDevice *device, const QFont &font) const
 {
     const QFontMetricsF metrics(font, device);
-    Layout layout;
-    layout.width = width;
+    PdfTextLayout layout;
     layout.lineHeight = metrics.lineSpacing();
     layout.ascent = metrics.ascent();
     if (m_style.lineHeight > 0) {
@@ -162,12 +220,10 @@ PdfText::Layout PdfText::_metrics(QPaintDevice *device, const QFont &font, qreal
     return layout;
 }
 
-const PdfText::Layout &PdfText::_unwrapped(QPaintDevice *device) const
+PdfText::LayoutPtr PdfText::_unwrappedUncached(QPaintDevice *device) const
 {
-    if (m_unwrappedCache.width >= 0)
-        return m_unwrappedCache;
     const QFont font = PdfFonts::font(m_style.size, m_style.bold);
-    Layout layout = _metrics(device, font, 0);
+    auto layout = std::make_shared<PdfTextLayout>(_metrics(device, font));
     QString prepared = m_text;
     prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
     QTextLayout textLayout(prepared, font, device);
@@ -175,7 +231,6 @@ const PdfText::Layout &PdfText::_unwrapped(QPaintDevice *device) const
     option.setWrapMode(QTextOption::NoWrap);
     textLayout.setTextOption(option);
     textLayout.beginLayout();
-    qreal widest = 0;
     for (;;) {
         QTextLine line = textLayout.createLine();
         if (!line.isValid())
@@ -186,62 +241,49 @@ const PdfText::Layout &PdfText::_unwrapped(QPaintDevice *device) const
         // The paragraph with its trailing blanks, but not the separator that ends it.
         const qsizetype paragraph = start + line.textLength() < prepared.size() ? line.textLength() - 1
                                                                                 : line.textLength();
-        widest = std::max(widest, paintedAdvance(line, start, paragraph));
-        layout.lines << m_text.mid(start, length);
-        layout.starts.push_back(start);
-        layout.glyphs.push_back(placedGlyphs(line, start, length));
-        layout.advances.push_back(paintedAdvance(line, start, length));
+        layout->widestParagraph = std::max(layout->widestParagraph, paintedAdvance(line, start, paragraph));
+        layout->lines << m_text.mid(start, length);
+        layout->starts.push_back(start);
+        layout->glyphs.push_back(placedGlyphs(line, start, length));
+        layout->advances.push_back(paintedAdvance(line, start, length));
     }
     textLayout.endLayout();
-    if (layout.lines.isEmpty()) {
-        layout.lines << QString();
-        layout.starts.push_back(0);
-        layout.glyphs.emplace_back();
-        layout.advances.push_back(0);
+    if (layout->lines.isEmpty()) {
+        layout->lines << QString();
+        layout->starts.push_back(0);
+        layout->glyphs.emplace_back();
+        layout->advances.push_back(0);
     }
-    m_widestParagraph = widest;
-    m_unwrappedCache = std::move(layout);
-    m_unwrappedCache.width = std::numeric_limits<qreal>::max();
-    return m_unwrappedCache;
+    return layout;
+}
+
+const PdfTextLayout &PdfText::_unwrapped(QPaintDevice *device) const
+{
+    if (!m_unwrapped)
+        m_unwrapped = _shared(-1, [&] { return _unwrappedUncached(device); });
+    return *m_unwrapped;
 }
 
 qreal PdfText::naturalWidth(QPaintDevice *device) const
 {
-    _unwrapped(device);
     // A hair more than measured, so that the natural width never wraps the text it was taken from.
-    return std::ceil(m_widestParagraph * 100 + 1) / 100;
+    return std::ceil(_unwrapped(device).widestParagraph * 100 + 1) / 100;
 }
 
-const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
+PdfText::LayoutPtr PdfText::_wrapped(QPaintDevice *device, qreal width) const
 {
-    if (m_cache.width == width)
-        return m_cache;
     const QFont font = PdfFonts::font(m_style.size, m_style.bold);
-    Layout layout = _metrics(device, font, width);
+    auto layout = std::make_shared<PdfTextLayout>(_metrics(device, font));
 
     if (!m_style.wrap) {
         const QString oneLine = QString(m_text).replace(QLatin1Char('\n'), QLatin1Char(' '));
         const QString elided = QFontMetricsF(font, device).elidedText(oneLine, Qt::ElideRight, width);
         auto [glyphs, advance] = shapedLine(elided, font, device);
-        layout.lines << elided;
-        layout.starts.push_back(0);
-        layout.glyphs.push_back(std::move(glyphs));
-        layout.advances.push_back(advance);
-        m_cache = std::move(layout);
-        return m_cache;
-    }
-
-    // Nothing wraps in a width the widest paragraph fits: the unwrapped lines are the lines.
-    if (m_unwrappedCache.width >= 0 && m_widestParagraph + kTolerance <= width
-        && (m_style.maxLines <= 0 || m_unwrappedCache.lines.size() <= m_style.maxLines)) {
-        const qreal lineHeight = layout.lineHeight;
-        const qreal ascent = layout.ascent;
-        layout = m_unwrappedCache;
-        layout.width = width;
-        layout.lineHeight = lineHeight;
-        layout.ascent = ascent;
-        m_cache = std::move(layout);
-        return m_cache;
+        layout->lines << elided;
+        layout->starts.push_back(0);
+        layout->glyphs.push_back(std::move(glyphs));
+        layout->advances.push_back(advance);
+        return layout;
     }
 
     QString prepared = m_text;
@@ -257,33 +299,47 @@ const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
             break;
         line.setLineWidth(width);
         const qsizetype start = line.textStart();
-        if (m_style.maxLines > 0 && qsizetype(layout.lines.size()) == m_style.maxLines - 1
+        if (m_style.maxLines > 0 && qsizetype(layout->lines.size()) == m_style.maxLines - 1
             && start + line.textLength() < prepared.size()) {
             // The last line allowed takes the rest of the text, cut with an ellipsis.
             const QString rest = m_text.mid(start).simplified();
             const QString elided = QFontMetricsF(font, device).elidedText(rest, Qt::ElideRight, width);
             auto [glyphs, advance] = shapedLine(elided, font, device);
-            layout.lines << elided;
-            layout.starts.push_back(start);
-            layout.glyphs.push_back(std::move(glyphs));
-            layout.advances.push_back(advance);
+            layout->lines << elided;
+            layout->starts.push_back(start);
+            layout->glyphs.push_back(std::move(glyphs));
+            layout->advances.push_back(advance);
             break;
         }
         const qsizetype length = paintedLength(m_text, start, line.textLength());
-        layout.lines << m_text.mid(start, length);
-        layout.starts.push_back(start);
-        layout.glyphs.push_back(placedGlyphs(line, start, length));
-        layout.advances.push_back(paintedAdvance(line, start, length));
+        layout->lines << m_text.mid(start, length);
+        layout->starts.push_back(start);
+        layout->glyphs.push_back(placedGlyphs(line, start, length));
+        layout->advances.push_back(paintedAdvance(line, start, length));
     }
     textLayout.endLayout();
-    if (layout.lines.isEmpty()) {
-        layout.lines << QString();
-        layout.starts.push_back(0);
-        layout.glyphs.emplace_back();
-        layout.advances.push_back(0);
+    if (layout->lines.isEmpty()) {
+        layout->lines << QString();
+        layout->starts.push_back(0);
+        layout->glyphs.emplace_back();
+        layout->advances.push_back(0);
     }
-    m_cache = std::move(layout);
-    return m_cache;
+    return layout;
+}
+
+const PdfTextLayout &PdfText::_layout(QPaintDevice *device, qreal width) const
+{
+    if (m_layout && m_layoutWidth == width)
+        return *m_layout;
+    if (m_style.wrap && m_unwrapped && m_unwrapped->widestParagraph + kTolerance <= width
+        && (m_style.maxLines <= 0 || m_unwrapped->lines.size() <= m_style.maxLines)) {
+        // Nothing wraps in a width the widest paragraph fits: the unwrapped lines are the lines.
+        m_layout = m_unwrapped;
+    } else {
+        m_layout = _shared(width, [&] { return _wrapped(device, width); });
+    }
+    m_layoutWidth = width;
+    return *m_layout;
 }
 
 QStringList PdfText::lines(QPaintDevice *device, qreal width) const
@@ -293,13 +349,13 @@ QStringList PdfText::lines(QPaintDevice *device, qreal width) const
 
 qreal PdfText::height(QPaintDevice *device, qreal width) const
 {
-    const Layout &layout = _layout(device, width);
+    const PdfTextLayout &layout = _layout(device, width);
     return layout.lineHeight * layout.lines.size();
 }
 
 void PdfText::paint(QPainter &painter, const QRectF &rect) const
 {
-    const Layout &layout = _layout(painter.device(), rect.width());
+    const PdfTextLayout &layout = _layout(painter.device(), rect.width());
     painter.save();
     painter.setPen(m_style.color);
     qreal y = rect.top();
@@ -321,7 +377,7 @@ PdfElement::Split PdfText::split(QPaintDevice *device, qreal width, qreal availa
 {
     if (m_style.maxLines > 0 || !m_style.wrap)
         return {};
-    const Layout &layout = _layout(device, width);
+    const PdfTextLayout &layout = _layout(device, width);
     qsizetype fitting = qsizetype(std::floor((available + kTolerance) / layout.lineHeight));
     if (fitting <= 0 && atLeastOne)
         fitting = 1;
