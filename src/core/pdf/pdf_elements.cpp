@@ -10,8 +10,10 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <numeric>
 #include <unordered_map>
 
@@ -169,6 +171,8 @@ struct PdfLayoutCache::Data
         }
     };
     std::unordered_map<Key, std::shared_ptr<const PdfTextLayout>, Hash> layouts;
+    // Line spacing, ascent and descent of each size and weight.
+    std::map<std::pair<qreal, bool>, std::array<qreal, 3>> metrics;
 };
 
 namespace {
@@ -208,14 +212,25 @@ PdfText::LayoutPtr PdfText::_shared(qreal width, const std::function<LayoutPtr()
 
 PdfTextLayout PdfText::_metrics(QPaintDevice *device, const QFont &font) const
 {
-    const QFontMetricsF metrics(font, device);
+    std::array<qreal, 3> measured; // line spacing, ascent, descent
+    PdfLayoutCache *cache = threadLayoutCache;
+    const auto key = std::make_pair(m_style.size, m_style.bold);
+    if (cache && cache->m_data->metrics.count(key)) {
+        measured = cache->m_data->metrics[key];
+    } else {
+        const QFontMetricsF metrics(font, device);
+        measured = {metrics.lineSpacing(), metrics.ascent(), metrics.descent()};
+        if (cache)
+            cache->m_data->metrics[key] = measured;
+    }
+    const auto [lineSpacing, ascent, descent] = measured;
     PdfTextLayout layout;
-    layout.lineHeight = metrics.lineSpacing();
-    layout.ascent = metrics.ascent();
+    layout.lineHeight = lineSpacing;
+    layout.ascent = ascent;
     if (m_style.lineHeight > 0) {
         // The font's own line box, centred in the set height.
         layout.lineHeight = m_style.size * m_style.lineHeight;
-        layout.ascent += (layout.lineHeight - metrics.ascent() - metrics.descent()) / 2;
+        layout.ascent += (layout.lineHeight - ascent - descent) / 2;
     }
     return layout;
 }
@@ -1106,24 +1121,29 @@ void PdfTable::_paintRow(QPainter &painter, const std::vector<PdfElementPtr> &ce
     if (fill.isValid())
         painter.fillRect(rowRect, fill);
     qreal x = rowRect.left();
-    QPen pen(d.lineColor, d.lineWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
     for (size_t c = 0; c < cells.size(); ++c) {
-        const QRectF cell(x, rowRect.top(), widths[c], rowRect.height());
         if (cells[c]) {
-            const QRectF inner = cell.adjusted(d.padding, d.padding, -d.padding, -d.padding);
+            const QRectF inner(x + d.padding, rowRect.top() + d.padding,
+                std::max<qreal>(widths[c] - 2 * d.padding, 0), rowRect.height() - 2 * d.padding);
             const qreal h = cells[c]->height(painter.device(), inner.width());
             cells[c]->paint(painter, QRectF(inner.left(), inner.top(), inner.width(), h));
         }
-        if (d.lineWidth > 0) {
-            painter.save();
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(cell);
-            painter.restore();
-        }
         x += widths[c];
     }
+    if (d.lineWidth <= 0)
+        return;
+    // The lines after the contents, in one painter state: the row's cells share it.
+    QPen pen(d.lineColor, d.lineWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    x = rowRect.left();
+    for (size_t c = 0; c < cells.size(); ++c) {
+        painter.drawRect(QRectF(x, rowRect.top(), widths[c], rowRect.height()));
+        x += widths[c];
+    }
+    painter.restore();
 }
 
 void PdfTable::paint(QPainter &painter, const QRectF &rect) const
