@@ -167,7 +167,8 @@ struct PdfLayoutCache::Data
     {
         size_t operator()(const Key &key) const
         {
-            return qHashMulti(0, key.text, key.size, key.lineHeight, key.width, key.maxLines, key.bold, key.wrap);
+            return qHashMulti(
+                0, key.text, key.size, key.lineHeight, key.width, key.maxLines, key.bold, key.wrap);
         }
     };
     std::unordered_map<Key, std::shared_ptr<const PdfTextLayout>, Hash> layouts;
@@ -254,8 +255,8 @@ PdfText::LayoutPtr PdfText::_unwrappedUncached(QPaintDevice *device) const
         const qsizetype start = line.textStart();
         const qsizetype length = paintedLength(m_text, start, line.textLength());
         // The paragraph with its trailing blanks, but not the separator that ends it.
-        const qsizetype paragraph = start + line.textLength() < prepared.size() ? line.textLength() - 1
-                                                                                : line.textLength();
+        const qsizetype paragraph
+            = start + line.textLength() < prepared.size() ? line.textLength() - 1 : line.textLength();
         layout->widestParagraph = std::max(layout->widestParagraph, paintedAdvance(line, start, paragraph));
         layout->lines << m_text.mid(start, length);
         layout->starts.push_back(start);
