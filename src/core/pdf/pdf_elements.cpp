@@ -90,7 +90,7 @@ PdfTextStyle PdfTextStyle::withLineHeight(qreal value) const
 // PdfText
 
 PdfText::PdfText(const QString &text, const PdfTextStyle &style)
-    : m_text(text)
+    : m_text(PdfFonts::printable(text))
     , m_style(style)
 {
     m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
