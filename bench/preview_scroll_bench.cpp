@@ -17,6 +17,8 @@
 //   scroll_frames            frames drawn while scrolling
 //   pages_drawn              pages holding their picture at the end (the others wait to be seen)
 //   peak_rss_kB              the process's peak resident memory so far
+//
+// VELMORA_SCREENSHOTS_DIR keeps a picture of the window once opened and at the end of the scroll.
 
 #include "app/velmora_application.h"
 #include "core/widgets/document_source.h"
@@ -164,6 +166,13 @@ QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
     return out;
 }
 
+void keepPicture(QQuickWindow *window, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS_DIR");
+    if (!dir.isEmpty())
+        window->grabWindow().save(QStringLiteral("%1/%2.png").arg(dir, name));
+}
+
 double largest(const std::vector<double> &values)
 {
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
@@ -240,6 +249,7 @@ void PreviewScroll(benchmark::State &state)
         }
         openMs = double(frames.times().back() - pushed) / 1e6;
         openLongest = largest(frames.gaps(pushed));
+        keepPicture(window, QStringLiteral("preview-opened-%1").arg(state.range(0)));
 
         QObject *flickable = itemsNamed(current, QStringLiteral("previewPages"))
                                  .value(0)
@@ -263,6 +273,15 @@ void PreviewScroll(benchmark::State &state)
         const qint64 last = frames.now();
         spinUntil([&] { return !frames.times().empty() && frames.times().back() > last; }, 1000);
         const std::vector<double> gaps = frames.gaps(started);
+        // The last pages, once drawn.
+        spinUntil(
+            [&] {
+                const auto pages = itemsNamed(current, QStringLiteral("previewPage"));
+                return std::all_of(pages.begin(), pages.end(),
+                    [](QQuickItem *p) { return p->property("rendered").toBool(); });
+            },
+            5000);
+        keepPicture(window, QStringLiteral("preview-scrolled-%1").arg(state.range(0)));
         scrollLongest = largest(gaps);
         scrollP99 = percentile(gaps, 0.99);
         scrollFrames = double(gaps.size());
