@@ -74,7 +74,8 @@ private:
     {
         if (page.isNull())
             return page;
-        QImage paper(page.size(), QImage::Format_RGB32);
+        // RGBX is uploaded as it is whether or not the graphics driver takes BGRA.
+        QImage paper(page.size(), QImage::Format_RGBX8888);
         paper.fill(Qt::white);
         QPainter painter(&paper);
         painter.drawImage(0, 0, page);
