@@ -4,7 +4,8 @@
 // - the promissory note batch, PromissoryNotePdfService::generateBatch of 60 notes of 12 instalments
 //   (720 blocks on 240 pages), every client with a document and a full address.
 //
-// Besides the time, each run reports the pages produced, the PDF size and the process's peak resident
+// Besides the time, each run reports the process's CPU time per document (steadier than the time
+// on a busy machine), the pages produced, the PDF size and the process's peak resident
 // memory so far (VmHWM, Linux only; runs go from small to large, so each figure is the peak up to and
 // including that size). For the peak of one benchmark alone, run it alone with --benchmark_filter.
 
@@ -29,6 +30,17 @@
 #include <memory>
 
 namespace {
+
+// For looking at what a run produced: VELMORA_PDF_DUMP_DIR keeps the last PDF of each benchmark.
+void keepCopy(const QString &name, const QByteArray &pdf)
+{
+    const QString dir = qEnvironmentVariable("VELMORA_PDF_DUMP_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile file(QDir(dir).filePath(name + QStringLiteral(".pdf")));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(pdf);
+}
 
 // One database with a company (logo and signature), preferences and one quote per size.
 class Fixture
@@ -115,11 +127,16 @@ Fixture &fixture()
 void QuoteGenerate(benchmark::State &state)
 {
     const qint64 id = fixture().quoteWith(int(state.range(0)));
+    // The layout runs on a pool thread: the process's CPU time counts it, the benchmark's does not.
+    const std::clock_t started = std::clock();
     QByteArray pdf;
     for (auto _ : state) {
         pdf = awaitTask(fixture().service().generate(id));
         benchmark::DoNotOptimize(pdf.data());
     }
+    state.counters["process_cpu_ms"]
+        = 1000.0 * double(std::clock() - started) / CLOCKS_PER_SEC / double(state.iterations());
+    keepCopy(QStringLiteral("quote-%1-items").arg(state.range(0)), pdf);
     state.counters["pdf_kB"] = double(pdf.size()) / 1024.0;
     state.counters["peak_rss_kB"] = peakMemoryKb();
 }
@@ -186,6 +203,7 @@ void PromissoryBatch(benchmark::State &state)
     }
     state.counters["process_cpu_ms"]
         = 1000.0 * double(std::clock() - started) / CLOCKS_PER_SEC / double(state.iterations());
+    keepCopy(QStringLiteral("note-batch-%1x%2").arg(state.range(0)).arg(state.range(1)), pdf);
     state.counters["blocks"] = double(state.range(0) * state.range(1));
     // Qt's writer gives each page object "/Type /Page" and the page tree "/Type /Pages".
     state.counters["pages"] = double(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));

@@ -58,6 +58,10 @@ void configure(QGuiApplication &app)
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0)
             qWarning().noquote() << "Fonte não carregada:" << font;
     }
+    // What the bundled faces lack (an emoji in a client's name) is drawn from the system's colour
+    // emoji font rather than as empty boxes (Debian's fonts-noto-color-emoji; Windows has its own).
+    QFont::insertSubstitutions(
+        QStringLiteral("Roboto"), {QStringLiteral("Noto Color Emoji"), QStringLiteral("Segoe UI Emoji")});
     QFont base(QStringLiteral("Roboto"));
     base.setPointSize(10);
     QGuiApplication::setFont(base);

@@ -2,7 +2,12 @@
 // notes, through the application's own repositories, for screenshots and manual testing.
 //
 //   velmora_seed <documents-dir>
+//
+// Exit codes: 0 written (or --help), 1 not written (the folder already has data, or the database
+// could not be opened or written), 2 wrong arguments. A folder that already has data is left as it
+// is: a second run would repeat the clients' documents, which the register refuses.
 
+#include "core/database/connection.h"
 #include "core/database/database_bootstrap.h"
 #include "core/platform/process_setup.h"
 #include "features/clients/data/clients_repository.h"
@@ -14,11 +19,19 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QDir>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <cstdio>
+#include <exception>
 
 namespace {
+
+const char kUsage[] = "uso: velmora_seed <pasta-de-documentos>\n"
+                      "\n"
+                      "Grava clientes, orçamentos, recibos e notas promissórias de exemplo no banco de\n"
+                      "dados da pasta (criado se ainda não existir). Uma pasta que já tem dados não é\n"
+                      "alterada.\n";
 
 template <typename T> T wait(QFuture<T> future)
 {
@@ -55,24 +68,63 @@ struct Person
     bool active;
 };
 
+// Whether the database holds any client or document already.
+bool holdsData(AppDatabase &db)
+{
+    return wait(db.run([](Connection &c) {
+        return c.db()
+                   .execAndGet(
+                       "SELECT EXISTS (SELECT 1 FROM clientes) OR EXISTS (SELECT 1 FROM orcamentos) "
+                       "OR EXISTS (SELECT 1 FROM recibos) OR EXISTS (SELECT 1 FROM notas_promissorias)")
+                   .getInt()
+            != 0;
+    }));
+}
+
+void seed(AppDatabase &db, const QString &dir);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     ProcessSetup::initialise();
     QCoreApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "uso: velmora_seed <pasta-de-documentos>\n");
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (arguments.size() != 1 || arguments.first().startsWith(QLatin1Char('-'))) {
+        std::fputs(kUsage, stderr);
         return 2;
     }
+    const QString dir = arguments.first();
+    const QByteArray shownDir = QDir::toNativeSeparators(dir).toLocal8Bit();
     std::unique_ptr<AppDatabase> db;
     std::exception_ptr failure;
-    QCoro::waitFor(open(QString::fromLocal8Bit(argv[1]), &db, &failure));
+    QCoro::waitFor(open(dir, &db, &failure));
     if (failure) {
         std::fprintf(stderr, "Não foi possível abrir o banco.\n");
         return 1;
     }
+    try {
+        if (holdsData(*db)) {
+            std::fprintf(stderr, "A pasta %s já tem dados; nada foi gravado.\n", shownDir.constData());
+            return 1;
+        }
+        seed(*db, dir);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "Não foi possível gravar os dados de exemplo: %s\n", error.what());
+        return 1;
+    }
+    std::printf("Dados de exemplo gravados em %s\n", shownDir.constData());
+    return 0;
+}
 
+namespace {
+
+void seed(AppDatabase &db, const QString &dir)
+{
     const Person people[] = {
         {"Maria da Silva", "52998224725", "11987654321", "", "São Paulo", "SP", true},
         {"Oficina Mecânica Dois Irmãos Ltda", "11222333000181", "", "1133224455", "Campinas", "SP", true},
@@ -87,7 +139,7 @@ int main(int argc, char **argv)
         {"Juliana Ferreira", "", "51988112233", "", "Porto Alegre", "RS", true},
         {"Loja Bela Vista", "", "", "", "santos", "SP", true},
     };
-    ClientsRepository clients(*db);
+    ClientsRepository clients(db);
     QList<qint64> ids;
     for (const Person &p : people) {
         ClientProfile profile;
@@ -101,7 +153,7 @@ int main(int argc, char **argv)
         ids << wait(clients.save(profile));
     }
 
-    CompanySettingsRepository company(*db, QString::fromLocal8Bit(argv[1]));
+    CompanySettingsRepository company(db, dir);
     CompanySettings settings = wait(company.load());
     settings.profile.razaoSocial = QStringLiteral("Velmora Serviços Ltda");
     settings.profile.nomeFantasia = QStringLiteral("Oficina Velmora");
@@ -112,7 +164,7 @@ int main(int argc, char **argv)
     wait(company.save(settings));
 
     const QDateTime now = QDateTime::currentDateTime();
-    QuotesRepository quotes(*db);
+    QuotesRepository quotes(db);
     const char *statuses[] = {"rascunho", "enviado", "aprovado", "pendente", "recusado", "rascunho"};
     for (int i = 0; i < 6; ++i) {
         QuoteDraft draft;
@@ -129,7 +181,7 @@ int main(int argc, char **argv)
         wait(quotes.save(draft));
     }
 
-    ReceiptsRepository receipts(*db);
+    ReceiptsRepository receipts(db);
     for (int i = 0; i < 4; ++i) {
         ReceiptDraft draft;
         draft.clientId = ids[i + 2];
@@ -140,7 +192,7 @@ int main(int argc, char **argv)
         wait(receipts.save(draft));
     }
 
-    PromissoryNotesRepository notes(*db);
+    PromissoryNotesRepository notes(db);
     for (int i = 0; i < 3; ++i) {
         PromissoryNoteDraft draft;
         draft.clientId = ids[i];
@@ -151,6 +203,6 @@ int main(int argc, char **argv)
         draft.status = QStringLiteral("pendente");
         wait(notes.save(draft));
     }
-    std::printf("Dados de exemplo gravados em %s\n", argv[1]);
-    return 0;
 }
+
+} // namespace

@@ -10,13 +10,19 @@
 #include <QPainterPath>
 #include <QTextLayout>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <map>
 #include <numeric>
+#include <unordered_map>
 
 namespace {
 
 // Heights are sums of font metrics; allow for rounding when comparing them with what is left.
 constexpr qreal kTolerance = 0.01;
+// The line width of a text laid out without wrapping.
+constexpr qreal kUnbounded = 1e6;
 
 // Where an item of `itemWidth` starts inside [0, width) for an alignment.
 qreal alignedX(Qt::Alignment alignment, qreal width, qreal itemWidth)
@@ -84,44 +90,216 @@ PdfTextStyle PdfTextStyle::withLineHeight(qreal value) const
 // PdfText
 
 PdfText::PdfText(const QString &text, const PdfTextStyle &style)
-    : m_text(text)
+    : m_text(PdfFonts::printable(text))
     , m_style(style)
 {
     m_text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-qreal PdfText::naturalWidth(QPaintDevice *device) const
+namespace {
+
+// Where a line's painted text ends: trailing blanks (and the paragraph's end) are not painted.
+qsizetype paintedLength(const QString &text, qsizetype start, qsizetype length)
 {
-    const QFontMetricsF metrics(PdfFonts::font(m_style.size, m_style.bold), device);
-    qreal widest = 0;
-    for (const QString &paragraph : m_text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(paragraph));
-    // A hair more than measured, so that the natural width never wraps the text it was taken from.
-    return std::ceil(widest * 100 + 1) / 100;
+    while (length > 0 && text.at(start + length - 1).isSpace())
+        --length;
+    return length;
 }
 
-const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
+// The glyphs of [from, from + length) of `line`, moved so that the line starts at x 0 on a
+// baseline at y 0.
+QList<QGlyphRun> placedGlyphs(const QTextLine &line, qsizetype from, qsizetype length)
 {
-    if (m_cache.width == width)
-        return m_cache;
-    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
-    const QFontMetricsF metrics(font, device);
-    Layout layout;
-    layout.width = width;
-    layout.lineHeight = metrics.lineSpacing();
-    layout.ascent = metrics.ascent();
+    if (length <= 0)
+        return {};
+    QList<QGlyphRun> runs = line.glyphRuns(int(from), int(length));
+    const QPointF origin(line.x(), line.y() + line.ascent());
+    for (QGlyphRun &run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF &position : positions)
+            position -= origin;
+        run.setPositions(positions);
+    }
+    return runs;
+}
+
+// The width of [from, from + length) of `line` as painted.
+qreal paintedAdvance(const QTextLine &line, qsizetype from, qsizetype length)
+{
+    return line.cursorToX(int(from + length)) - line.cursorToX(int(from));
+}
+
+// A text set alone on one line (an elided line): its glyphs and advance.
+std::pair<QList<QGlyphRun>, qreal> shapedLine(const QString &text, const QFont &font, QPaintDevice *device)
+{
+    QTextLayout layout(text, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    std::pair<QList<QGlyphRun>, qreal> shaped;
+    if (line.isValid()) {
+        line.setLineWidth(kUnbounded);
+        const qsizetype length = paintedLength(text, 0, text.size());
+        shaped = {placedGlyphs(line, 0, length), paintedAdvance(line, 0, length)};
+    }
+    layout.endLayout();
+    return shaped;
+}
+
+} // namespace
+
+struct PdfLayoutCache::Data
+{
+    struct Key
+    {
+        QString text;
+        qreal size;
+        qreal lineHeight;
+        qreal width;
+        int maxLines;
+        bool bold;
+        bool wrap;
+        bool operator==(const Key &) const = default;
+    };
+    struct Hash
+    {
+        size_t operator()(const Key &key) const
+        {
+            return qHashMulti(
+                0, key.text, key.size, key.lineHeight, key.width, key.maxLines, key.bold, key.wrap);
+        }
+    };
+    std::unordered_map<Key, std::shared_ptr<const PdfTextLayout>, Hash> layouts;
+    // Line spacing, ascent and descent of each size and weight.
+    std::map<std::pair<qreal, bool>, std::array<qreal, 3>> metrics;
+};
+
+namespace {
+
+thread_local PdfLayoutCache *threadLayoutCache = nullptr;
+
+} // namespace
+
+PdfLayoutCache::PdfLayoutCache()
+    : m_data(std::make_unique<Data>())
+    , m_previous(threadLayoutCache)
+{
+    threadLayoutCache = this;
+}
+
+PdfLayoutCache::~PdfLayoutCache()
+{
+    threadLayoutCache = m_previous;
+}
+
+PdfText::LayoutPtr PdfText::_shared(qreal width, const std::function<LayoutPtr()> &make) const
+{
+    PdfLayoutCache *cache = threadLayoutCache;
+    if (!cache)
+        return make();
+    // Unwrapped, the line limit and wrapping play no part.
+    const bool unwrapped = width < 0;
+    PdfLayoutCache::Data::Key key{m_text, m_style.size, m_style.lineHeight, unwrapped ? -1 : width,
+        unwrapped ? 0 : m_style.maxLines, m_style.bold, unwrapped || m_style.wrap};
+    auto found = cache->m_data->layouts.find(key);
+    if (found != cache->m_data->layouts.end())
+        return found->second;
+    LayoutPtr layout = make();
+    cache->m_data->layouts.emplace(std::move(key), layout);
+    return layout;
+}
+
+PdfTextLayout PdfText::_metrics(QPaintDevice *device, const QFont &font) const
+{
+    std::array<qreal, 3> measured; // line spacing, ascent, descent
+    PdfLayoutCache *cache = threadLayoutCache;
+    const auto key = std::make_pair(m_style.size, m_style.bold);
+    if (cache && cache->m_data->metrics.count(key)) {
+        measured = cache->m_data->metrics[key];
+    } else {
+        const QFontMetricsF metrics(font, device);
+        measured = {metrics.lineSpacing(), metrics.ascent(), metrics.descent()};
+        if (cache)
+            cache->m_data->metrics[key] = measured;
+    }
+    const auto [lineSpacing, ascent, descent] = measured;
+    PdfTextLayout layout;
+    layout.lineHeight = lineSpacing;
+    layout.ascent = ascent;
     if (m_style.lineHeight > 0) {
         // The font's own line box, centred in the set height.
         layout.lineHeight = m_style.size * m_style.lineHeight;
-        layout.ascent += (layout.lineHeight - metrics.ascent() - metrics.descent()) / 2;
+        layout.ascent += (layout.lineHeight - ascent - descent) / 2;
     }
+    return layout;
+}
+
+PdfText::LayoutPtr PdfText::_unwrappedUncached(QPaintDevice *device) const
+{
+    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
+    auto layout = std::make_shared<PdfTextLayout>(_metrics(device, font));
+    QString prepared = m_text;
+    prepared.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout textLayout(prepared, font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    textLayout.setTextOption(option);
+    textLayout.beginLayout();
+    for (;;) {
+        QTextLine line = textLayout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(kUnbounded);
+        const qsizetype start = line.textStart();
+        const qsizetype length = paintedLength(m_text, start, line.textLength());
+        // The paragraph with its trailing blanks, but not the separator that ends it.
+        const qsizetype paragraph
+            = start + line.textLength() < prepared.size() ? line.textLength() - 1 : line.textLength();
+        layout->widestParagraph = std::max(layout->widestParagraph, paintedAdvance(line, start, paragraph));
+        layout->lines << m_text.mid(start, length);
+        layout->starts.push_back(start);
+        layout->glyphs.push_back(placedGlyphs(line, start, length));
+        layout->advances.push_back(paintedAdvance(line, start, length));
+    }
+    textLayout.endLayout();
+    if (layout->lines.isEmpty()) {
+        layout->lines << QString();
+        layout->starts.push_back(0);
+        layout->glyphs.emplace_back();
+        layout->advances.push_back(0);
+    }
+    return layout;
+}
+
+const PdfTextLayout &PdfText::_unwrapped(QPaintDevice *device) const
+{
+    if (!m_unwrapped)
+        m_unwrapped = _shared(-1, [&] { return _unwrappedUncached(device); });
+    return *m_unwrapped;
+}
+
+qreal PdfText::naturalWidth(QPaintDevice *device) const
+{
+    // A hair more than measured, so that the natural width never wraps the text it was taken from.
+    return std::ceil(_unwrapped(device).widestParagraph * 100 + 1) / 100;
+}
+
+PdfText::LayoutPtr PdfText::_wrapped(QPaintDevice *device, qreal width) const
+{
+    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
+    auto layout = std::make_shared<PdfTextLayout>(_metrics(device, font));
 
     if (!m_style.wrap) {
         const QString oneLine = QString(m_text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        layout.lines << metrics.elidedText(oneLine, Qt::ElideRight, width);
-        layout.starts.push_back(0);
-        m_cache = layout;
-        return m_cache;
+        const QString elided = QFontMetricsF(font, device).elidedText(oneLine, Qt::ElideRight, width);
+        auto [glyphs, advance] = shapedLine(elided, font, device);
+        layout->lines << elided;
+        layout->starts.push_back(0);
+        layout->glyphs.push_back(std::move(glyphs));
+        layout->advances.push_back(advance);
+        return layout;
     }
 
     QString prepared = m_text;
@@ -130,7 +308,6 @@ const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     textLayout.setTextOption(option);
-    textLayout.setCacheEnabled(false);
     textLayout.beginLayout();
     for (;;) {
         QTextLine line = textLayout.createLine();
@@ -138,27 +315,47 @@ const PdfText::Layout &PdfText::_layout(QPaintDevice *device, qreal width) const
             break;
         line.setLineWidth(width);
         const qsizetype start = line.textStart();
-        QString text = m_text.mid(start, line.textLength());
-        while (!text.isEmpty() && (text.back().isSpace()))
-            text.chop(1);
-        if (m_style.maxLines > 0 && qsizetype(layout.lines.size()) == m_style.maxLines - 1
+        if (m_style.maxLines > 0 && qsizetype(layout->lines.size()) == m_style.maxLines - 1
             && start + line.textLength() < prepared.size()) {
             // The last line allowed takes the rest of the text, cut with an ellipsis.
-            QString rest = m_text.mid(start).simplified();
-            layout.lines << metrics.elidedText(rest, Qt::ElideRight, width);
-            layout.starts.push_back(start);
+            const QString rest = m_text.mid(start).simplified();
+            const QString elided = QFontMetricsF(font, device).elidedText(rest, Qt::ElideRight, width);
+            auto [glyphs, advance] = shapedLine(elided, font, device);
+            layout->lines << elided;
+            layout->starts.push_back(start);
+            layout->glyphs.push_back(std::move(glyphs));
+            layout->advances.push_back(advance);
             break;
         }
-        layout.lines << text;
-        layout.starts.push_back(start);
+        const qsizetype length = paintedLength(m_text, start, line.textLength());
+        layout->lines << m_text.mid(start, length);
+        layout->starts.push_back(start);
+        layout->glyphs.push_back(placedGlyphs(line, start, length));
+        layout->advances.push_back(paintedAdvance(line, start, length));
     }
     textLayout.endLayout();
-    if (layout.lines.isEmpty()) {
-        layout.lines << QString();
-        layout.starts.push_back(0);
+    if (layout->lines.isEmpty()) {
+        layout->lines << QString();
+        layout->starts.push_back(0);
+        layout->glyphs.emplace_back();
+        layout->advances.push_back(0);
     }
-    m_cache = layout;
-    return m_cache;
+    return layout;
+}
+
+const PdfTextLayout &PdfText::_layout(QPaintDevice *device, qreal width) const
+{
+    if (m_layout && m_layoutWidth == width)
+        return *m_layout;
+    if (m_style.wrap && m_unwrapped && m_unwrapped->widestParagraph + kTolerance <= width
+        && (m_style.maxLines <= 0 || m_unwrapped->lines.size() <= m_style.maxLines)) {
+        // Nothing wraps in a width the widest paragraph fits: the unwrapped lines are the lines.
+        m_layout = m_unwrapped;
+    } else {
+        m_layout = _shared(width, [&] { return _wrapped(device, width); });
+    }
+    m_layoutWidth = width;
+    return *m_layout;
 }
 
 QStringList PdfText::lines(QPaintDevice *device, qreal width) const
@@ -168,17 +365,14 @@ QStringList PdfText::lines(QPaintDevice *device, qreal width) const
 
 qreal PdfText::height(QPaintDevice *device, qreal width) const
 {
-    const Layout &layout = _layout(device, width);
+    const PdfTextLayout &layout = _layout(device, width);
     return layout.lineHeight * layout.lines.size();
 }
 
 void PdfText::paint(QPainter &painter, const QRectF &rect) const
 {
-    const Layout &layout = _layout(painter.device(), rect.width());
-    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
-    const QFontMetricsF metrics(font, painter.device());
+    const PdfTextLayout &layout = _layout(painter.device(), rect.width());
     painter.save();
-    painter.setFont(font);
     painter.setPen(m_style.color);
     qreal y = rect.top();
     const qreal slack = rect.height() - layout.lineHeight * layout.lines.size();
@@ -186,10 +380,10 @@ void PdfText::paint(QPainter &painter, const QRectF &rect) const
         y += slack / 2;
     else if (slack > 0 && (m_style.alignment & Qt::AlignBottom))
         y += slack;
-    for (const QString &line : layout.lines) {
-        const qreal x
-            = rect.left() + alignedX(m_style.alignment, rect.width(), metrics.horizontalAdvance(line));
-        painter.drawText(QPointF(x, y + layout.ascent), line);
+    for (size_t i = 0; i < layout.glyphs.size(); ++i) {
+        const qreal x = rect.left() + alignedX(m_style.alignment, rect.width(), layout.advances[i]);
+        for (const QGlyphRun &run : layout.glyphs[i])
+            painter.drawGlyphRun(QPointF(x, y + layout.ascent), run);
         y += layout.lineHeight;
     }
     painter.restore();
@@ -199,7 +393,7 @@ PdfElement::Split PdfText::split(QPaintDevice *device, qreal width, qreal availa
 {
     if (m_style.maxLines > 0 || !m_style.wrap)
         return {};
-    const Layout &layout = _layout(device, width);
+    const PdfTextLayout &layout = _layout(device, width);
     qsizetype fitting = qsizetype(std::floor((available + kTolerance) / layout.lineHeight));
     if (fitting <= 0 && atLeastOne)
         fitting = 1;
@@ -928,24 +1122,29 @@ void PdfTable::_paintRow(QPainter &painter, const std::vector<PdfElementPtr> &ce
     if (fill.isValid())
         painter.fillRect(rowRect, fill);
     qreal x = rowRect.left();
-    QPen pen(d.lineColor, d.lineWidth);
-    pen.setJoinStyle(Qt::MiterJoin);
     for (size_t c = 0; c < cells.size(); ++c) {
-        const QRectF cell(x, rowRect.top(), widths[c], rowRect.height());
         if (cells[c]) {
-            const QRectF inner = cell.adjusted(d.padding, d.padding, -d.padding, -d.padding);
+            const QRectF inner(x + d.padding, rowRect.top() + d.padding,
+                std::max<qreal>(widths[c] - 2 * d.padding, 0), rowRect.height() - 2 * d.padding);
             const qreal h = cells[c]->height(painter.device(), inner.width());
             cells[c]->paint(painter, QRectF(inner.left(), inner.top(), inner.width(), h));
         }
-        if (d.lineWidth > 0) {
-            painter.save();
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(cell);
-            painter.restore();
-        }
         x += widths[c];
     }
+    if (d.lineWidth <= 0)
+        return;
+    // The lines after the contents, in one painter state: the row's cells share it.
+    QPen pen(d.lineColor, d.lineWidth);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    x = rowRect.left();
+    for (size_t c = 0; c < cells.size(); ++c) {
+        painter.drawRect(QRectF(x, rowRect.top(), widths[c], rowRect.height()));
+        x += widths[c];
+    }
+    painter.restore();
 }
 
 void PdfTable::paint(QPainter &painter, const QRectF &rect) const

@@ -5,6 +5,7 @@
 // the device they will be painted on (text metrics come from the PDF device itself).
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QImage>
 #include <QMarginsF>
 #include <QRectF>
@@ -89,6 +90,21 @@ struct PdfTextStyle
     PdfTextStyle withLineHeight(qreal value) const;
 };
 
+// How a text is laid out at one width: its lines and the glyphs each one paints. The text is
+// shaped once per layout: the glyphs found then are the ones painted.
+struct PdfTextLayout
+{
+    QStringList lines;
+    std::vector<qsizetype> starts; // where each line begins in the text
+    std::vector<QList<QGlyphRun>> glyphs; // each line's, from x 0 on a baseline at y 0
+    std::vector<qreal> advances; // each painted line's width
+    qreal lineHeight = 0;
+    qreal ascent = 0;
+    // Laid out without wrapping (one line per paragraph): the widest paragraph, trailing blanks
+    // included.
+    qreal widestParagraph = 0;
+};
+
 // A text wrapped at word boundaries (anywhere when a word is wider than the line); "\n" starts a new
 // line. An empty text still takes one line. Without a line limit it splits between lines across pages.
 class PdfText : public PdfElement
@@ -105,19 +121,43 @@ public:
     QStringList lines(QPaintDevice *device, qreal width) const;
 
 private:
-    struct Layout
-    {
-        qreal width = -1;
-        QStringList lines;
-        std::vector<qsizetype> starts; // where each line begins in m_text
-        qreal lineHeight = 0;
-        qreal ascent = 0;
-    };
-    const Layout &_layout(QPaintDevice *device, qreal width) const;
+    using LayoutPtr = std::shared_ptr<const PdfTextLayout>;
+    const PdfTextLayout &_layout(QPaintDevice *device, qreal width) const;
+    // The text laid out without wrapping; its natural width comes from it, and a width it fits in
+    // lays it out the same.
+    const PdfTextLayout &_unwrapped(QPaintDevice *device) const;
+    LayoutPtr _wrapped(QPaintDevice *device, qreal width) const;
+    LayoutPtr _unwrappedUncached(QPaintDevice *device) const;
+    // The layout at `width` (negative: unwrapped) that the thread's PdfLayoutCache holds for an
+    // equal text, or `make`'s.
+    LayoutPtr _shared(qreal width, const std::function<LayoutPtr()> &make) const;
+    // Line height and ascent of the style, no lines yet.
+    PdfTextLayout _metrics(QPaintDevice *device, const QFont &font) const;
 
     QString m_text;
     PdfTextStyle m_style;
-    mutable Layout m_cache;
+    mutable qreal m_layoutWidth = -1;
+    mutable LayoutPtr m_layout; // at m_layoutWidth
+    mutable LayoutPtr m_unwrapped;
+};
+
+// While one lives, the texts laid out on its thread share the layout of an equal text (same text,
+// style and width) instead of shaping it again: a document repeats its titles, labels, dates and
+// amounts on many pages and blocks. Texts must be laid out against one device meanwhile.
+// PdfFlow::render keeps one for the document it renders; they nest.
+class PdfLayoutCache
+{
+public:
+    PdfLayoutCache();
+    ~PdfLayoutCache();
+    PdfLayoutCache(const PdfLayoutCache &) = delete;
+    PdfLayoutCache &operator=(const PdfLayoutCache &) = delete;
+
+private:
+    friend class PdfText;
+    struct Data;
+    std::unique_ptr<Data> m_data;
+    PdfLayoutCache *m_previous;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -113,6 +113,8 @@ std::vector<PdfFlow::Page> PdfFlow::_paginate(
 QByteArray PdfFlow::render() const
 {
     PdfFonts::load();
+    // The same titles, labels and amounts come back on many pages: each is shaped once.
+    const PdfLayoutCache layouts;
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

@@ -16,7 +16,8 @@ class PdfFlow
 {
 public:
     // Header and footer of page `page` (1-based) of `pageCount`. They are measured once, so their
-    // height must not depend on the numbers.
+    // height must not depend on the numbers. Elements are immutable: one that does not depend on
+    // the numbers can be returned for every page, laid out (and its pictures embedded) once.
     using Decoration = std::function<PdfElementPtr(int page, int pageCount)>;
 
     explicit PdfFlow(const QPageSize &pageSize = QPageSize(QPageSize::A4),

@@ -6,8 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRawFont>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -16,6 +20,7 @@ const QString kBoldFile = QStringLiteral("Roboto-Bold.ttf");
 
 QMutex fontsMutex;
 QString loadedFamily; // guarded by fontsMutex; empty until both faces are registered
+QHash<char32_t, bool> coverage; // guarded by fontsMutex: whether both faces have a character
 
 bool holdsBothFaces(const QString &directory)
 {
@@ -83,4 +88,57 @@ QFont PdfFonts::font(qreal size, bool bold)
     // (PreferNoShaping would drop the kerning too.) The kit's tests read the glyph map back.
     font.setLetterSpacing(QFont::PercentageSpacing, 100);
     return font;
+}
+
+QString PdfFonts::printable(const QString &text)
+{
+    // Every face has the printable ASCII characters; the rest is looked up once per character.
+    const bool plain = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x7F; });
+    if (plain)
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    bool dropped = false;
+    QMutexLocker lock(&fontsMutex);
+    std::optional<QRawFont> regular;
+    std::optional<QRawFont> bold;
+    for (const char32_t character : text.toUcs4()) {
+        bool present = character < 0x7F;
+        if (!present) {
+            auto found = coverage.constFind(character);
+            if (found == coverage.constEnd()) {
+                if (!regular) {
+                    QFont regularFont(loadedFamily.isEmpty() ? QStringLiteral("Roboto") : loadedFamily);
+                    regularFont.setStyleStrategy(QFont::NoFontMerging);
+                    QFont boldFont = regularFont;
+                    boldFont.setWeight(QFont::Bold);
+                    regular = QRawFont::fromFont(regularFont);
+                    bold = QRawFont::fromFont(boldFont);
+                }
+                found = coverage.insert(
+                    character, regular->supportsCharacter(character) && bold->supportsCharacter(character));
+            }
+            present = *found;
+        }
+        // What joins or dresses a character that went (the joiner of an emoji sequence, a
+        // variation selector, a keycap) goes with it, even where the faces have it.
+        const bool attached = character == 0x200D || (character >= 0xFE00 && character <= 0xFE0F)
+            || character == 0x20E3 || (character >= 0xE0020 && character <= 0xE007F);
+        if (!present || (dropped && attached)) {
+            dropped = true;
+            continue;
+        }
+        // Where a character went, a blank next to it would be doubled, or would open or end the
+        // line.
+        if (dropped && character == U' ' && (kept.isEmpty() || kept.back().isSpace()))
+            continue;
+        if (dropped && character == U'\n' && !kept.isEmpty() && kept.back() == QLatin1Char(' '))
+            kept.chop(1);
+        if (character != U' ')
+            dropped = false;
+        kept += QString::fromUcs4(&character, 1);
+    }
+    if (dropped && !kept.isEmpty() && kept.back() == QLatin1Char(' '))
+        kept.chop(1);
+    return kept;
 }

@@ -77,26 +77,34 @@ Page {
         objectName: "previewPages"
         anchors.fill: parent
         visible: page.ready
-        contentWidth: availableWidth
 
-        Column {
-            width: scroller.availableWidth
-            topPadding: 24
-            bottomPadding: 24
+        // Sheets are made as they come near the window and dropped once scrolled past, each
+        // drawn off the window's thread: a long document scrolls as freely as a short one.
+        ListView {
+            id: sheets
+
+            model: previewController.pageCount
             spacing: 24
+            topMargin: 24
+            bottomMargin: 24
+            // The pages just above and below the window are drawn ahead.
+            cacheBuffer: Math.max(height, 0)
 
-            Repeater {
-                model: previewController.pageCount
+            // The sheet with a soft shadow under it.
+            delegate: Item {
+                id: sheet
 
-                // The sheet with a soft shadow under it.
+                required property int index
+
+                width: ListView.view.width
+                height: paper.height
+
                 Item {
-                    id: sheet
+                    id: paper
 
-                    required property int index
-
-                    width: Math.min(scroller.availableWidth - 32, 900)
+                    width: Math.min(sheet.width - 32, 900)
                     height: width * pageItem.aspectRatio
-                    x: (parent.width - width) / 2
+                    x: (sheet.width - width) / 2
 
                     Rectangle {
                         x: 1
@@ -106,6 +114,10 @@ Page {
                         radius: 2
                         color: "#000000"
                         opacity: AppTheme.current.isDark ? 0.5 : 0.14
+                    }
+                    Rectangle {
+                        anchors.fill: parent
+                        color: "#ffffff"
                     }
                     PdfPageItem {
                         id: pageItem

@@ -1,29 +1,38 @@
 #include "core/widgets/pdf_page_item.h"
 
-#include <QPainter>
-#include <QPdfDocument>
 #include <QQuickWindow>
+#include <QSGImageNode>
 
 PdfPageItem::PdfPageItem(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
-    setOpaquePainting(true);
-    setFillColor(Qt::white);
+    setFlag(ItemHasContents);
+}
+
+PdfPageItem::~PdfPageItem()
+{
+    // Scrolled out of the list: the renderer need not draw a page nobody will see.
+    _withdraw();
 }
 
 void PdfPageItem::setController(PdfPreviewController *controller)
 {
     if (controller == m_controller)
         return;
-    if (m_controller)
+    _withdraw();
+    if (m_controller) {
         disconnect(m_controller, nullptr, this, nullptr);
+        disconnect(m_controller->renderer(), nullptr, this, nullptr);
+    }
     m_controller = controller;
-    if (m_controller)
+    if (m_controller) {
         connect(m_controller, &PdfPreviewController::stateChanged, this, [this] {
-            _invalidate();
+            _reset();
             emit aspectRatioChanged();
         });
-    _invalidate();
+        connect(m_controller->renderer(), &PdfPageRenderer::rendered, this, &PdfPageItem::_received);
+    }
+    _reset();
     emit controllerChanged();
     emit aspectRatioChanged();
 }
@@ -32,59 +41,109 @@ void PdfPageItem::setPage(int page)
 {
     if (page == m_page)
         return;
+    _withdraw();
     m_page = page;
-    _invalidate();
+    _reset();
     emit pageChanged();
     emit aspectRatioChanged();
 }
 
 qreal PdfPageItem::aspectRatio() const
 {
-    if (m_controller && m_page >= 0 && m_page < m_controller->pageCount()) {
-        const QSizeF points = m_controller->document()->pagePointSize(m_page);
+    if (m_controller) {
+        const QSizeF points = m_controller->pagePointSize(m_page);
         if (points.width() > 0)
             return points.height() / points.width();
     }
     return 841.89 / 595.28;
 }
 
-void PdfPageItem::_invalidate()
+void PdfPageItem::_withdraw()
 {
+    if (m_controller && m_requested.isValid())
+        m_controller->renderer()->withdraw(m_page);
+    m_requested = QSize();
+}
+
+void PdfPageItem::_reset()
+{
+    const bool had = rendered();
     m_image = QImage();
+    m_imageChanged = true;
+    m_requested = QSize();
     polish();
     update();
+    if (had)
+        emit renderedChanged();
+}
+
+QSize PdfPageItem::_pixels() const
+{
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    return (size() * ratio).toSize();
 }
 
 void PdfPageItem::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        _invalidate();
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        // The picture at the old size stands in, scaled, until the new one arrives.
+        polish();
+        update();
+    }
 }
 
 void PdfPageItem::itemChange(ItemChange change, const ItemChangeData &value)
 {
-    QQuickPaintedItem::itemChange(change, value);
-    if (change == ItemDevicePixelRatioHasChanged)
-        _invalidate();
+    QQuickItem::itemChange(change, value);
+    if (change == ItemDevicePixelRatioHasChanged || change == ItemSceneChange)
+        polish();
 }
 
-// Rendering happens here, on the interface thread that owns the document; paint() only draws it.
+// Asks for the picture at the item's size; the renderer's thread draws it.
 void PdfPageItem::updatePolish()
 {
-    if (!m_controller || m_page < 0 || m_page >= m_controller->pageCount() || width() <= 0 || height() <= 0)
+    if (!m_controller || !window() || m_page < 0 || m_page >= m_controller->pageCount())
         return;
-    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
-    const QSize pixels = (size() * ratio).toSize();
-    if (!m_image.isNull() && m_image.size() == pixels)
+    const QSize pixels = _pixels();
+    if (pixels.isEmpty() || (m_image.size() == pixels && !m_requested.isValid()) || m_requested == pixels)
         return;
-    m_image = m_controller->document()->render(m_page, pixels);
-    m_image.setDevicePixelRatio(ratio);
-    update();
+    m_requested = pixels;
+    m_controller->renderer()->request(m_page, pixels);
 }
 
-void PdfPageItem::paint(QPainter *painter)
+void PdfPageItem::_received(int page, const QSize &pixels, const QImage &image)
 {
-    if (!m_image.isNull())
-        painter->drawImage(QRectF(QPointF(0, 0), size()), m_image);
+    if (page != m_page || pixels != m_requested)
+        return;
+    m_requested = QSize();
+    if (image.isNull())
+        return;
+    const bool had = rendered();
+    m_image = image;
+    m_imageChanged = true;
+    update();
+    if (!had)
+        emit renderedChanged();
+}
+
+QSGNode *PdfPageItem::updatePaintNode(QSGNode *oldNode, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(oldNode);
+    if (m_image.isNull()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        m_imageChanged = true;
+    }
+    if (m_imageChanged) {
+        node->setTexture(window()->createTextureFromImage(m_image));
+        m_imageChanged = false;
+    }
+    node->setRect(boundingRect());
+    return node;
 }

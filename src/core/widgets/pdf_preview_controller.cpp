@@ -17,6 +17,7 @@ PdfPreviewController::PdfPreviewController(QObject *parent)
     : QObject(parent)
     , m_printAvailable(DocumentOutput::printingAvailable())
     , m_document(new QPdfDocument(this))
+    , m_renderer(new PdfPageRenderer(this))
     , m_saveDialog(DocumentOutput::saveAsDialog)
     , m_printDialog(DocumentOutput::printDialog)
     , m_folderOpener(DocumentOutput::openFolder)
@@ -92,6 +93,8 @@ void PdfPreviewController::_load()
     delete m_buffer;
     m_buffer = nullptr;
     m_bytes.clear();
+    m_pageSizes.clear();
+    m_renderer->setDocument({});
     _setState(true, false);
     if (!m_source) {
         _setState(false, true);
@@ -124,6 +127,12 @@ QCoro::Task<> PdfPreviewController::_run(QPointer<DocumentSource> source, int ge
         if (!ok) {
             m_document->close();
             failure = QStringLiteral("Não foi possível abrir o PDF gerado.");
+        } else {
+            // Read here once: the page items size themselves while the renderer's thread holds
+            // the PDF library, and must not wait for it.
+            for (int page = 0; page < m_document->pageCount(); ++page)
+                m_pageSizes << m_document->pagePointSize(page);
+            m_renderer->setDocument(m_bytes);
         }
     }
     _setState(false, !ok);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "document_source.h"
+#include "pdf_page_renderer.h"
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -55,6 +58,11 @@ public:
 
     // The loaded document; empty (no pages) while loading and after a failure.
     QPdfDocument *document() const { return m_document; }
+    // The size of `page` in points, read once when the document is loaded (empty when there is no
+    // such page).
+    QSizeF pagePointSize(int page) const { return m_pageSizes.value(page); }
+    // Draws the pages for the page items, off the window's thread.
+    PdfPageRenderer *renderer() const { return m_renderer; }
     // The PDF bytes as the source gave them.
     QByteArray bytes() const { return m_bytes; }
 
@@ -111,6 +119,8 @@ private:
     QByteArray m_bytes;
     QPdfDocument *m_document;
     class QBuffer *m_buffer = nullptr;
+    QList<QSizeF> m_pageSizes;
+    PdfPageRenderer *m_renderer;
     int m_generation = 0;
     SaveDialog m_saveDialog;
     PrintDialog m_printDialog;

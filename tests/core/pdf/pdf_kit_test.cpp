@@ -516,3 +516,56 @@ TEST(PdfKitTest, FirstFittingTakesTheFirstAlternativeThatFitsAndBuildsNoMore)
     EXPECT_EQ(none.chosenIndex(&device, 100), 2);
     EXPECT_EQ(none.height(&device, 100), 50);
 }
+
+// A client's name with an emoji, in both faces: the document embeds Roboto only, so what it lacks is
+// left out (with the blank beside it), and no glyph is drawn for it (no empty box, glyph 0).
+TEST(PdfKitTest, CharactersTheFacesLackAreLeftOutRatherThanDrawnAsBoxes)
+{
+    struct Case
+    {
+        QString typed;
+        QString printed;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Ana \U0001F600 Souza"), QStringLiteral("Ana Souza")},
+        {QStringLiteral("\U0001F600 Ana Souza"), QStringLiteral("Ana Souza")},
+        {QStringLiteral("Ana Souza \U0001F44D\U0001F3FD"), QStringLiteral("Ana Souza")},
+        {QStringLiteral("Família \U0001F468\u200D\U0001F469\u200D\U0001F467 Souza"),
+            QStringLiteral("Família Souza")},
+        {QStringLiteral("Ação nº 5 – café"), QStringLiteral("Ação nº 5 – café")},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PdfFonts::printable(c.typed), c.printed) << c.typed.toStdString();
+        for (const bool bold : {false, true}) {
+            const PdfTextStyle style = PdfTextStyle().withSize(14).withBold(bold);
+            PdfFlow typed;
+            typed.add(Pdf::text(c.typed, style));
+            PdfFlow printed;
+            printed.add(Pdf::text(c.printed, style));
+            const QByteArray pdf = typed.render();
+
+            // Only Roboto is embedded, and no content stream draws glyph 0.
+            static const QRegularExpression baseFont(QStringLiteral("/BaseFont\\s*/([^\\s/]+)"));
+            for (const QRegularExpressionMatch &font : baseFont.globalMatch(QString::fromLatin1(pdf)))
+                EXPECT_TRUE(font.captured(1).contains(QStringLiteral("Roboto")))
+                    << font.captured(1).toStdString();
+            for (qsizetype at = pdf.indexOf("stream\n"); at >= 0; at = pdf.indexOf("stream\n", at + 1)) {
+                const qsizetype dictionary = pdf.lastIndexOf("<<", at);
+                if (pdf.mid(at - 3, 3) == "end"
+                    || !pdf.mid(dictionary, at - dictionary).contains("FlateDecode"))
+                    continue;
+                const qsizetype start = at + 7;
+                const qsizetype end = pdf.indexOf("endstream", start);
+                QByteArray sized(4, '\0');
+                sized[1] = 0x10; // room for 1 MB
+                const QByteArray content = qUncompress(sized + pdf.mid(start, end - start));
+                EXPECT_FALSE(content.contains("<0000> Tj")) << c.typed.toStdString();
+            }
+
+            ReadPdf read(pdf);
+            ASSERT_TRUE(read.loaded());
+            EXPECT_EQ(read.text(0).trimmed(), c.printed) << c.typed.toStdString();
+            EXPECT_EQ(read.render(0), ReadPdf(printed.render()).render(0)) << c.typed.toStdString();
+        }
+    }
+}

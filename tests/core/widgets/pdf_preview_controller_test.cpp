@@ -1,4 +1,5 @@
 #include "core/errors.h"
+#include "core/widgets/pdf_page_renderer.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "support/async_wait.h"
 #include "support/fake_document_source.h"
@@ -8,6 +9,7 @@
 #include <QCoroFuture>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfDocument>
@@ -17,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -347,6 +350,13 @@ TEST_F(PdfPreviewControllerTest, PrintingSendsEveryPageUnderTheFileName)
         for (int x = 0; x < sheet.width() && !inked; ++x)
             inked = qGray(sheet.pixel(x, y)) < 128 && qAlpha(sheet.pixel(x, y)) > 0;
     EXPECT_TRUE(inked);
+
+    // The source that never answered completes while its controller is still there: left
+    // pending, it would resume in a later test with a cancelled future.
+    slow.start();
+    slow.addResult(QByteArray());
+    slow.finish();
+    spinUntil([] { return false; }, 3);
 }
 
 TEST_F(PdfPreviewControllerTest, WithoutPrintingThePrintActionDoesNothing)
@@ -363,4 +373,77 @@ TEST_F(PdfPreviewControllerTest, WithoutPrintingThePrintActionDoesNothing)
     EXPECT_FALSE(controller.printAvailable());
     EXPECT_EQ(availability.count(), 1);
     EXPECT_FALSE(asked);
+}
+
+// The renderer behind the page items: pictures come back through `rendered`, drawn on its own
+// thread from its own copy of the document.
+TEST(PdfPageRendererTest, DrawsEachPageAskedAtItsSizeOnWhitePaper)
+{
+    const QByteArray bytes = smallPdf(3);
+    PdfPageRenderer renderer;
+    QSignalSpy rendered(&renderer, &PdfPageRenderer::rendered);
+    renderer.setDocument(bytes);
+    renderer.request(2, QSize(298, 421));
+    renderer.request(0, QSize(120, 170));
+    // A page that is not there is answered with no picture.
+    renderer.request(7, QSize(120, 170));
+    ASSERT_TRUE(spinUntil([&] { return rendered.count() == 3; }));
+
+    QPdfDocument reference;
+    QBuffer buffer(const_cast<QByteArray *>(&bytes));
+    buffer.open(QIODevice::ReadOnly);
+    reference.load(&buffer);
+    QMap<int, QImage> pictures;
+    for (const QList<QVariant> &signal : rendered) {
+        const int page = signal.at(0).toInt();
+        const QImage image = signal.at(2).value<QImage>();
+        if (!image.isNull())
+            EXPECT_EQ(image.size(), signal.at(1).toSize()) << page;
+        pictures[page] = image;
+    }
+    EXPECT_TRUE(pictures.value(7).isNull());
+    for (const int page : {0, 2}) {
+        const QImage picture = pictures.value(page);
+        ASSERT_FALSE(picture.isNull()) << page;
+        EXPECT_FALSE(picture.hasAlphaChannel()) << "opaque paper";
+        // The same pixels as the page drawn straight from the document onto white.
+        QImage expected(picture.size(), QImage::Format_RGB32);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, reference.render(page, picture.size()));
+        painter.end();
+        EXPECT_EQ(picture.convertToFormat(QImage::Format_RGB32), expected) << page;
+    }
+    reference.close();
+}
+
+TEST(PdfPageRendererTest, WithdrawnPagesAndThoseOfAnEarlierDocumentAreNotDelivered)
+{
+    PdfPageRenderer renderer;
+    QSignalSpy rendered(&renderer, &PdfPageRenderer::rendered);
+    renderer.setDocument(smallPdf(20));
+    // Scrolled past before they were drawn: only the last page is still wanted (one other may be
+    // on the drawing board already).
+    for (int page = 0; page < 20; ++page)
+        renderer.request(page, QSize(600, 848));
+    for (int page = 0; page < 19; ++page)
+        renderer.withdraw(page);
+    ASSERT_TRUE(spinUntil([&] {
+        return std::any_of(
+            rendered.begin(), rendered.end(), [](const QList<QVariant> &s) { return s.at(0).toInt() == 19; });
+    }));
+    spinUntil([] { return false; }, 10);
+    EXPECT_LT(rendered.count(), 5);
+
+    // Asked of the first document, then a second one is shown: only the second one's pages come.
+    rendered.clear();
+    for (int page = 0; page < 20; ++page)
+        renderer.request(page, QSize(300, 424));
+    renderer.setDocument(smallPdf(2));
+    renderer.request(1, QSize(100, 141));
+    ASSERT_TRUE(spinUntil([&] { return !rendered.isEmpty(); }));
+    spinUntil([] { return false; }, 10);
+    ASSERT_EQ(rendered.count(), 1);
+    EXPECT_EQ(rendered.front().at(0).toInt(), 1);
+    EXPECT_EQ(rendered.front().at(1).toSize(), QSize(100, 141));
 }

@@ -130,6 +130,19 @@ TEST_F(PdfPreviewPagesTest, AStoredQuoteIsShownWithItsActions)
     EXPECT_EQ(preview->fileName(), QStringLiteral("orcamento-000001.pdf"));
     ASSERT_GE(preview->pageCount(), 1);
     EXPECT_EQ(named(QStringLiteral("previewPage")).size(), preview->pageCount());
+    // The picture of the first sheet comes from the renderer's thread, and the window shows it:
+    // the quote's title is dark ink on the white sheet.
+    QQuickItem *sheet = named(QStringLiteral("previewPage")).value(0);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return sheet->property("rendered").toBool(); }));
+    spinUntil([] { return false; }, 5);
+    const QRectF area = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height() / 4));
+    const QImage shot = window()->grabWindow().copy(area.toRect());
+    int ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(ink, 100);
     EXPECT_TRUE(shown(one(QStringLiteral("previewPages"))));
     EXPECT_FALSE(shown(one(QStringLiteral("previewError"))));
     EXPECT_FALSE(shown(one(QStringLiteral("previewBusy"))));

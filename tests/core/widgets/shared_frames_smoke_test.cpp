@@ -98,3 +98,30 @@ TEST_F(SharedFramesTest, AMessageGivenToTheHostReachesTheSnackBar)
     EXPECT_TRUE(spinUntil([&] { return body->isVisible(); }));
     delete screen;
 }
+
+// A client's name with an emoji: the letters in Roboto, the emoji from the colour emoji font
+// (yellow face, red heart), not an empty box or a black outline.
+TEST_F(SharedFramesTest, CharactersRobotoLacksAreDrawnFromTheColourEmojiFont)
+{
+    QQuickItem *label = create("Rectangle { z: 100; width: 320; height: 80; color: \"#ffffff\"\n"
+                               "  Label { x: 8; y: 8; color: \"#000000\"; font.pixelSize: 40;\n"
+                               "    text: \"Ana \\u{1F600} \\u{2764}\\u{FE0F}\" } }");
+    ASSERT_NE(label, nullptr);
+    spinUntil([] { return false; }, 5);
+    const QImage shot = window()->grabWindow().copy(QRect(0, 0, 320, 80));
+    int yellow = 0;
+    int red = 0;
+    int ink = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            yellow += c.red() > 200 && c.green() > 150 && c.blue() < 100 ? 1 : 0;
+            red += c.red() > 180 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+            ink += qGray(c.rgb()) < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 200) << "the face";
+    EXPECT_GT(red, 200) << "the heart";
+    EXPECT_GT(ink, 150) << "the letters";
+    delete label;
+}

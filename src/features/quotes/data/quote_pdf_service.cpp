@@ -128,22 +128,21 @@ QByteArray QuotePdfService::render(const Content &content)
     const PdfTextStyle small = normal.withSize(9).withColor(kGreyText);
 
     PdfFlow flow(QPageSize(QPageSize::A4), QMarginsF(36, 36, 36, 36));
-    flow.setHeader([=](int, int) -> PdfElementPtr {
-        auto header = Pdf::column();
-        auto top = Pdf::row(0, PdfRow::Center);
-        if (logo) {
-            top->add(Pdf::image(*logo, QSizeF(72, 48), Qt::AlignLeft | Qt::AlignVCenter), PdfSpan::fixed(72));
-            top->add(Pdf::gap(0), PdfSpan::fixed(12));
-        }
-        // Two lines at most: the header repeats on every page.
-        top->add(Pdf::text(issuer, bold.withSize(model.issuerSize).withColor(model.accent).withMaxLines(2)),
-            PdfSpan::fill());
-        header->add(top);
-        if (companyDocument)
-            header->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + *companyDocument, normal));
-        header->add(Pdf::rule());
-        return header;
-    });
+    // The same header on every page: built once, so that the logo is scaled and embedded once.
+    auto header = Pdf::column();
+    auto top = Pdf::row(0, PdfRow::Center);
+    if (logo) {
+        top->add(Pdf::image(*logo, QSizeF(72, 48), Qt::AlignLeft | Qt::AlignVCenter), PdfSpan::fixed(72));
+        top->add(Pdf::gap(0), PdfSpan::fixed(12));
+    }
+    // Two lines at most: the header repeats on every page.
+    top->add(Pdf::text(issuer, bold.withSize(model.issuerSize).withColor(model.accent).withMaxLines(2)),
+        PdfSpan::fill());
+    header->add(top);
+    if (companyDocument)
+        header->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + *companyDocument, normal));
+    header->add(Pdf::rule());
+    flow.setHeader([header](int, int) -> PdfElementPtr { return header; });
     flow.setFooter([small](int page, int pageCount) -> PdfElementPtr {
         auto footer = Pdf::column();
         footer->addGap(8);
