@@ -148,6 +148,8 @@ ApplicationWindow {
 
     SnackBar {
         id: snackBar
+
+        page: navigator.currentItem
     }
 
     Component {

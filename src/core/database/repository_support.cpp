@@ -124,6 +124,11 @@ QString RepositorySupport::searchCondition(const QString &search, const QStringL
     return QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+QString RepositorySupport::nameOrder(const QString &column)
+{
+    return QStringLiteral("%1(%2), %2").arg(QLatin1String(SearchFolding::sqlFunction), column);
+}
+
 void RepositorySupport::requireDate(const QDateTime &date, const QString &field)
 {
     if (!date.isValid())

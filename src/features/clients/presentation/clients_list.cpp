@@ -20,7 +20,7 @@ std::optional<QString> textOf(const QVariant &value)
 ClientsRepository &repositoryOf(ClientsRepository *repository)
 {
     if (!repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return *repository;
 }
 

@@ -18,7 +18,7 @@ PromissoryNotesList::PromissoryNotesList(PromissoryNotesRepository *repository, 
 std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watch()
 {
     if (!m_repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return m_repository->watch(search(), status());
 }
 

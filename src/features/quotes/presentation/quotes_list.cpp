@@ -17,6 +17,6 @@ QuotesList::QuotesList(QuotesRepository *repository, QObject *parent)
 std::unique_ptr<LiveQueryWatch> QuotesList::_watch()
 {
     if (!m_repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return m_repository->watch(search(), status());
 }

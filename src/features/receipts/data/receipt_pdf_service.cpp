@@ -6,7 +6,7 @@
 #include "core/format/formats.h"
 #include "core/pdf/pdf_flow.h"
 #include "core/platform/background_job.h"
-#include "features/receipts/domain/amount_in_words.h"
+#include "core/format/amount_in_words.h"
 
 #include <QCoroFuture>
 #include <array>

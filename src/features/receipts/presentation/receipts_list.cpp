@@ -16,6 +16,6 @@ ReceiptsList::ReceiptsList(ReceiptsRepository *repository, QObject *parent)
 std::unique_ptr<LiveQueryWatch> ReceiptsList::_watch()
 {
     if (!m_repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return m_repository->watch(search(), status());
 }
