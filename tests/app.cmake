@@ -56,6 +56,10 @@ velmora_add_test(shared_frames_smoke_test
   SOURCES core/widgets/shared_frames_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(form_state_test
+  SOURCES core/state/address_fields_test.cpp
+  LIBRARIES velmora_widgets velmora_test_loopback_http
+  LABELS unit)
 velmora_add_test(live_list_model_test
   SOURCES core/state/live_list_model_test.cpp
   LIBRARIES velmora_app

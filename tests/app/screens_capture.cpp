@@ -2,6 +2,7 @@
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
+#include "support/picker.h"
 #include "support/screen_capture_fixture.h"
 
 #include <QTest>
@@ -68,10 +69,11 @@ TEST_F(ScreensCapture, Screens)
         home();
 
         push(QStringLiteral("PromissoryNoteFormPage"));
-        auto *form = currentPage()->property("controller").value<PromissoryNoteFormController *>();
+        auto *form = currentPage()->findChild<PromissoryNoteFormController *>();
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
-        form->setClientIndex(1);
+        pickerTitles(*form->clientPicker(), {});
+        form->clientPicker()->choose(1);
         form->setAmountText(QStringLiteral("1.500"));
         form->setInstallmentCountText(QStringLiteral("7"));
         form->setReference(QStringLiteral("Reforma da cozinha"));

@@ -16,8 +16,8 @@ AddressFields::AddressFields(const LookupEndpoints &endpoints, QObject *parent)
 
 QStringList AddressFields::keys()
 {
-    return {QStringLiteral("cep"), QStringLiteral("endereco"), QStringLiteral("numero"), QStringLiteral("bairro"),
-        QStringLiteral("cidade"), QStringLiteral("uf")};
+    return {QStringLiteral("cep"), QStringLiteral("endereco"), QStringLiteral("numero"),
+        QStringLiteral("bairro"), QStringLiteral("cidade"), QStringLiteral("uf")};
 }
 
 QStringList AddressFields::values() const
@@ -95,9 +95,9 @@ void AddressFields::setUf(const QString &value)
 
 void AddressFields::editCep(const QString &text)
 {
-    const QString masked = BrazilianPostalCodeInputFormatter::formatEditUpdate(
-        {}, {text, int(text.size()), int(text.size())})
-                               .text;
+    const QString masked
+        = BrazilianPostalCodeInputFormatter::formatEditUpdate({}, {text, int(text.size()), int(text.size())})
+              .text;
     // Always notified: the field shows the held text again after an edit the mask undid.
     if (!_set(m_cep, masked, "cep"))
         emit valuesChanged();

@@ -12,7 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-
 // The address part of a form (the client's and the company's): CEP, street, number, district,
 // city and UF, under the keys "cep", "endereco", "numero", "bairro", "cidade" and "uf". The CEP
 // is masked as typed and looked up when the user's own edit completes its 8 digits; a CNPJ typed in

@@ -36,14 +36,15 @@ class FormController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool editing READ editing NOTIFY editingChanged)
     Q_PROPERTY(QString title READ title NOTIFY editingChanged)
     Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY savingChanged)
-    // The message under each field that has one, by the field's key ("nome", "valor", ...).
-    Q_PROPERTY(QVariantMap errors READ errors NOTIFY errorsChanged)
+    // The message under each field that has one, by the field's key ("nome", "valor", ...). A map
+    // handed to QML as a plain value, whose keys each form chooses.
+    Q_PROPERTY(QVariant errors READ errorsValue NOTIFY errorsChanged)
 
 public:
     // The texts that differ from form to form.
     struct Texts
     {
-        QString newTitle;  // "Novo cliente"
+        QString newTitle; // "Novo cliente"
         QString editTitle; // "Editar cliente"
         QString saveLabel; // "Salvar cliente"
         // What failed, for a failure that carries no message of its own: "Não foi possível salvar o cliente".
@@ -60,6 +61,7 @@ public:
     QString title() const { return m_editing ? m_texts.editTitle : m_texts.newTitle; }
     QString saveLabel() const { return m_saving ? QStringLiteral("Salvando...") : m_texts.saveLabel; }
     QVariantMap errors() const { return m_errors; }
+    QVariant errorsValue() const { return m_errors; }
     // The message under a field; empty when it has none.
     QString error(const QString &field) const { return m_errors.value(field).toString(); }
 

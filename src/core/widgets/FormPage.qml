@@ -56,7 +56,7 @@ Page {
 
     // Scrolls the form so that the item (a field or anything in it) is wholly in view.
     function reveal(item: Item) {
-        if (!item || !form.contains(form.mapFromItem(item, 0, 0)))
+        if (!item || !column.contains(column.mapFromItem(item, 0, 0)))
             return;
         const flick = scroller.contentItem as Flickable;
         const top = item.mapToItem(flick.contentItem, 0, 0).y - 40;

@@ -19,6 +19,7 @@ FieldFrame {
     property string searchPlaceholder
     // What the list says when nothing matches the search.
     property string emptyText: "Nada encontrado."
+    readonly property bool showsDetail: picker.hasChosen && picker.chosenDetail.length > 0
 
     // The user chose an entry.
     signal chosen
@@ -31,6 +32,8 @@ FieldFrame {
             field.picker.search = initial;
         list.currentIndex = 0;
         popup.open();
+        // At once, not when the opening transition ends: the keys typed meanwhile go on the search.
+        search.forceActiveFocus(Qt.OtherFocusReason);
     }
 
     function choose(row: int) {
@@ -68,7 +71,6 @@ FieldFrame {
 
         background: InputFrame {
             error: field.hasError
-            control: popup.visible ? search : button
         }
 
         contentItem: RowLayout {
@@ -76,7 +78,7 @@ FieldFrame {
 
             Label {
                 objectName: "chosenTitle"
-                Layout.fillWidth: !detail.visible
+                Layout.fillWidth: !field.showsDetail
                 Layout.maximumWidth: button.availableWidth - 32
                 text: field.picker.hasChosen ? field.picker.chosenTitle : field.placeholder
                 elide: Text.ElideRight
@@ -84,11 +86,9 @@ FieldFrame {
                 color: field.picker.hasChosen ? AppTheme.current.onSurface : AppTheme.current.onSurfaceVariant
             }
             Label {
-                id: detail
-
                 objectName: "chosenDetail"
                 Layout.fillWidth: true
-                visible: field.picker.hasChosen && field.picker.chosenDetail.length > 0
+                visible: field.showsDetail
                 text: field.picker.chosenDetail
                 elide: Text.ElideRight
                 font.pixelSize: 12
@@ -118,7 +118,6 @@ FieldFrame {
         height: Math.min(360, content.implicitHeight + topPadding + bottomPadding)
         padding: 8
         focus: true
-        onOpened: search.forceActiveFocus(Qt.OtherFocusReason)
         onClosed: button.forceActiveFocus(Qt.OtherFocusReason)
 
         background: Rectangle {
@@ -128,9 +127,10 @@ FieldFrame {
             border.color: AppTheme.current.outlineVariant
         }
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
             id: content
 
+            anchors.fill: parent
             spacing: 4
 
             TextField {

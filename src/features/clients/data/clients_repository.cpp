@@ -133,14 +133,16 @@ BoundQuery ClientsRepository::choicesQuery(
         params << *alsoId;
     }
     QStringList conditions{QStringLiteral("excluido_em IS NULL"), who};
-    const QString searched = RepositorySupport::searchCondition(
-        search, {QStringLiteral("nome"), QStringLiteral("cidade")}, {}, params, {QStringLiteral("documento")});
+    const QString searched = RepositorySupport::searchCondition(search,
+        {QStringLiteral("nome"), QStringLiteral("cidade")}, {}, params, {QStringLiteral("documento")});
     if (!searched.isEmpty())
         conditions << searched;
     params << limit << offset;
-    return {QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE %1 ORDER BY %2, id "
-                           "LIMIT ? OFFSET ?")
-                .arg(conditions.join(QStringLiteral(" AND ")), RepositorySupport::nameOrder(QStringLiteral("nome"))),
+    return {
+        QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE %1 ORDER BY %2, id "
+                       "LIMIT ? OFFSET ?")
+            .arg(conditions.join(QStringLiteral(" AND ")),
+                RepositorySupport::nameOrder(QStringLiteral("nome"))),
         params};
 }
 
@@ -150,7 +152,8 @@ QFuture<std::vector<ClientChoice>> ClientsRepository::choices(
     const BoundQuery query = choicesQuery(search, alsoId, offset, limit);
     return m_database.run([query](Connection &connection) {
         std::vector<ClientChoice> rows;
-        connection.query(query.sql, query.params, [&](SQLite::Statement &row) { rows.push_back(readChoice(row)); });
+        connection.query(
+            query.sql, query.params, [&](SQLite::Statement &row) { rows.push_back(readChoice(row)); });
         return rows;
     });
 }
@@ -163,8 +166,9 @@ QFuture<std::optional<ClientChoice>> ClientsRepository::choice(qint64 id)
 std::optional<ClientChoice> ClientsRepository::_choiceIn(Connection &connection, qint64 id)
 {
     std::optional<ClientChoice> found;
-    connection.query(QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE id = ?"),
-        {id}, [&](SQLite::Statement &row) { found = readChoice(row); });
+    connection.query(
+        QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE id = ?"), {id},
+        [&](SQLite::Statement &row) { found = readChoice(row); });
     return found;
 }
 
@@ -173,8 +177,8 @@ QFuture<bool> ClientsRepository::hasActiveClients()
     return m_database.run([](Connection &connection) {
         bool any = false;
         connection.query(
-            QStringLiteral("SELECT EXISTS (SELECT 1 FROM clientes WHERE ativo = 1 AND excluido_em IS NULL)"), {},
-            [&](SQLite::Statement &row) { any = row.getColumn(0).getInt() != 0; });
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM clientes WHERE ativo = 1 AND excluido_em IS NULL)"),
+            {}, [&](SQLite::Statement &row) { any = row.getColumn(0).getInt() != 0; });
         return any;
     });
 }

@@ -58,7 +58,8 @@ public:
     QFuture<std::vector<ClientChoice>> choices(
         const QString &search, std::optional<qint64> alsoId, int offset, int limit);
     // The statement that choices runs; its rows read as id, nome, documento, cidade, uf, ativo.
-    static BoundQuery choicesQuery(const QString &search, std::optional<qint64> alsoId, int offset, int limit);
+    static BoundQuery choicesQuery(
+        const QString &search, std::optional<qint64> alsoId, int offset, int limit);
     // One client's choice (the one a form holds), whatever its state; nothing for an unknown id.
     QFuture<std::optional<ClientChoice>> choice(qint64 id);
     // Whether any active client exists (a form without one cannot be saved).

@@ -23,7 +23,8 @@ struct ClientChoice
         QStringList parts;
         if (!document.isEmpty())
             parts << BrazilianMasks::document(document);
-        const QString place = city.isEmpty() || state.isEmpty() ? city + state : city + QLatin1Char('/') + state;
+        const QString place
+            = city.isEmpty() || state.isEmpty() ? city + state : city + QLatin1Char('/') + state;
         if (!place.isEmpty())
             parts << place;
         if (!active)

@@ -32,8 +32,8 @@ TextFieldValue edited(const QString &text)
 
 FormController::Texts texts()
 {
-    return {QStringLiteral("Novo cliente"), QStringLiteral("Editar cliente"), QStringLiteral("Salvar cliente"),
-        QStringLiteral("Não foi possível salvar o cliente")};
+    return {QStringLiteral("Novo cliente"), QStringLiteral("Editar cliente"),
+        QStringLiteral("Salvar cliente"), QStringLiteral("Não foi possível salvar o cliente")};
 }
 
 } // namespace
@@ -248,8 +248,7 @@ QString ClientFormController::_saveFailure(const std::exception_ptr &failure) co
         std::rethrow_exception(failure);
     } catch (const DuplicateClientDocumentException &) {
         return QStringLiteral("Já existe um cliente com este CPF ou CNPJ.");
-    } catch (...) {
-    }
+    } catch (...) { }
     return FormController::_saveFailure(failure);
 }
 

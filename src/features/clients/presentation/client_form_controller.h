@@ -93,7 +93,8 @@ private:
     void _fillFromCompany(const CnpjCompanyData &company);
     // A masked field's edit: always notified, so the field shows the held text again after an
     // edit the mask undid (a letter typed in a number).
-    void _edit(QString &field, const QString &value, void (ClientFormController::*changed)(), const char *key);
+    void _edit(
+        QString &field, const QString &value, void (ClientFormController::*changed)(), const char *key);
 
     QPointer<ClientsList> m_clients;
     AddressFields *m_address;

@@ -72,8 +72,8 @@ CompanySettingsController::~CompanySettingsController() = default;
 
 QStringList CompanySettingsController::fieldKeys()
 {
-    return {kRazaoSocial, kNomeFantasia, kDocumento, kResponsavelNome, kResponsavelDocumento, kTelefone, kWhatsapp,
-        kEmail};
+    return {kRazaoSocial, kNomeFantasia, kDocumento, kResponsavelNome, kResponsavelDocumento, kTelefone,
+        kWhatsapp, kEmail};
 }
 
 void CompanySettingsController::setState(CompanySettingsState *state)
@@ -163,6 +163,19 @@ void CompanySettingsController::_set(const QString &key, const QString &text)
 
 void CompanySettingsController::edit(const QString &key, const QString &text)
 {
+    // The address's own fields go to it (they check and notify through it).
+    if (key == QLatin1String("cep"))
+        m_address->editCep(text);
+    else if (key == QLatin1String("uf"))
+        m_address->setUf(text);
+    else if (key == QLatin1String("endereco"))
+        m_address->setEndereco(text);
+    else if (key == QLatin1String("numero"))
+        m_address->setNumero(text);
+    else if (key == QLatin1String("bairro"))
+        m_address->setBairro(text);
+    else if (key == QLatin1String("cidade"))
+        m_address->setCidade(text);
     if (!fieldKeys().contains(key))
         return;
     QString value = text;
@@ -400,8 +413,7 @@ QString CompanySettingsController::_saveFailure(const std::exception_ptr &failur
         std::rethrow_exception(failure);
     } catch (const FormatException &error) {
         return error.message(); // written for the user (an image refused)
-    } catch (...) {
-    }
+    } catch (...) { }
     return QStringLiteral("Não foi possível salvar. Tente novamente.");
 }
 

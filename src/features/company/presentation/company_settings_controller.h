@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 
-
 // The company screen: one text per field, masked as typed and checked as soon as the user has
 // edited it; the address with its CEP look-up; the CNPJ look-up started by the user's own edit of
 // the document; the logo chosen and the signature drawn since the last save; the save, which
@@ -73,8 +72,8 @@ public:
     QUrl signatureSource() const;
     bool hasSignature() const { return !signatureSource().isEmpty(); }
 
-    // The user's edit of a field outside the address: masked fields are masked again, the field is
-    // checked at once, and the document's edit starts its CNPJ look-up.
+    // The user's edit of a field: masked fields are masked again, the field is checked at once, the
+    // document's edit starts its CNPJ look-up and the CEP's its CEP look-up.
     Q_INVOKABLE void edit(const QString &key, const QString &text);
 
     // A file picked as the logo (a local file URL); checked and copied only by save().

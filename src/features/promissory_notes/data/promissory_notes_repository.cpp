@@ -152,4 +152,3 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
             return items;
         });
 }
-

@@ -10,9 +10,8 @@ QString PromissoryNoteText::encode(const QString &reference, const QString &note
     const QString ref = reference.trimmed();
     // A reference that holds the notes marker itself would be cut there when read back: its
     // length goes into the first marker, so it is read back whole whatever it holds.
-    const QString first = ref.contains(notesMarker)
-        ? QStringLiteral("[[REFERENTE:%1]]").arg(ref.size())
-        : referenceMarker;
+    const QString first
+        = ref.contains(notesMarker) ? QStringLiteral("[[REFERENTE:%1]]").arg(ref.size()) : referenceMarker;
     return first + QLatin1Char('\n') + ref + QLatin1Char('\n') + notesMarker + QLatin1Char('\n')
         + notes.trimmed();
 }

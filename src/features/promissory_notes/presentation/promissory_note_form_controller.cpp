@@ -91,10 +91,11 @@ PromissoryNoteFormController::PromissoryNoteFormController(
         if (!m_list || !m_list->repository())
             throw NoDatabaseException();
         return ClientsRepository(m_list->repository()->database())
-            .choices(search, m_clientPicker->chosenId(), offset, limit)
+            .choices(search, m_ownClientId, offset, limit)
             .then(&SearchPickerModel::entries<ClientChoice>);
     });
-    connect(m_clientPicker, &SearchPickerModel::chosenChanged, this, [this] { _edited(QStringLiteral("cliente")); });
+    connect(m_clientPicker, &SearchPickerModel::chosenChanged, this,
+        [this] { _edited(QStringLiteral("cliente")); });
 }
 
 void PromissoryNoteFormController::setList(PromissoryNotesList *list)
@@ -131,7 +132,8 @@ void PromissoryNoteFormController::setFirstDueDate(const QDateTime &date)
 {
     if (!date.isValid())
         return;
-    if (_set(m_firstDueDate, date, &PromissoryNoteFormController::firstDueDateChanged, QStringLiteral("vencimento")))
+    if (_set(m_firstDueDate, date, &PromissoryNoteFormController::firstDueDateChanged,
+            QStringLiteral("vencimento")))
         _updateInstallments();
 }
 
@@ -169,7 +171,8 @@ void PromissoryNoteFormController::setStatusIndex(int index)
 {
     if (index < 0 || index >= statusValues().size())
         return;
-    _set(m_status, statusValues().at(index), &PromissoryNoteFormController::statusChanged, QStringLiteral("status"));
+    _set(m_status, statusValues().at(index), &PromissoryNoteFormController::statusChanged,
+        QStringLiteral("status"));
 }
 
 void PromissoryNoteFormController::setReference(const QString &text)
@@ -187,7 +190,9 @@ QString PromissoryNoteFormController::installmentsSummary() const
     const QList<PromissoryInstallmentPlan> &plan = m_installments->plan();
     if (plan.isEmpty())
         return QStringLiteral("Informe o valor total e a quantidade de parcelas para ver as parcelas.");
-    return QStringLiteral("%1 parcela(s) • %2").arg(plan.size()).arg(Formats::money(Formats::parseMoney(m_amountText)));
+    return QStringLiteral("%1 parcela(s) • %2")
+        .arg(plan.size())
+        .arg(Formats::money(Formats::parseMoney(m_amountText)));
 }
 
 void PromissoryNoteFormController::_updateInstallments()
@@ -236,9 +241,11 @@ QCoro::Task<> PromissoryNoteFormController::_read()
     if (!self)
         co_return;
 
-    const PickerEntry chosen
-        = client ? PickerEntry{client->id, client->title(), client->detail()} : PickerEntry{note->clienteId, QStringLiteral("Cliente não disponível"), {}};
+    const PickerEntry chosen = client
+        ? PickerEntry{client->id, client->title(), client->detail()}
+        : PickerEntry{note->clienteId, QStringLiteral("Cliente não disponível"), {}};
     m_clientPicker->setChosen(chosen);
+    m_ownClientId = chosen.id;
     m_amountText = Formats::plainMoney(note->valorTotalCentavos);
     m_installmentCountText = QString::number(note->quantidadeParcelas);
     const PromissoryNoteText text = PromissoryNoteText::decode(note->observacoes.value_or(QString()));
@@ -307,6 +314,6 @@ QCoro::Task<> PromissoryNoteFormController::_write()
 QVariantList PromissoryNoteFormController::_snapshot() const
 {
     const std::optional<qint64> client = m_clientPicker->chosenId();
-    return {client ? QVariant(*client) : QVariant(), m_amountText, m_installmentCountText, m_firstDueDate, m_status,
-        m_reference, m_notes};
+    return {client ? QVariant(*client) : QVariant(), m_amountText, m_installmentCountText, m_firstDueDate,
+        m_status, m_reference, m_notes};
 }

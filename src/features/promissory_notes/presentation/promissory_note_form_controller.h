@@ -142,6 +142,8 @@ private:
     qint64 m_noteId = 0;
     Clock m_clock;
     SearchPickerModel *m_clientPicker;
+    // The stored record's own client: offered by the picker even when no longer active.
+    std::optional<qint64> m_ownClientId;
 
     QString m_amountText;
     QString m_installmentCountText = QStringLiteral("1");

@@ -47,7 +47,7 @@ QuoteFormController::QuoteFormController(QuotesList *quotes, qint64 quoteId, Clo
         if (!repository)
             throw NoDatabaseException();
         return ClientsRepository(repository->database())
-            .choices(search, m_clientPicker->chosenId(), offset, limit)
+            .choices(search, m_ownClientId, offset, limit)
             .then(&SearchPickerModel::entries<ClientChoice>);
     });
     connect(m_clientPicker, &SearchPickerModel::chosenChanged, this, [this] {
@@ -117,6 +117,7 @@ QCoro::Task<> QuoteFormController::_read()
         const PickerEntry chosen = client ? PickerEntry{client->id, client->title(), client->detail()}
                                           : PickerEntry{quote.clienteId, textOf(quote.clienteNome), {}};
         m_clientPicker->setChosen(chosen);
+        m_ownClientId = chosen.id;
     }
 }
 
@@ -383,7 +384,8 @@ std::optional<FormController::Refusal> QuoteFormController::_refusal() const
     if (m_items->rowCount() == 0)
         return Refusal{QStringLiteral("itens"), QStringLiteral("Adicione pelo menos um item.")};
     if (m_validUntil < m_issueDate)
-        return Refusal{QStringLiteral("validade"), QStringLiteral("A validade não pode ser anterior à emissão.")};
+        return Refusal{
+            QStringLiteral("validade"), QStringLiteral("A validade não pode ser anterior à emissão.")};
     return std::nullopt;
 }
 

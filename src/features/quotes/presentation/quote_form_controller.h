@@ -162,6 +162,8 @@ private:
     QuoteItemsModel *m_items;
     QuoteItemEditor *m_editor;
     SearchPickerModel *m_clientPicker;
+    // The stored record's own client: offered by the picker even when no longer active.
+    std::optional<qint64> m_ownClientId;
 
     bool m_hasActiveClients = false;
     QDateTime m_issueDate;

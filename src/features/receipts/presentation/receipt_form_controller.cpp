@@ -46,10 +46,11 @@ ReceiptFormController::ReceiptFormController(
         if (!repository)
             throw NoDatabaseException();
         return ClientsRepository(repository->database())
-            .choices(search, m_clientPicker->chosenId(), offset, limit)
+            .choices(search, m_ownClientId, offset, limit)
             .then(&SearchPickerModel::entries<ClientChoice>);
     });
-    connect(m_clientPicker, &SearchPickerModel::chosenChanged, this, [this] { _edited(QStringLiteral("cliente")); });
+    connect(m_clientPicker, &SearchPickerModel::chosenChanged, this,
+        [this] { _edited(QStringLiteral("cliente")); });
 }
 
 void ReceiptFormController::setReceipts(ReceiptsList *receipts)
@@ -98,9 +99,11 @@ QCoro::Task<> ReceiptFormController::_read()
     if (data.receipt) {
         const Recibo &receipt = *data.receipt;
         // A client since removed still shows by the name the receipt was written with.
-        const PickerEntry chosen = client ? PickerEntry{client->id, client->title(), client->detail()}
-                                          : PickerEntry{receipt.clienteId, receipt.clienteNome.value_or(QString()), {}};
+        const PickerEntry chosen = client
+            ? PickerEntry{client->id, client->title(), client->detail()}
+            : PickerEntry{receipt.clienteId, receipt.clienteNome.value_or(QString()), {}};
         m_clientPicker->setChosen(chosen);
+        m_ownClientId = chosen.id;
         m_sourceQuoteId = receipt.orcamentoOrigemId;
         m_issueDate = receipt.dataEmissao;
         m_status = receipt.status;
@@ -241,8 +244,8 @@ void ReceiptFormController::setStatusIndex(int index)
 
 QVariantList ReceiptFormController::_snapshot() const
 {
-    return {optionalId(clientId()), optionalId(m_sourceQuoteId), m_amountText, m_description, m_notes, m_issueDate,
-        m_status};
+    return {optionalId(clientId()), optionalId(m_sourceQuoteId), m_amountText, m_description, m_notes,
+        m_issueDate, m_status};
 }
 
 QStringList ReceiptFormController::_fields() const

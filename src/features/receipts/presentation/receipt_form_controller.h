@@ -129,6 +129,8 @@ private:
     qint64 m_receiptId = 0;
     Clock m_clock;
     SearchPickerModel *m_clientPicker;
+    // The stored record's own client: offered by the picker even when no longer active.
+    std::optional<qint64> m_ownClientId;
 
     std::vector<Orcamento> m_quotes;
     std::optional<qint64> m_sourceQuoteId;

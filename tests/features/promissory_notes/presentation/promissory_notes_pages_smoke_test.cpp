@@ -3,6 +3,7 @@
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
 #include "support/app_window_fixture.h"
+#include "support/picker.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -94,9 +95,9 @@ TEST_F(PromissoryNotesPagesSmokeTest, NewNoteFromTheHomeScreenEndsInThePendingLi
     EXPECT_TRUE(focusIsIn(shownItem("clientField"))) << "a new form starts at the client";
 
     // Ctrl+S on the empty form: the messages, and the focus on the first field with one.
-    form->setClientIndex(0);
+    ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Ana Souza")));
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(form->amountError(), QStringLiteral("Informe um valor válido."));
+    EXPECT_EQ(form->error(QStringLiteral("valor")), QStringLiteral("Informe um valor válido."));
     EXPECT_TRUE(focusIsIn(shownItem("amountField")));
 
     // Typed as a user types: "1.500" is R$ 1.500,00, in three instalments shown under the form.
@@ -152,7 +153,7 @@ TEST_F(PromissoryNotesPagesSmokeTest, SelectionModeByRightClickAndEsc)
     push(QStringLiteral("PromissoryNoteFormPage"));
     auto *form = controllerOf<PromissoryNoteFormController>(currentPage());
     ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
-    form->setClientIndex(1);
+    ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Bruno Lima")));
     form->setAmountText(QStringLiteral("90"));
     press(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
@@ -201,8 +202,8 @@ TEST_F(PromissoryNotesPagesSmokeTest, TheFirstDueDateIsPickedWithTheKeyboard)
     push(QStringLiteral("PromissoryNoteFormPage"));
     auto *form = controllerOf<PromissoryNoteFormController>(currentPage());
     ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
-    form->pickDate(2026, 3, 10);
-    QQuickItem *dueDate = shownItem("firstDueDateField");
+    form->pickDay(QStringLiteral("vencimento"), 20260310);
+    QQuickItem *dueDate = inputOf("firstDueDateField");
     ASSERT_NE(dueDate, nullptr);
     dueDate->forceActiveFocus(Qt::TabFocusReason);
 

@@ -3,6 +3,7 @@
 #include "features/quotes/presentation/quote_form_controller.h"
 #include "features/quotes/presentation/quotes_page_controller.h"
 #include "support/app_window_fixture.h"
+#include "support/picker.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -113,8 +114,17 @@ TEST_F(QuotesPagesSmokeTest, AQuoteWrittenInTheFormAppearsInTheListAndPreviews)
     QQuickItem *clientField = shownItems(QStringLiteral("clientField")).value(0);
     ASSERT_NE(clientField, nullptr);
     EXPECT_TRUE(spinUntil([&] { return focusIsIn(clientField); })) << "a new quote starts at the client";
-    QMetaObject::invokeMethod(clientField, "activated", Q_ARG(int, 0));
-    EXPECT_EQ(form->clientOptions().value(form->clientIndex()), QStringLiteral("Ana Souza"));
+    // The client is found by typing part of the name, without its accents, and chosen with Enter.
+    type(QStringLiteral("souz"));
+    QQuickItem *pickerList = itemsNamed(QStringLiteral("pickerList"), nullptr, true).value(0);
+    ASSERT_NE(pickerList, nullptr) << "typing on the closed field opens the list";
+    ASSERT_TRUE(spinUntil([&] {
+        return form->clientPicker()->search() == QStringLiteral("souz") && !form->clientPicker()->loading()
+            && form->clientPicker()->rowCount() == 1;
+    }));
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Ana Souza"));
+    EXPECT_TRUE(spinUntil([&] { return focusIsIn(clientField); })) << "the focus comes back to the field";
 
     // Two items, each typed and added with Enter.
     QObject *dialog = currentPage()->findChild<QObject *>(QStringLiteral("quoteItemDialog"));
@@ -247,10 +257,14 @@ TEST_F(QuotesPagesSmokeTest, ARefusedSaveFocusesWhereTheUserShouldLook)
     ASSERT_NE(save, nullptr);
     save->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(cardTexts("clientError"), QStringList{QStringLiteral("Selecione o cliente.")});
+    EXPECT_EQ(
+        itemsNamed(QStringLiteral("errorText"), shownItems(QStringLiteral("clientField")).value(0), true)
+            .value(0)
+            ->property("text"),
+        QStringLiteral("Selecione o cliente."));
     EXPECT_TRUE(focusIsIn(shownItems(QStringLiteral("clientField")).value(0)));
 
-    form->setClientIndex(0);
+    ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Ana Souza")));
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(snackBarText(), QStringLiteral("Adicione pelo menos um item."));
     EXPECT_TRUE(focusIsIn(shownItems(QStringLiteral("addItemButton")).value(0)));

@@ -3,6 +3,7 @@
 #include "features/receipts/presentation/receipt_form_controller.h"
 #include "features/receipts/presentation/receipts_page_controller.h"
 #include "support/app_window_fixture.h"
+#include "support/picker.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -93,13 +94,15 @@ TEST_F(ReceiptsPagesSmokeTest, AReceiptWrittenInTheFormAppearsInTheList)
         << "a new receipt starts at its first field";
 
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(form()->clientError(), QStringLiteral("Selecione o cliente."));
+    EXPECT_EQ(form()->error(QStringLiteral("cliente")), QStringLiteral("Selecione o cliente."));
     EXPECT_TRUE(focusIsIn(one("clientField"))) << "the first field with a message";
     QQuickItem *clientMessage = visibleNamed(QStringLiteral("errorText"), one("clientField")).value(0);
     ASSERT_NE(clientMessage, nullptr);
     EXPECT_EQ(clientMessage->property("text").toString(), QStringLiteral("Selecione o cliente."));
 
-    form()->setClientIndex(int(form()->clientOptions().indexOf(QStringLiteral("Bruno Lima"))));
+    ASSERT_TRUE(pickEntry(*form()->clientPicker(), {}, QStringLiteral("Bruno Lima")));
+    EXPECT_EQ(visibleNamed(QStringLiteral("errorText"), one("clientField")).size(), 0)
+        << "a chosen client clears its message at once";
     QQuickItem *amount = inputOf("amountField");
     ASSERT_NE(amount, nullptr);
     amount->forceActiveFocus(Qt::TabFocusReason);
