@@ -61,23 +61,29 @@ const FormCase kForms[] = {
         [](ServiceRegistry &r) -> FormController * {
             return new ClientFormController(r.clientsProvider(), LookupEndpoints{});
         },
-        [](FormController &f, const QString &text) { as<ClientFormController>(f).setObservacoes(text); }, "nome",
-        "Informe o nome.", "email", [](FormController &f) { as<ClientFormController>(f).setEmail("bia@"); },
+        [](FormController &f, const QString &text) { as<ClientFormController>(f).setObservacoes(text); },
+        "nome", "Informe o nome.", "email",
+        [](FormController &f) { as<ClientFormController>(f).setEmail("bia@"); },
         [](FormController &f) { as<ClientFormController>(f).setNome("Bia"); },
         [](FormController &f) { as<ClientFormController>(f).setEmail({}); }, "clientes"},
     {"company",
         [](ServiceRegistry &r) -> FormController * {
             return new CompanySettingsController(r.companySettingsState(), LookupEndpoints{});
         },
-        [](FormController &f, const QString &text) { as<CompanySettingsController>(f).edit("nomeFantasia", text); },
+        [](FormController &f, const QString &text) {
+            as<CompanySettingsController>(f).edit("nomeFantasia", text);
+        },
         "razaoSocial", "Informe a razão social.", "email",
         [](FormController &f) { as<CompanySettingsController>(f).edit("email", "oficina@"); },
         [](FormController &f) { as<CompanySettingsController>(f).edit("razaoSocial", "Oficina"); },
         [](FormController &f) { as<CompanySettingsController>(f).edit("email", {}); }, "empresas"},
     {"quote",
-        [](ServiceRegistry &r) -> FormController * { return new QuoteFormController(r.quotesProvider(), 0, {}); },
-        [](FormController &f, const QString &text) { as<QuoteFormController>(f).setPaymentMethod(text); }, "cliente",
-        "Selecione o cliente.", {}, {}, [](FormController &f) { chooseAna(*as<QuoteFormController>(f).clientPicker()); },
+        [](ServiceRegistry &r) -> FormController * {
+            return new QuoteFormController(r.quotesProvider(), 0, {});
+        },
+        [](FormController &f, const QString &text) { as<QuoteFormController>(f).setPaymentMethod(text); },
+        "cliente", "Selecione o cliente.", {}, {},
+        [](FormController &f) { chooseAna(*as<QuoteFormController>(f).clientPicker()); },
         [](FormController &f) {
             auto &quote = as<QuoteFormController>(f);
             quote.beginNewItem();
@@ -90,8 +96,8 @@ const FormCase kForms[] = {
         [](ServiceRegistry &r) -> FormController * {
             return new ReceiptFormController(r.receiptsProvider(), 0, {});
         },
-        [](FormController &f, const QString &text) { as<ReceiptFormController>(f).setNotes(text); }, "cliente",
-        "Selecione o cliente.", "valor", {},
+        [](FormController &f, const QString &text) { as<ReceiptFormController>(f).setNotes(text); },
+        "cliente", "Selecione o cliente.", "valor", {},
         [](FormController &f) { chooseAna(*as<ReceiptFormController>(f).clientPicker()); },
         [](FormController &f) {
             as<ReceiptFormController>(f).setAmountText("10");
@@ -195,8 +201,8 @@ TEST_P(EveryFormTest, APageClosedDuringTheSaveLosesNothing)
     spinUntil([] { return false; }, 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, EveryFormTest, ::testing::ValuesIn(kForms), [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Forms, EveryFormTest, ::testing::ValuesIn(kForms),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // Without a database every form says so, in the same words, instead of failing silently.
 TEST(EveryFormWithoutADatabaseTest, SaysSo)

@@ -46,6 +46,9 @@ Page {
     // The date field whose picker is open.
     property string pickingField
 
+    // A new record was stored (the list it came from shows it).
+    signal created
+
     // Back, Esc and the back button all come here: unsaved edits are not dropped without asking.
     function leave() {
         if (page.controller.dirty)
@@ -112,6 +115,8 @@ Page {
             SnackBarHost.show(text);
         }
         function onSaved() {
+            if (!page.controller.editing)
+                page.created();
             if (page.closesOnSave)
                 page.StackView.view.pop();
         }

@@ -39,7 +39,8 @@ struct ControlledLoader
         const Ask &ask = asked.at(qsizetype(which));
         QList<PickerEntry> page;
         for (int i = 0; i < count; ++i)
-            page.append({ask.offset + i + 1, QStringLiteral("%1 %2").arg(ask.search).arg(ask.offset + i), {}});
+            page.append(
+                {ask.offset + i + 1, QStringLiteral("%1 %2").arg(ask.search).arg(ask.offset + i), {}});
         pending.at(which)->addResult(page);
         pending.at(which)->finish();
     }
@@ -119,7 +120,8 @@ TEST(SearchPickerModelTest, ChoosingKeepsTheEntryAndAFailureIsTold)
 
     // The chosen entry outlives a search that no longer shows it.
     model.setSearch(QStringLiteral("z"));
-    loader.pending.back()->setException(std::make_exception_ptr(FormatException(QStringLiteral("Sem conexão."))));
+    loader.pending.back()->setException(
+        std::make_exception_ptr(FormatException(QStringLiteral("Sem conexão."))));
     loader.pending.back()->finish();
     ASSERT_TRUE(spinUntil([&] { return !model.loading(); }));
     EXPECT_EQ(model.failure(), QStringLiteral("Sem conexão."));

@@ -71,6 +71,9 @@ public:
     // The stored form of a profile (digits only, trimmed texts, NULL for empty...), with alterado_em.
     static ClientesCompanion _companion(const ClientProfile &profile, const QDateTime &now);
 
+    // The database it reads and writes.
+    AppDatabase &database() const { return m_database; }
+
 private:
     static std::optional<ClientChoice> _choiceIn(Connection &connection, qint64 id);
 

@@ -13,6 +13,9 @@ FormPage {
     // The client to edit (ClientsPageController.clientAt), or an empty map for a new client.
     property var client: ({})
 
+    // The client was stored, under this id.
+    signal clientSaved(int clientId)
+
     objectName: "ClientFormPage"
     discardText: "As alterações feitas neste cliente ainda não foram salvas."
     firstField: nomeField
@@ -22,6 +25,7 @@ FormPage {
 
         clients: ServiceRegistry.clientsProvider
         client: page.client
+        onSaved: page.clientSaved(savedId)
     }
 
     FormField {

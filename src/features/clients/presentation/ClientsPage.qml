@@ -15,7 +15,10 @@ Page {
     readonly property bool onTop: StackView.status === StackView.Active
 
     function openForm(client: var) {
-        page.StackView.view.push(formComponent, { client: client });
+        const form = page.StackView.view.push(formComponent, { client: client }) as ClientFormPage;
+        // A new client shows in the list once saved, whatever search or filter was on.
+        if (client.id === undefined)
+            form?.clientSaved.connect(id => controller.reveal(id));
     }
 
     objectName: "ClientsPage"
@@ -30,6 +33,7 @@ Page {
         list: ServiceRegistry.clientsProvider
         filterOptions: ServiceRegistry.clientFilterOptionsProvider
         onMessage: text => SnackBarHost.show(text)
+        onRevealRequested: row => list.positionViewAtIndex(row, ListView.Contain)
     }
 
     Shortcut {
@@ -306,7 +310,8 @@ Page {
                 anchors.fill: parent
                 visible: !controller.clients.loading && !controller.clients.hasError && controller.clients.count === 0
                 iconName: "people_outline"
-                text: "Nenhum cliente encontrado."
+                // Clients the search or the filters hide are not "no client".
+                text: controller.clients.hasRecords ? "Nenhum cliente corresponde à busca ou aos filtros." : "Nenhum cliente cadastrado."
             }
         }
     }

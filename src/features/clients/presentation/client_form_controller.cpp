@@ -238,8 +238,11 @@ QCoro::Task<> ClientFormController::_write()
 {
     if (!m_clients || !m_clients->repository())
         throw NoDatabaseException();
+    QPointer<ClientFormController> self(this);
     auto saving = m_clients->repository()->save(profile());
-    co_await saving;
+    const qint64 id = co_await saving;
+    if (self)
+        m_savedId = id;
 }
 
 QString ClientFormController::_saveFailure(const std::exception_ptr &failure) const

@@ -32,6 +32,8 @@ class ClientFormController : public FormController
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString observacoes READ observacoes WRITE setObservacoes NOTIFY observacoesChanged)
     Q_PROPERTY(AddressFields *address READ address CONSTANT)
+    // The id the last save stored the client under; 0 before a save.
+    Q_PROPERTY(int savedId READ savedId NOTIFY saved)
 
 public:
     explicit ClientFormController(QObject *parent = nullptr);
@@ -58,6 +60,7 @@ public:
     QString observacoes() const { return m_observacoes; }
     void setObservacoes(const QString &value);
     AddressFields *address() const { return m_address; }
+    int savedId() const { return int(m_savedId); }
 
     // The user's edits of the masked fields: the text is masked again (caret at the end), and a
     // complete, valid CNPJ in the document starts its look-up.
@@ -101,6 +104,7 @@ private:
     QVariantMap m_client;
     std::optional<qint64> m_id;
     bool m_active = true;
+    qint64 m_savedId = 0;
 
     QString m_nome, m_documento, m_telefone, m_whatsapp, m_email, m_observacoes;
 };

@@ -22,6 +22,13 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watch()
     return m_repository->watch(search(), status());
 }
 
+std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watchAny()
+{
+    if (!m_repository)
+        throw NoDatabaseException();
+    return RepositorySupport::watchAny(m_repository->database(), QStringLiteral("notas_promissorias"));
+}
+
 void PromissoryNotesList::setSelectedIds(const QVariantList &ids)
 {
     if (ids == m_selectedIds)

@@ -20,3 +20,10 @@ std::unique_ptr<LiveQueryWatch> QuotesList::_watch()
         throw NoDatabaseException();
     return m_repository->watch(search(), status());
 }
+
+std::unique_ptr<LiveQueryWatch> QuotesList::_watchAny()
+{
+    if (!m_repository)
+        throw NoDatabaseException();
+    return RepositorySupport::watchAny(m_repository->database(), QStringLiteral("orcamentos"));
+}

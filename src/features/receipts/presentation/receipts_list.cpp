@@ -19,3 +19,10 @@ std::unique_ptr<LiveQueryWatch> ReceiptsList::_watch()
         throw NoDatabaseException();
     return m_repository->watch(search(), status());
 }
+
+std::unique_ptr<LiveQueryWatch> ReceiptsList::_watchAny()
+{
+    if (!m_repository)
+        throw NoDatabaseException();
+    return RepositorySupport::watchAny(m_repository->database(), QStringLiteral("recibos"));
+}
