@@ -13,6 +13,8 @@ Page {
 
     // Keyboard shortcuts belong to the page on top; the form pushed over this one has its own.
     readonly property bool onTop: StackView.status === StackView.Active
+    // A client to show when the list opens (a recent client chosen on the home screen); 0: none.
+    property int revealClientId: 0
 
     function openForm(client: var) {
         const form = page.StackView.view.push(formComponent, { client: client }) as ClientFormPage;
@@ -22,6 +24,8 @@ Page {
     }
 
     objectName: "ClientsPage"
+
+    Component.onCompleted: if (revealClientId > 0) controller.reveal(revealClientId)
 
     background: Rectangle {
         color: AppTheme.current.windowBackground

@@ -208,6 +208,7 @@ Page {
                         Layout.alignment: Qt.AlignTop
                         clients: controller.recentClients
                         onClientsRequested: page.open("ClientsPage")
+                        onClientRequested: clientId => PageRegistry.open("ClientsPage", { revealClientId: clientId })
                     }
                     AlertsCard {
                         Layout.fillWidth: true
