@@ -87,6 +87,17 @@ protected:
         return out;
     }
 
+    // The texts of the labels inside the shown item named `name`.
+    QStringList cardTextsUnder(const char *name) const
+    {
+        QStringList out;
+        for (QQuickItem *root : shownItems(QString::fromLatin1(name))) {
+            for (QQuickItem *item : root->childItems())
+                out << item->property("text").toString();
+        }
+        return out;
+    }
+
     // The text of the window's snack bar (the last message shown).
     QString snackBarText() const
     {
@@ -243,6 +254,75 @@ TEST_F(QuotesPagesSmokeTest, TheExpiredCardOpensTheFilteredListAndACardOpensItsQ
     ASSERT_TRUE(spinUntil([&] { return !discard->property("visible").toBool(); }));
     EXPECT_EQ(currentPageName(), QStringLiteral("QuoteFormPage"));
     EXPECT_EQ(form->items()->rowCount(), 2);
+}
+
+// An empty list tells whether nothing is stored or the filter hides what is; a quote saved from
+// the list shows in it whatever search was left on; a card's menu opens from the keyboard under
+// its button, and once Esc closed it Ctrl+N and Ctrl+F work.
+TEST_F(QuotesPagesSmokeTest, TheListShowsWhatItHoldsAndAnswersTheKeyboardAfterAMenu)
+{
+    addQuote(QStringLiteral("rascunho"), 10);
+    addQuote(QStringLiteral("enviado"), 10);
+    m_registry->setQuotesStatus(QStringLiteral("vencido"));
+    openList();
+    ASSERT_TRUE(spinUntil([&] { return !shownItems(QStringLiteral("quotesEmpty")).isEmpty(); }));
+    EXPECT_TRUE(cardTextsUnder("quotesEmpty")
+                    .contains(QStringLiteral("Nenhum orçamento corresponde à busca ou ao filtro.")))
+        << cardTextsUnder("quotesEmpty").join(u'|').toStdString();
+
+    // A new quote, written while an old search hides everything, shows at the top of the list.
+    m_registry->setQuotesStatus(QStringLiteral("todos"));
+    m_registry->setQuotesSearch(QStringLiteral("ninguém"));
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(settledOn(QStringLiteral("QuoteFormPage")));
+    auto *form = currentPage()->findChild<QuoteFormController *>();
+    ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Bruno Lima")));
+    form->beginNewItem();
+    form->itemEditor()->setDescription(QStringLiteral("Visita"));
+    form->itemEditor()->setUnitPrice(QStringLiteral("50"));
+    ASSERT_TRUE(form->commitItem());
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settledOn(QStringLiteral("QuotesPage")));
+    EXPECT_EQ(m_registry->quotesSearch(), QString());
+    ASSERT_TRUE(spinUntil([&] { return shownItems(QStringLiteral("quoteCard")).size() == 3; }));
+    EXPECT_EQ(cardTexts("quoteClient").value(0), QStringLiteral("Bruno Lima")) << "the newest first";
+
+    // The menu from the keyboard, under its button; Esc closes it; the shortcuts still answer.
+    QQuickItem *menuButton = shownItems(QStringLiteral("quoteMenuButton")).value(0);
+    ASSERT_NE(menuButton, nullptr);
+    {
+        const QPointF centre
+            = menuButton->mapToScene(QPointF(menuButton->width() / 2, menuButton->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    QQuickItem *entry = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] { return (entry = overlayItems(QStringLiteral("previewEntry")).value(0)) != nullptr; }));
+    const QRectF button = menuButton->mapRectToScene(QRectF(0, 0, menuButton->width(), menuButton->height()));
+    const QRectF first = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+    EXPECT_NEAR(first.top(), button.bottom(), 24) << "the menu starts under its button";
+    EXPECT_LT(std::abs(first.left() - button.left()), 260);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return overlayItems(QStringLiteral("previewEntry")).isEmpty(); }));
+    EXPECT_EQ(currentPageName(), QStringLiteral("QuotesPage")) << "Esc closed the menu, not the screen";
+    EXPECT_NE(window()->activeFocusItem(), nullptr);
+    EXPECT_TRUE(focusIsIn(menuButton)) << "back on the button that opened it";
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(focusIsIn(shownItems(QStringLiteral("quotesSearch")).value(0)));
+    press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(settledOn(QStringLiteral("QuoteFormPage")));
+
+    // Back on the home screen, the keyboard starts from a visible item of it.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(settledOn(QStringLiteral("QuotesPage")));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
+    QQuickItem *focused = window()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->isVisible());
+    EXPECT_TRUE(focusIsIn(currentPage())) << "the focus is on the home screen";
+    EXPECT_EQ(focused->objectName(), QStringLiteral("quickAction_QuoteFormPage")) << "its first quick action";
 }
 
 // A refused save focuses what needs the user: the client choice, then the item button.
