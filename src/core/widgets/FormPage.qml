@@ -241,6 +241,7 @@ Page {
     ScrollView {
         id: scroller
 
+        objectName: "formScroller"
         anchors.fill: parent
         visible: page.showsForm
         contentWidth: availableWidth
