@@ -1,3 +1,4 @@
+#include "core/database/connection.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
@@ -216,4 +217,43 @@ TEST_F(PromissoryNotesPagesSmokeTest, TheFirstDueDateIsPickedWithTheKeyboard)
     EXPECT_EQ(form->firstDueDateText(), QStringLiteral("18/03/2026"));
     EXPECT_EQ(form->firstDueDate(), QDateTime(QDate(2026, 3, 18), QTime(0, 0)));
     EXPECT_TRUE(spinUntil([&] { return dueDate->hasActiveFocus(); })) << "the focus comes back to the field";
+}
+
+// Whatever is typed in "Referente a" and "Observações" comes back as typed when the note opens
+// again, the texts that mark the two apart in storage included.
+TEST_F(PromissoryNotesPagesSmokeTest, TypedTextsComeBackExactlyAsTyped)
+{
+    const std::pair<QString, QString> typed[] = {
+        {QStringLiteral("ver [[OBSERVACOES]] abaixo"), QStringLiteral("Entrega em maio")},
+        {QStringLiteral("[[REFERENTE]]\nlinha dois"), QStringLiteral("[[OBSERVACOES]]\n[[REFERENTE]]")},
+        {QStringLiteral("[[REFERENTE:3]]\nabc"), QStringLiteral("nota com 🙂 e acentuação: ção")},
+        {QStringLiteral("Compra de móveis"), QString()},
+    };
+    for (const auto &[reference, notes] : typed) {
+        SCOPED_TRACE(reference.toStdString());
+        push(QStringLiteral("PromissoryNoteFormPage"));
+        auto *form = controllerOf<PromissoryNoteFormController>(currentPage());
+        ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+        ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Ana Souza")));
+        form->setAmountText(QStringLiteral("100"));
+        // Into the text areas, as the keyboard puts text there.
+        inputOf("referenceField")->setProperty("text", reference);
+        inputOf("notesField")->setProperty("text", notes);
+        EXPECT_EQ(form->reference(), reference);
+        QSignalSpy saved(form, &PromissoryNoteFormController::saved);
+        press(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(saved.count() == 1 || saved.wait(5000));
+        ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
+
+        const qint64 id = awaitFuture(database().run([](Connection &c) {
+            return qint64(c.db().execAndGet("SELECT MAX(id) FROM notas_promissorias").getInt64());
+        }));
+        push(QStringLiteral("PromissoryNoteFormPage"), {{QStringLiteral("noteId"), id}});
+        auto *reopened = controllerOf<PromissoryNoteFormController>(currentPage());
+        ASSERT_TRUE(spinUntil([&] { return !reopened->loading(); }));
+        EXPECT_EQ(inputOf("referenceField")->property("text").toString(), reference);
+        EXPECT_EQ(inputOf("notesField")->property("text").toString(), notes);
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
+    }
 }

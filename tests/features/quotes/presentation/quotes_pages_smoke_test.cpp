@@ -1,3 +1,4 @@
+#include "core/database/connection.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "features/quotes/data/quotes_repository.h"
 #include "features/quotes/presentation/quote_form_controller.h"
@@ -323,6 +324,59 @@ TEST_F(QuotesPagesSmokeTest, TheListShowsWhatItHoldsAndAnswersTheKeyboardAfterAM
     EXPECT_TRUE(focused->isVisible());
     EXPECT_TRUE(focusIsIn(currentPage())) << "the focus is on the home screen";
     EXPECT_EQ(focused->objectName(), QStringLiteral("quickAction_QuoteFormPage")) << "its first quick action";
+}
+
+// Among 100 000 clients, the picker finds one by the name typed without accents and by the CPF
+// typed with its mask, and tells apart two of the same name by their document and city.
+TEST_F(QuotesPagesSmokeTest, ThePickerFindsAClientAmongAHundredThousand)
+{
+    awaitFuture(database().run([](Connection &c) {
+        c.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO clientes (nome, documento, cidade, uf) SELECT 'Cliente ' || i, printf('%011d', i), "
+            "'Cidade ' || (i % 300), 'SP' FROM n"));
+        c.execute(QStringLiteral("INSERT INTO clientes (nome, documento, cidade, uf) VALUES "
+                                 "('João da Conceição', '52998224725', 'São José', 'SC'), "
+                                 "('João da Conceição', '11144477735', 'Recife', 'PE')"));
+    }));
+    showHome();
+    push(QStringLiteral("QuoteFormPage"));
+    auto *form = currentPage()->findChild<QuoteFormController *>();
+    ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    QQuickItem *clientField = shownItems(QStringLiteral("clientField")).value(0);
+    ASSERT_TRUE(spinUntil([&] { return focusIsIn(clientField); }));
+
+    const auto details = [&] {
+        QStringList out;
+        for (int row = 0; row < form->clientPicker()->rowCount(); ++row)
+            out << form->clientPicker()->entryAt(row).detail;
+        return out;
+    };
+    type(QStringLiteral("joao da conc"));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return form->clientPicker()->search() == QStringLiteral("joao da conc")
+                && !form->clientPicker()->loading();
+        },
+        2000));
+    EXPECT_EQ(details(), (QStringList{"529.982.247-25 • São José/SC", "111.444.777-35 • Recife/PE"}))
+        << "two of the same name, told apart";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return itemsNamed(QStringLiteral("pickerList"), nullptr, true).isEmpty(); }));
+
+    press(Qt::Key_Return); // the picker opens again, from its field
+    type(QStringLiteral("529.982.247-25"));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return form->clientPicker()->search() == QStringLiteral("529.982.247-25")
+                && !form->clientPicker()->loading();
+        },
+        2000));
+    ASSERT_EQ(form->clientPicker()->rowCount(), 1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("João da Conceição"));
+    EXPECT_EQ(form->clientPicker()->chosenDetail(), QStringLiteral("529.982.247-25 • São José/SC"));
+    EXPECT_EQ(currentPageName(), QStringLiteral("QuoteFormPage")) << "Esc closed the list, not the form";
 }
 
 // A refused save focuses what needs the user: the client choice, then the item button.

@@ -223,7 +223,8 @@ TEST_F(ReceiptsPagesSmokeTest, TheSnackBarKeepsClearOfTheFocusAndTheSaveButton)
     press(Qt::Key_Return);
     QQuickItem *bar = nullptr;
     ASSERT_TRUE(spinUntil([&] { return (bar = one("snackBarBody")) != nullptr && bar->opacity() > 0.9; }));
-    const auto sceneBox = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    const auto sceneBox
+        = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
     EXPECT_FALSE(sceneBox(bar).intersects(sceneBox(save))) << "the save button stays in view";
     EXPECT_FALSE(sceneBox(bar).intersects(sceneBox(window()->activeFocusItem())));
 
