@@ -33,8 +33,8 @@ const char *const kFirstNames[] = {"Ana", "Bruno", "Carla", "Diego", "Elaine", "
     "Isabela", "João", "Karina", "Lucas", "Marina", "Nelson", "Otávio", "Patrícia", "Rafael", "Sônia"};
 const char *const kLastNames[] = {"Almeida", "Barbosa", "Cardoso", "Dias", "Esteves", "Ferreira", "Gomes",
     "Lima", "Moraes", "Nogueira", "Oliveira", "Pereira", "Ribeiro", "Santos", "Teixeira", "Silva"};
-const char *const kCities[] = {"São Paulo", "Campinas", "Santos", "Rio de Janeiro", "Niterói", "Belo Horizonte",
-    "Curitiba", "Recife", "Salvador", "Porto Alegre", "Fortaleza", "São José"};
+const char *const kCities[] = {"São Paulo", "Campinas", "Santos", "Rio de Janeiro", "Niterói",
+    "Belo Horizonte", "Curitiba", "Recife", "Salvador", "Porto Alegre", "Fortaleza", "São José"};
 
 // One database of 100 000 clients for the whole run, and the picker over it.
 struct Fixture
@@ -56,8 +56,8 @@ struct Fixture
                 "INSERT INTO clientes (nome, documento, cidade, uf, ativo, criado_em, alterado_em) "
                 "VALUES (?, ?, ?, 'SP', ?, 0, 0)");
             for (int i = 0; i < kClients; ++i) {
-                const std::string name = std::string(kFirstNames[i % 18]) + " " + kLastNames[(i / 18) % 16] + " "
-                    + std::to_string(i);
+                const std::string name = std::string(kFirstNames[i % 18]) + " " + kLastNames[(i / 18) % 16]
+                    + " " + std::to_string(i);
                 char document[16];
                 std::snprintf(document, sizeof document, "%011d", 10000000 + i);
                 insert.bind(1, name);
@@ -105,13 +105,21 @@ void keystroke(benchmark::State &state, const QString &search)
 } // namespace
 
 BENCHMARK_CAPTURE(keystroke, first_page, QString())->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(keystroke, name_common, QStringLiteral("silva"))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke, name_common, QStringLiteral("silva"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(keystroke, name_accent_free, QStringLiteral("joao lima 9"))
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(keystroke, masked_cpf, QStringLiteral("100.012.34"))->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(keystroke, city, QStringLiteral("sao jose"))->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(keystroke, nothing_matches, QStringLiteral("zzzz"))->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke, masked_cpf, QStringLiteral("100.012.34"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke, city, QStringLiteral("sao jose"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(keystroke, nothing_matches, QStringLiteral("zzzz"))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

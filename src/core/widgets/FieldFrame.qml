@@ -19,7 +19,9 @@ ColumnLayout {
     property string hint
     // The control that takes the focus; a derived field sets it.
     property Item input
-    // The control and anything beside it go between the label and the messages.
+    // The control goes between the label and the messages. It keeps its size: Qt 6.4 does not lay
+    // out again a nested layout whose content, given from outside through this alias, grows later
+    // (a list of cards goes beside the field, not in it).
     default property alias content: slot.data
     readonly property bool hasError: errorText.length > 0
 

@@ -21,14 +21,9 @@ TEST(SearchFoldingTest, TheLatinFoldingOnTheBytesMatchesTheFullRule)
         const char *text;
         const char *folded; // nullptr: not folded on the bytes
     } cases[] = {
-        {"João da Conceição", "joao da conceicao"},
-        {"ÁLVARO ÑANDÚ Ü", "alvaro nandu u"},
-        {"São José", "sao jose"},
-        {"Straße Æ Ø", "stra\xC3\x9F\x65 \xC3\xA6 \xC3\xB8"},
-        {"ª", nullptr},
-        {"Łukasz", nullptr},
-        {"emoji 🙂", nullptr},
-        {"\xC3", nullptr}, // cut in the middle of a letter
+        {"João da Conceição", "joao da conceicao"}, {"ÁLVARO ÑANDÚ Ü", "alvaro nandu u"},
+        {"São José", "sao jose"}, {"Straße Æ Ø", "stra\xC3\x9F\x65 \xC3\xA6 \xC3\xB8"}, {"ª", nullptr},
+        {"Łukasz", nullptr}, {"emoji 🙂", nullptr}, {"\xC3", nullptr}, // cut in the middle of a letter
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

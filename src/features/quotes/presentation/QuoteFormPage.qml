@@ -63,18 +63,19 @@ FormPage {
         searchPlaceholder: "Buscar por nome, CPF/CNPJ ou cidade"
         emptyText: "Nenhum cliente ativo encontrado."
         errorText: form.errors.cliente ?? ""
+    }
 
-        // No client can be chosen yet: the quote needs one first.
-        Label {
-            objectName: "noClientsHint"
-            Layout.fillWidth: true
-            Layout.topMargin: 4
-            visible: form.noClients
-            text: "Cadastre um cliente ativo antes de criar o orçamento."
-            wrapMode: Text.Wrap
-            font.pixelSize: 13
-            color: AppTheme.current.error
-        }
+    // No client can be chosen yet: the quote needs one first.
+    Label {
+        objectName: "noClientsHint"
+        Layout.columnSpan: page.columns
+        Layout.fillWidth: true
+        Layout.topMargin: -12
+        visible: form.noClients
+        text: "Cadastre um cliente ativo antes de criar o orçamento."
+        wrapMode: Text.Wrap
+        font.pixelSize: 13
+        color: AppTheme.current.error
     }
 
     DateField {
@@ -112,8 +113,8 @@ FormPage {
         onChosen: index => form.statusIndex = index
     }
 
-    // The items: a heading with "Adicionar item", then one card each, closer to one another than
-    // the fields are. A save refused for want of items comes back to the button.
+    // The items: a heading with "Adicionar item", then one card each. A save refused for want of
+    // items comes back to the button.
     FieldFrame {
         id: itemsField
 
@@ -169,34 +170,36 @@ FormPage {
                 }
             }
         }
+    }
 
-        Label {
-            objectName: "noItemsHint"
-            Layout.fillWidth: true
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
-            visible: form.items.count === 0
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "Adicione pelo menos um produto ou serviço."
-            color: AppTheme.current.onSurfaceVariant
-        }
+    Label {
+        objectName: "noItemsHint"
+        Layout.columnSpan: page.columns
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+        Layout.bottomMargin: 8
+        visible: form.items.count === 0
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: "Adicione pelo menos um produto ou serviço."
+        color: AppTheme.current.onSurfaceVariant
+    }
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            visible: form.items.count > 0
-            spacing: 8
+    // The cards, closer to one another than the fields are.
+    ColumnLayout {
+        Layout.columnSpan: page.columns
+        Layout.fillWidth: true
+        spacing: 8
 
-            Repeater {
-                model: form.items
+        Repeater {
+            model: form.items
 
-                QuoteItemCard {
-                    Layout.fillWidth: true
-                    count: form.items.count
-                    onEditRequested: row => page.openItem(row)
-                    onMoveRequested: (from, to) => form.moveItem(from, to)
-                    onRemoveRequested: row => form.removeItem(row)
-                }
+            QuoteItemCard {
+                Layout.fillWidth: true
+                count: form.items.count
+                onEditRequested: row => page.openItem(row)
+                onMoveRequested: (from, to) => form.moveItem(from, to)
+                onRemoveRequested: row => form.removeItem(row)
             }
         }
     }

@@ -167,6 +167,14 @@ TEST_F(QuotesPagesSmokeTest, AQuoteWrittenInTheFormAppearsInTheListAndPreviews)
     // 2,5 x 1234,56 = 3086,40; plus 80,00.
     EXPECT_EQ(cardTexts("totalLabel"), QStringList{QStringLiteral("R$\u00a03.166,40")});
     EXPECT_TRUE(focusIsIn(addItem)) << "back where the dialog was opened from";
+    // The cards lie one under the other, full width, and the fields after them below the last.
+    const QList<QQuickItem *> cards = shownItems(QStringLiteral("quoteItemCard"));
+    ASSERT_EQ(cards.size(), 2);
+    const auto box
+        = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    EXPECT_GE(box(cards.at(1)).top(), box(cards.at(0)).bottom());
+    EXPECT_GT(box(cards.at(0)).width(), 300);
+    EXPECT_GE(box(shownItems(QStringLiteral("discountField")).value(0)).top(), box(cards.at(1)).bottom());
 
     press(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(settledOn(QStringLiteral("QuotesPage"))) << snackBarText().toStdString();
