@@ -15,6 +15,10 @@ velmora_add_test(dashboard_controller_test
   SOURCES features/dashboard/presentation/dashboard_controller_test.cpp
   LIBRARIES velmora_app
   LABELS unit)
+velmora_add_test(forms_test
+  SOURCES app/forms_test.cpp
+  LIBRARIES velmora_app
+  LABELS unit)
 velmora_add_test(clients_controllers_test
   SOURCES
     features/clients/presentation/client_form_controller_test.cpp
@@ -56,6 +60,10 @@ velmora_add_test(shared_frames_smoke_test
   SOURCES core/widgets/shared_frames_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin
   LABELS qml)
+velmora_add_test(form_state_test
+  SOURCES core/state/address_fields_test.cpp core/state/search_picker_model_test.cpp
+  LIBRARIES velmora_widgets velmora_test_loopback_http
+  LABELS unit)
 velmora_add_test(live_list_model_test
   SOURCES core/state/live_list_model_test.cpp
   LIBRARIES velmora_app

@@ -18,3 +18,7 @@ velmora_add_test(database_live_query_test
   SOURCES core/database/numbering_and_live_queries_test.cpp
   LIBRARIES velmora_core
   LABELS unit)
+velmora_add_test(search_folding_test
+  SOURCES core/database/search_folding_test.cpp
+  LIBRARIES velmora_core
+  LABELS unit)

@@ -1,14 +1,14 @@
 # Tests of the pure rules: formats and masks (velmora_core), each feature's domain rules.
 velmora_add_test(brazilian_document_validator_test
-  SOURCES features/company/domain/brazilian_document_validator_test.cpp
-  LIBRARIES velmora_company LABELS unit)
+  SOURCES core/input/brazilian_document_validator_test.cpp
+  LIBRARIES velmora_core LABELS unit)
 velmora_add_test(brazilian_masks_test
   SOURCES core/input/brazilian_masks_test.cpp
   # The script engine checks that the input mask object is usable from QML.
   LIBRARIES velmora_core Qt6::Qml LABELS unit)
 velmora_add_test(amount_in_words_test
-  SOURCES features/receipts/domain/amount_in_words_test.cpp
-  LIBRARIES velmora_receipts LABELS unit)
+  SOURCES core/format/amount_in_words_test.cpp
+  LIBRARIES velmora_core LABELS unit)
 velmora_add_test(quote_draft_test
   SOURCES features/quotes/domain/quote_draft_test.cpp
   LIBRARIES velmora_quotes LABELS unit)

@@ -26,6 +26,8 @@ ApplicationWindow {
     title: "Velmora"
     color: AppTheme.current.windowBackground
     font.family: "Roboto"
+    // Every button reads as written ("Salvar", "Tentar novamente"), not in the style's capitals.
+    font.capitalization: Font.MixedCase
 
     Material.theme: darkMode ? Material.Dark : Material.Light
     Material.primary: AppTheme.current.primary
@@ -148,6 +150,8 @@ ApplicationWindow {
 
     SnackBar {
         id: snackBar
+
+        page: navigator.currentItem
     }
 
     Component {

@@ -80,7 +80,7 @@ ServiceRegistry::~ServiceRegistry()
 AppDatabase &ServiceRegistry::appDatabaseProvider() const
 {
     if (!m_database)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return *m_database;
 }
 

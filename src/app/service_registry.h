@@ -48,15 +48,13 @@ class ServiceRegistry : public QObject
     // Null when the registry has no database.
     Q_PROPERTY(AppDatabase *appDatabaseProvider READ appDatabase CONSTANT)
 
+    // Screens reach the list states below; the filter entries are QML properties only where a
+    // screen or the home screen writes them by name (the home screen's cards and alerts). The
+    // others are C++ accessors of the same state.
     Q_PROPERTY(ClientsList *clientsProvider READ clientsProvider CONSTANT)
     Q_PROPERTY(ClientFilterOptions *clientFilterOptionsProvider READ clientFilterOptionsProvider CONSTANT)
     Q_PROPERTY(
-        QString clientsSearchProvider READ clientsSearch WRITE setClientsSearch NOTIFY clientsFilterChanged)
-    Q_PROPERTY(
         QVariant clientsActiveProvider READ clientsActive WRITE setClientsActive NOTIFY clientsFilterChanged)
-    Q_PROPERTY(QVariant clientsCityProvider READ clientsCity WRITE setClientsCity NOTIFY clientsFilterChanged)
-    Q_PROPERTY(
-        QVariant clientsStateProvider READ clientsState WRITE setClientsState NOTIFY clientsFilterChanged)
 
     Q_PROPERTY(QuotesList *quotesProvider READ quotesProvider CONSTANT)
     Q_PROPERTY(
@@ -67,8 +65,6 @@ class ServiceRegistry : public QObject
     Q_PROPERTY(QuotePdfService *quotePdfServiceProvider READ quotePdfService CONSTANT)
 
     Q_PROPERTY(ReceiptsList *receiptsProvider READ receiptsProvider CONSTANT)
-    Q_PROPERTY(QString receiptsSearchProvider READ receiptsSearch WRITE setReceiptsSearch NOTIFY
-            receiptsFilterChanged)
     Q_PROPERTY(QString receiptsStatusProvider READ receiptsStatus WRITE setReceiptsStatus NOTIFY
             receiptsFilterChanged)
     // Null when the registry has no database.

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -13,6 +14,28 @@
 namespace VelmoraApplication {
 
 namespace {
+
+// Texts of Qt's own file dialog (drawn by Qt Quick where the desktop offers no native one) that
+// Qt's Brazilian Portuguese catalogue lacks. Installed before Qt's catalogues, it is asked last:
+// only what they leave untranslated comes from here.
+class DialogTexts : public QTranslator
+{
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        if (qstrcmp(context, "FileDialog") != 0 && qstrcmp(context, "FolderDialog") != 0)
+            return {};
+        static const QHash<QByteArray, QString> texts{
+            {"File name", QStringLiteral("Nome do arquivo")},
+            {"Filter", QStringLiteral("Filtro")},
+        };
+        return texts.value(QByteArray(source));
+    }
+};
 
 void loadTranslation(QGuiApplication &app, const QString &name)
 {
@@ -50,6 +73,7 @@ void configure(QGuiApplication &app)
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    app.installTranslator(new DialogTexts(&app));
     loadTranslation(app, QStringLiteral("qtbase"));
     loadTranslation(app, QStringLiteral("qtdeclarative"));
 

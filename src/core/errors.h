@@ -45,6 +45,15 @@ public:
     using AppError::AppError;
 };
 
+// What a screen, service or repository reports when asked before the database was supplied.
+class NoDatabaseException : public StateException
+{
+public:
+    NoDatabaseException()
+        : StateException(QStringLiteral("O banco ainda não foi inicializado."))
+    { }
+};
+
 // The text for the user of a failure caught as `failure`: an AppError's own message (a refused
 // value by its rule alone), since it is already written for the user; otherwise "`context`: " and
 // the failure's own text (SQLite's, say: not written for the user, but what support needs), or

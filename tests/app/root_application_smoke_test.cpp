@@ -180,3 +180,20 @@ TEST_F(DeferredStartTest, TheSplashWaitsForTheServicesAndNeverReadsTheRegistryBe
     EXPECT_TRUE(itemsNamed(QStringLiteral("_StartupSplash")).isEmpty());
     EXPECT_EQ(depth(), 1);
 }
+
+// Qt's own texts are Portuguese too (its file dialog where the desktop has no native one), and
+// every button reads as written, not in the style's capitals.
+TEST_F(RootApplicationTest, QtsOwnTextsArePortugueseAndButtonsKeepTheirCase)
+{
+    EXPECT_EQ(QCoreApplication::translate("FileDialog", "Filter"), QStringLiteral("Filtro"));
+    EXPECT_EQ(QCoreApplication::translate("FileDialog", "File name"), QStringLiteral("Nome do arquivo"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"))
+        << "Qt's own catalogue is loaded as well";
+
+    ASSERT_TRUE(spinUntil([&] { return currentPageName() == QStringLiteral("DashboardPage"); }, 400));
+    QQuickItem *seeAll = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] { return (seeAll = itemsNamed(QStringLiteral("seeAllClients")).value(0)) != nullptr; }));
+    EXPECT_EQ(seeAll->property("text").toString(), QStringLiteral("Ver todos"));
+    EXPECT_EQ(seeAll->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+}

@@ -1,7 +1,9 @@
+#include "features/clients/presentation/client_form_controller.h"
 #include "features/company/data/company_settings_repository.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
+#include "support/picker.h"
 #include "support/screen_capture_fixture.h"
 
 #include <QTest>
@@ -68,10 +70,11 @@ TEST_F(ScreensCapture, Screens)
         home();
 
         push(QStringLiteral("PromissoryNoteFormPage"));
-        auto *form = currentPage()->property("controller").value<PromissoryNoteFormController *>();
+        auto *form = currentPage()->findChild<PromissoryNoteFormController *>();
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
-        form->setClientIndex(1);
+        pickerTitles(*form->clientPicker(), {});
+        form->clientPicker()->choose(1);
         form->setAmountText(QStringLiteral("1.500"));
         form->setInstallmentCountText(QStringLiteral("7"));
         form->setReference(QStringLiteral("Reforma da cozinha"));
@@ -81,12 +84,30 @@ TEST_F(ScreensCapture, Screens)
         }
         home();
 
-        // A new receipt as it opens: the focus on its first field.
+        // A new receipt as it opens: the focus on its first field; then its client picker open on
+        // a search.
         push(QStringLiteral("ReceiptFormPage"));
         spinUntil([] { return false; }, 60);
         for (const int width : {1280, 600}) {
             settle(width, 900);
             shoot(QStringLiteral("receipt-form-%1-").arg(width) + theme);
+        }
+        QMetaObject::invokeMethod(itemsNamed(QStringLiteral("clientField"), nullptr, true).value(0),
+            "openPicker", Q_ARG(QString, QStringLiteral("a")));
+        spinUntil([] { return false; }, 40);
+        shoot(QStringLiteral("receipt-picker-600-") + theme);
+        home();
+
+        // A new client refused for want of a name, with a wrong e-mail: the messages under the fields.
+        push(QStringLiteral("ClientFormPage"));
+        spinUntil([] { return false; }, 40);
+        if (auto *client = currentPage()->findChild<ClientFormController *>()) {
+            client->setEmail(QStringLiteral("ana@"));
+            client->save();
+        }
+        for (const int width : {1280, 600}) {
+            settle(width, 900);
+            shoot(QStringLiteral("client-form-%1-").arg(width) + theme);
         }
         home();
 

@@ -25,20 +25,11 @@ void foldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
     }
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
     const int size = sqlite3_value_bytes(arguments[0]);
-    // Most stored texts are plain ASCII: lower-casing the bytes gives the same as the full rule,
-    // without decoding, so a search over many rows stays cheap.
-    std::string ascii(bytes, size_t(size));
-    bool plain = true;
-    for (char &c : ascii) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            plain = false;
-            break;
-        }
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
-    if (plain) {
-        sqlite3_result_text(context, ascii.data(), size, SQLITE_TRANSIENT);
+    // Stored texts are almost always ASCII and Portuguese letters: folded on the bytes, without
+    // decoding, so a search over many rows stays cheap.
+    thread_local std::string latin;
+    if (SearchFolding::foldLatin(bytes, size_t(size), latin)) {
+        sqlite3_result_text(context, latin.data(), int(latin.size()), SQLITE_TRANSIENT);
         return;
     }
     const QByteArray folded = SearchFolding::fold(QString::fromUtf8(bytes, size)).toUtf8();
@@ -46,6 +37,41 @@ void foldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
 }
 
 } // namespace
+
+bool SearchFolding::foldLatin(const char *bytes, size_t size, std::string &out)
+{
+    // U+00C0 to U+00FF folded: the letter without its accent in lower case, or the letter itself
+    // in lower case where it has no accent to drop (æ, ø, ð, þ, ß), as fold() gives them.
+    static const char *const latin[64] = {"a", "a", "a", "a", "a", "a", "\xC3\xA6", "c", "e", "e", "e", "e",
+        "i", "i", "i", "i", "\xC3\xB0", "n", "o", "o", "o", "o", "o", "\xC3\x97", "\xC3\xB8", "u", "u", "u",
+        "u", "y", "\xC3\xBE", "\xC3\x9F", "a", "a", "a", "a", "a", "a", "\xC3\xA6", "c", "e", "e", "e", "e",
+        "i", "i", "i", "i", "\xC3\xB0", "n", "o", "o", "o", "o", "o", "\xC3\xB7", "\xC3\xB8", "u", "u", "u",
+        "u", "y", "\xC3\xBE", "y"};
+    out.clear();
+    out.reserve(size);
+    for (size_t i = 0; i < size; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x80) {
+            out += char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < size) {
+            const auto next = static_cast<unsigned char>(bytes[i + 1]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            ++i;
+            if (c == 0xC3)
+                out += latin[next - 0x80];
+            else if (next == 0xAA || next == 0xBA || next == 0xB5 || next >= 0xB2)
+                return false; // ª, º, µ, superscripts and fractions fold to other letters
+            else {
+                out += char(c);
+                out += char(next);
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
 
 void SearchFolding::registerFunction(sqlite3 *handle)
 {

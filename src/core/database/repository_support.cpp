@@ -1,5 +1,6 @@
 #include "core/database/repository_support.h"
 
+#include "core/database/live_query.h"
 #include "core/database/search_folding.h"
 #include "core/errors.h"
 #include "core/input/brazilian_masks.h"
@@ -122,6 +123,22 @@ QString RepositorySupport::searchCondition(const QString &search, const QStringL
         }
     }
     return QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+std::unique_ptr<LiveQueryWatch> RepositorySupport::watchAny(AppDatabase &database, const QString &table)
+{
+    const QString sql
+        = QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE excluido_em IS NULL)").arg(table);
+    return database.watch<bool>(sql, {}, {table}, [sql](Connection &connection) {
+        bool any = false;
+        connection.query(sql, {}, [&](SQLite::Statement &row) { any = row.getColumn(0).getInt() != 0; });
+        return any;
+    });
+}
+
+QString RepositorySupport::nameOrder(const QString &column)
+{
+    return QStringLiteral("%1(%2), %2").arg(QLatin1String(SearchFolding::sqlFunction), column);
 }
 
 void RepositorySupport::requireDate(const QDateTime &date, const QString &field)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "core/database/live_query.h"
 #include "core/errors.h"
 
 #include <QDateTime>
@@ -59,6 +61,15 @@ public:
 
     // Refuses a date that is not set (it would be stored as 1970-01-01) with a ValidationException
     // naming the field, before anything is written.
+    // The ORDER BY terms that sort a name column as a Portuguese reader expects: without regard to
+    // case or accents ("Thiago da Silva" before "Thiago Souza", "Álvaro" among the A's), and the
+    // exact text after that so the order is always the same.
+    static QString nameOrder(const QString &column);
+
+    // Live: whether `table` holds any record that is not deleted, whatever a list's filters (an
+    // empty list then says "nothing matches" rather than "nothing stored").
+    static std::unique_ptr<LiveQueryWatch> watchAny(AppDatabase &database, const QString &table);
+
     static void requireDate(const QDateTime &date, const QString &field);
 
     // The first day of the month of `now`, at 00:00 local time.

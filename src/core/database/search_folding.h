@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <string>
 
 struct sqlite3;
 
@@ -24,6 +25,11 @@ inline QString fold(const QString &text)
     }
     return out.toLower();
 }
+
+// fold() of UTF-8 text made of ASCII and the Latin-1 letters (U+0080 to U+00FF, which hold every
+// accented letter of Portuguese), computed on the bytes; false, with `out` unspecified, for any
+// other text, which then needs fold(). Searches run it on every row, so it avoids decoding.
+bool foldLatin(const char *bytes, size_t size, std::string &out);
 
 // Registers velmora_fold on a connection; deterministic, so SQLite may use it anywhere.
 // Throws std::runtime_error when SQLite refuses it.

@@ -1,6 +1,9 @@
 #include "core/format/formats.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -103,4 +106,39 @@ qint64 Formats::toUnixSeconds(const QDateTime &dateTime)
 {
     // Truncates toward zero, as whole-second columns have always been written.
     return dateTime.toMSecsSinceEpoch() / 1000;
+}
+
+std::optional<double> Formats::parseNumber(const QString &text)
+{
+    // Optional sign, digits, optional fraction; blanks around are ignored.
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    QString plain = text;
+    plain.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
+    plain = plain.trimmed();
+    if (!number.match(plain).hasMatch())
+        return std::nullopt;
+    // A digit string too long for a double reads as infinity (ok is false then), as a number still.
+    bool ok = false;
+    const double value = QLocale::c().toDouble(plain, &ok);
+    if (!ok && !std::isinf(value))
+        return std::nullopt;
+    return value;
+}
+
+qint64 Formats::parseMoney(const QString &text)
+{
+    return roundHalfAway(parseNumber(text).value_or(0.0) * 100.0);
+}
+
+qint64 Formats::roundHalfAway(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    const double rounded = std::round(value); // halves away from zero
+    // 2^63 is exactly representable; anything at or beyond it does not fit.
+    if (rounded >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (rounded < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(rounded);
 }

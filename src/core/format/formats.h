@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <optional>
 
 // How money, dates and document numbers are written on screens, PDFs and file names.
 // Every text is pt_BR whatever the process's default locale is.
@@ -36,6 +37,15 @@ public:
     static QString promissoryNoteFileName(qint64 number);
     // A quote shared straight from the quotes list is not padded: "orcamento-27.pdf".
     static QString quoteShareFileName(qint64 number);
+
+    // A typed number in Brazilian notation: every "." separates thousands and is dropped, "," is the
+    // decimal comma, blanks around are ignored ("1.234,56" is 1234.56, "1234.56" is 123456).
+    // Nothing when the text does not read as a number ("abc", "", "1e5").
+    static std::optional<double> parseNumber(const QString &text);
+    // A typed amount in centavos, halves away from zero ("0,125" is 13); 0 when it is not a number.
+    static qint64 parseMoney(const QString &text);
+    // Rounds to the nearest integer, halves away from zero; values beyond qint64 saturate, NaN gives 0.
+    static qint64 roundHalfAway(double value);
 
     // Date-time columns hold whole Unix seconds; reading gives local time, writing drops the fraction.
     static QDateTime fromUnixSeconds(qint64 seconds);

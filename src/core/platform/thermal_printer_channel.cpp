@@ -23,6 +23,15 @@ FormatException _unreachable(const QString &identifier)
             .arg(identifier));
 }
 
+// A network printer is not paired: it is reached through the network the computer is on.
+FormatException _unreachableOnTheNetwork(const QString &identifier)
+{
+    return FormatException(
+        QStringLiteral("Não foi possível conectar à impressora de rede (%1). Verifique se ela está ligada e "
+                       "na mesma rede que o computador, e se o endereço está correto.")
+            .arg(identifier));
+}
+
 FormatException _notReceived(const QString &identifier)
 {
     return FormatException(
@@ -131,11 +140,11 @@ void ThermalPrinterChannel::_printToNetwork(const QString &identifier, const QBy
 {
     const QUrl url(identifier, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || url.scheme().compare(tcpScheme, Qt::CaseInsensitive) != 0)
-        throw _unreachable(identifier);
+        throw _unreachableOnTheNetwork(identifier);
     QTcpSocket socket;
     socket.connectToHost(url.host(), quint16(url.port(defaultNetworkPort)));
     if (!socket.waitForConnected(connectTimeoutMs))
-        throw _unreachable(identifier);
+        throw _unreachableOnTheNetwork(identifier);
     if (socket.write(bytes) != bytes.size() || !_drain(socket))
         throw _notReceived(identifier);
     // A raw network printer prints what it received once the connection ends.

@@ -35,6 +35,12 @@ void DocumentListController::setFilterIndex(int index)
         m_followed->setStatus(m_filterKeys.at(index));
 }
 
+void DocumentListController::showAll()
+{
+    setSearchText(QString());
+    setFilterIndex(0);
+}
+
 void DocumentListController::refresh()
 {
     if (m_followed)

@@ -47,6 +47,8 @@ public:
 
     // Discards the list and runs its query again (pull to refresh).
     Q_INVOKABLE void refresh();
+    // A document was just written from this screen: no earlier search or chip hides it.
+    Q_INVOKABLE void showAll();
 
 signals:
     void filtersChanged();

@@ -6,11 +6,20 @@ LiveListModel::LiveListModel(QObject *parent)
     m_live.setSource([this] { return _watch(); });
     connect(&m_live, &LiveWatch::stateChanged, this, &LiveListModel::stateChanged);
     connect(&m_live, &LiveWatch::delivered, this, &LiveListModel::_onDelivered);
+    m_any.setSource([this] { return _watchAny(); });
+    connect(&m_any, &LiveWatch::delivered, this, &LiveListModel::hasRecordsChanged);
 }
 
 void LiveListModel::start()
 {
     m_live.start();
+    m_any.start();
+}
+
+bool LiveListModel::hasRecords() const
+{
+    // Before its answer, the list's own rows tell.
+    return m_any.hasValue() ? m_any.watch().value<bool>() : rowCount() > 0;
 }
 
 void LiveListModel::refresh()
@@ -40,7 +49,10 @@ void LiveListModel::_onDelivered()
         _rows().take(*this, m_live.watch());
     else
         _rows().clear(*this);
-    if (rowCount() != before)
+    if (rowCount() != before) {
         emit countChanged();
+        if (!m_any.hasValue())
+            emit hasRecordsChanged();
+    }
     emit delivered();
 }

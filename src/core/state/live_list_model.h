@@ -38,6 +38,9 @@ class LiveListModel : public QAbstractListModel
     Q_PROPERTY(bool hasError READ hasError NOTIFY stateChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY stateChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Some record exists, whatever the filters: an empty list under a search or a chip then says
+    // that nothing matches, not that nothing is stored.
+    Q_PROPERTY(bool hasRecords READ hasRecords NOTIFY hasRecordsChanged)
 
 public:
     explicit LiveListModel(QObject *parent = nullptr);
@@ -48,6 +51,7 @@ public:
     // Discards the current result and runs the query again.
     Q_INVOKABLE void refresh();
 
+    bool hasRecords() const;
     bool loading() const { return m_live.loading(); }
     bool hasError() const { return m_live.hasError(); }
     QString errorMessage() const { return m_live.errorMessage(); }
@@ -63,10 +67,14 @@ signals:
     void delivered();
     // One of the feature's filters changed.
     void filtersChanged();
+    void hasRecordsChanged();
 
 protected:
     // The feature's query for the current filters; may throw (no database).
     virtual std::unique_ptr<LiveQueryWatch> _watch() = 0;
+    // The feature's live query of whether its table holds any record (RepositorySupport::watchAny);
+    // may throw (no database).
+    virtual std::unique_ptr<LiveQueryWatch> _watchAny() = 0;
     virtual LiveRowsBase &_rows() = 0;
     virtual const LiveRowsBase &_rows() const = 0;
 
@@ -85,6 +93,7 @@ private:
     void _onDelivered();
 
     LiveWatch m_live;
+    LiveWatch m_any;
 };
 
 // A live list filtered by a search text and a status key ("todos" for every row): the shape the

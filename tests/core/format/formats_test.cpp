@@ -126,4 +126,28 @@ TEST(UnixSeconds, LocalTimeInWholeSecondsOut)
     EXPECT_EQ(Formats::fromUnixSeconds(Formats::toUnixSeconds(local)), local.addMSecs(-500));
 }
 
+TEST(TypedNumbers, DotsAreThousandsAndTheCommaIsDecimal)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<double> number;
+        qint64 cents;
+    } cases[] = {{"1.234,56", 1234.56, 123456}, {"12,5", 12.5, 1250}, {"1234.56", 123456, 12345600},
+        {"1.500", 1500, 150000}, {"0,125", 0.125, 13}, {"100", 100, 10000}, {" 7,10 ", 7.1, 710},
+        {"abc", std::nullopt, 0}, {"", std::nullopt, 0}, {"1,2,3", std::nullopt, 0}, {"1e5", std::nullopt, 0},
+        {"-5", -5, -500}, {"R$ 10,00", std::nullopt, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::optional<double> read = Formats::parseNumber(QString::fromUtf8(c.text));
+        ASSERT_EQ(read.has_value(), c.number.has_value());
+        if (read)
+            EXPECT_DOUBLE_EQ(*read, *c.number);
+        EXPECT_EQ(Formats::parseMoney(QString::fromUtf8(c.text)), c.cents);
+    }
+    EXPECT_EQ(Formats::roundHalfAway(-0.5), -1);
+    EXPECT_EQ(Formats::roundHalfAway(1e30), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(Formats::roundHalfAway(std::nan("")), 0);
+}
+
 } // namespace

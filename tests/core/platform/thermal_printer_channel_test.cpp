@@ -61,16 +61,20 @@ TEST(ThermalPrinterChannelTest, UnreachablePrinterFailsWithAPortugueseMessage)
     const RefusingPort refusing;
     const quint16 closedPort = refusing.port();
     const QString closed = QStringLiteral("tcp://127.0.0.1:%1").arg(closedPort);
-    const QStringList identifiers{
-        closed, QStringLiteral("tcp://"), QStringLiteral("/dev/velmora-sem-impressora"), QString()};
+    // A serial printer is paired with the computer; a network printer is on its network.
+    const QString serial = QStringLiteral(
+        "Não foi possível conectar à impressora térmica (%1). Verifique se ela está ligada e "
+        "pareada com o computador.");
+    const QString network = QStringLiteral(
+        "Não foi possível conectar à impressora de rede (%1). Verifique se ela está ligada e na mesma rede "
+        "que o computador, e se o endereço está correto.");
+    const std::vector<std::pair<QString, QString>> cases{{closed, network},
+        {QStringLiteral("tcp://"), network}, {QStringLiteral("/dev/velmora-sem-impressora"), serial},
+        {QString(), serial}};
     ThermalPrinterChannel channel;
-    for (const QString &identifier : identifiers) {
+    for (const auto &[identifier, message] : cases) {
         SCOPED_TRACE(identifier.toStdString());
-        EXPECT_EQ(failureMessage(channel.print(identifier, escPosStream())),
-            QStringLiteral(
-                "Não foi possível conectar à impressora térmica (%1). Verifique se ela está ligada e "
-                "pareada com o computador.")
-                .arg(identifier));
+        EXPECT_EQ(failureMessage(channel.print(identifier, escPosStream())), message.arg(identifier));
     }
 }
 

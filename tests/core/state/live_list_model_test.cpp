@@ -1,4 +1,5 @@
 #include "core/database/app_database.h"
+#include "core/database/repository_support.h"
 #include "core/errors.h"
 #include "core/state/live_list_model.h"
 #include "support/async_wait.h"
@@ -39,6 +40,12 @@ protected:
                     });
                 return names;
             });
+    }
+    std::unique_ptr<LiveQueryWatch> _watchAny() override
+    {
+        if (!m_database)
+            throw NoDatabaseException();
+        return RepositorySupport::watchAny(*m_database, QStringLiteral("clientes"));
     }
     LiveRowsBase &_rows() override { return m_rows; }
     const LiveRowsBase &_rows() const override { return m_rows; }
@@ -129,4 +136,23 @@ TEST_F(LiveListModelTest, AListWithoutADatabaseFailsWithItsMessage)
     EXPECT_EQ(list.errorMessage(), QStringLiteral("O banco ainda não foi inicializado."));
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_GE(state.count(), 1);
+}
+
+// An empty list tells apart "nothing stored" from "nothing matches the filter".
+TEST_F(LiveListModelTest, HasRecordsFollowsTheTableWhateverTheFilter)
+{
+    NamesList list(&database());
+    QSignalSpy changed(&list, &LiveListModel::hasRecordsChanged);
+    list.setInitial(QStringLiteral("Z"));
+    list.start();
+    ASSERT_TRUE(settled(list, {}));
+    ASSERT_TRUE(spinUntil([&] { return changed.count() > 0; }));
+    EXPECT_FALSE(list.hasRecords()) << "nothing stored at all";
+
+    addClient(QStringLiteral("Ana"));
+    ASSERT_TRUE(spinUntil([&] { return list.hasRecords(); })) << "a record the filter hides still counts";
+    EXPECT_EQ(list.rowCount(), 0);
+    awaitFuture(database().run(
+        [](Connection &c) { c.execute(QStringLiteral("UPDATE clientes SET excluido_em = 1")); }));
+    EXPECT_TRUE(spinUntil([&] { return !list.hasRecords(); })) << "a deleted record does not count";
 }

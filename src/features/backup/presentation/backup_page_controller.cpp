@@ -102,7 +102,7 @@ QCoro::Task<> BackupPageController::_create()
     BackupResult made;
     try {
         if (!m_database)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+            throw NoDatabaseException();
         BackupService service(*m_database, m_documentsDir, m_tempDir);
         auto creation = service.create();
         made = co_await std::move(creation);
@@ -198,7 +198,7 @@ QCoro::Task<> BackupPageController::_restore(QString path)
     BackupResult before;
     try {
         if (!m_database)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+            throw NoDatabaseException();
         BackupService service(*m_database, m_documentsDir, m_tempDir);
         auto restoring = service.restore(path);
         before = co_await std::move(restoring);

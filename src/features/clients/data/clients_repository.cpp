@@ -101,9 +101,86 @@ BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<boo
         conditions << searched;
     const TableInfo &table = TableTraits<Cliente>::info();
     return {
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY nome ASC")
-            .arg(table.selectList, QString::fromLatin1(table.name), conditions.join(QStringLiteral(" AND "))),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+            .arg(table.selectList, QString::fromLatin1(table.name), conditions.join(QStringLiteral(" AND ")),
+                RepositorySupport::nameOrder(QStringLiteral("nome"))),
         params};
+}
+
+namespace {
+
+ClientChoice readChoice(SQLite::Statement &row)
+{
+    ClientChoice choice;
+    choice.id = row.getColumn(0).getInt64();
+    choice.name = QString::fromUtf8(row.getColumn(1).getText());
+    choice.document = QString::fromUtf8(row.getColumn(2).getText());
+    choice.city = QString::fromUtf8(row.getColumn(3).getText());
+    choice.state = QString::fromUtf8(row.getColumn(4).getText());
+    choice.active = row.getColumn(5).getInt() != 0;
+    return choice;
+}
+
+} // namespace
+
+BoundQuery ClientsRepository::choicesQuery(
+    const QString &search, std::optional<qint64> alsoId, int offset, int limit)
+{
+    QVariantList params;
+    QString who = QStringLiteral("ativo = 1");
+    if (alsoId) {
+        who = QStringLiteral("(ativo = 1 OR id = ?)");
+        params << *alsoId;
+    }
+    QStringList conditions{QStringLiteral("excluido_em IS NULL"), who};
+    const QString searched = RepositorySupport::searchCondition(search,
+        {QStringLiteral("nome"), QStringLiteral("cidade")}, {}, params, {QStringLiteral("documento")});
+    if (!searched.isEmpty())
+        conditions << searched;
+    params << limit << offset;
+    return {
+        QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE %1 ORDER BY %2, id "
+                       "LIMIT ? OFFSET ?")
+            .arg(conditions.join(QStringLiteral(" AND ")),
+                RepositorySupport::nameOrder(QStringLiteral("nome"))),
+        params};
+}
+
+QFuture<std::vector<ClientChoice>> ClientsRepository::choices(
+    const QString &search, std::optional<qint64> alsoId, int offset, int limit)
+{
+    const BoundQuery query = choicesQuery(search, alsoId, offset, limit);
+    return m_database.run([query](Connection &connection) {
+        std::vector<ClientChoice> rows;
+        connection.query(
+            query.sql, query.params, [&](SQLite::Statement &row) { rows.push_back(readChoice(row)); });
+        return rows;
+    });
+}
+
+QFuture<std::optional<ClientChoice>> ClientsRepository::choice(qint64 id)
+{
+    return m_database.run([id](Connection &connection) { return _choiceIn(connection, id); });
+}
+
+std::optional<ClientChoice> ClientsRepository::_choiceIn(Connection &connection, qint64 id)
+{
+    std::optional<ClientChoice> found;
+    connection.query(
+        QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE id = ?"), {id},
+        [&](SQLite::Statement &row) { found = readChoice(row); });
+    return found;
+}
+
+QFuture<bool> ClientsRepository::hasActiveClients()
+{
+    return m_database.run([](Connection &connection) {
+        bool any = false;
+        connection.query(
+            QStringLiteral("SELECT EXISTS (SELECT 1 FROM clientes WHERE ativo = 1 AND excluido_em IS NULL)"),
+            {}, [&](SQLite::Statement &row) { any = row.getColumn(0).getInt() != 0; });
+        return any;
+    });
 }
 
 QStringList ClientsRepository::cityChoices(

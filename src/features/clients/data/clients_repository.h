@@ -3,10 +3,13 @@
 #include "core/database/app_database.h"
 #include "core/database/live_query.h"
 #include "core/database/repository_support.h"
+#include "features/clients/domain/client_choice.h"
 #include "features/clients/domain/client_profile.h"
 #include "features/clients/domain/duplicate_client_document_exception.h"
 
 #include <QFuture>
+
+class Connection;
 #include <QStringList>
 #include <memory>
 #include <optional>
@@ -47,13 +50,33 @@ public:
     // The UFs among these clients, each once, in alphabetical order.
     static QStringList stateChoices(const std::vector<Cliente> &clients);
 
+    // The clients a form's picker offers for `search`: the active ones that are not deleted, and
+    // the client `alsoId` whatever its state (the form's own client, since made inactive); at most
+    // `limit` of them after skipping `offset`, by name as a Portuguese reader orders it (case and
+    // accents aside). search matches the name or the city without regard to accents or case, or
+    // the document typed with or without its mask.
+    QFuture<std::vector<ClientChoice>> choices(
+        const QString &search, std::optional<qint64> alsoId, int offset, int limit);
+    // The statement that choices runs; its rows read as id, nome, documento, cidade, uf, ativo.
+    static BoundQuery choicesQuery(
+        const QString &search, std::optional<qint64> alsoId, int offset, int limit);
+    // One client's choice (the one a form holds), whatever its state; nothing for an unknown id.
+    QFuture<std::optional<ClientChoice>> choice(qint64 id);
+    // Whether any active client exists (a form without one cannot be saved).
+    QFuture<bool> hasActiveClients();
+
     // Sets ativo and alterado_em only; no audit row. An unknown id changes nothing.
     QFuture<void> setActive(qint64 id, bool active);
 
     // The stored form of a profile (digits only, trimmed texts, NULL for empty...), with alterado_em.
     static ClientesCompanion _companion(const ClientProfile &profile, const QDateTime &now);
 
+    // The database it reads and writes.
+    AppDatabase &database() const { return m_database; }
+
 private:
+    static std::optional<ClientChoice> _choiceIn(Connection &connection, qint64 id);
+
     AppDatabase &m_database;
     NowFunction m_now;
 };

@@ -131,11 +131,14 @@ CardButton {
         }
 
         IconButton {
+            id: menuButton
+
             objectName: "clientMenuButton"
             Layout.alignment: Qt.AlignVCenter
             iconName: "more_vert"
             tip: "Mais opções"
-            onClicked: menu.popup()
+            // Under the button, whether it was clicked or pressed from the keyboard.
+            onClicked: menu.popup(menuButton, 0, menuButton.height)
 
             Menu {
                 id: menu

@@ -13,12 +13,19 @@ Page {
 
     // Keyboard shortcuts belong to the page on top; the form pushed over this one has its own.
     readonly property bool onTop: StackView.status === StackView.Active
+    // A client to show when the list opens (a recent client chosen on the home screen); 0: none.
+    property int revealClientId: 0
 
     function openForm(client: var) {
-        page.StackView.view.push(formComponent, { client: client });
+        const form = page.StackView.view.push(formComponent, { client: client }) as ClientFormPage;
+        // A new client shows in the list once saved, whatever search or filter was on.
+        if (client.id === undefined)
+            form?.clientSaved.connect(id => controller.reveal(id));
     }
 
     objectName: "ClientsPage"
+
+    Component.onCompleted: if (revealClientId > 0) controller.reveal(revealClientId)
 
     background: Rectangle {
         color: AppTheme.current.windowBackground
@@ -30,6 +37,7 @@ Page {
         list: ServiceRegistry.clientsProvider
         filterOptions: ServiceRegistry.clientFilterOptionsProvider
         onMessage: text => SnackBarHost.show(text)
+        onRevealRequested: row => list.positionViewAtIndex(row, ListView.Contain)
     }
 
     Shortcut {
@@ -306,7 +314,8 @@ Page {
                 anchors.fill: parent
                 visible: !controller.clients.loading && !controller.clients.hasError && controller.clients.count === 0
                 iconName: "people_outline"
-                text: "Nenhum cliente encontrado."
+                // Clients the search or the filters hide are not "no client".
+                text: controller.clients.hasRecords ? "Nenhum cliente corresponde à busca ou aos filtros." : "Nenhum cliente cadastrado."
             }
         }
     }

@@ -1,23 +1,22 @@
 #pragma once
 
 #include "core/network/lookup_endpoints.h"
+#include "core/state/address_fields.h"
+#include "core/state/form_controller.h"
 #include "features/clients/presentation/clients_list.h"
 
-#include <QCoroTask>
-#include <QElapsedTimer>
-#include <QObject>
 #include <QPointer>
-#include <QStringList>
 #include <QVariantMap>
-#include <QtQml/qqmlregistration.h>
 #include <optional>
 
 struct Cliente;
 struct ClientProfile;
 
-// State and actions of the client form: one text per field, masked as typed; the CEP and CNPJ
-// look-ups started by the user's own edits; validation and the save.
-class ClientFormController : public QObject
+// The client form: one text per field, masked as typed; the address with its CEP look-up; the
+// CNPJ look-up started by the user's own edit of the document; validation and the save.
+// Field keys: "nome", "documento", "telefone", "whatsapp", "email", "observacoes" and those of
+// the address ("cep", "endereco", "numero", "bairro", "cidade", "uf").
+class ClientFormController : public FormController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,36 +24,16 @@ class ClientFormController : public QObject
     Q_PROPERTY(QVariantMap client READ client WRITE setClient NOTIFY clientChanged)
     // The clients register the form saves to (its repository).
     Q_PROPERTY(ClientsList *clients READ clients WRITE setClients NOTIFY clientsChanged)
-    Q_PROPERTY(bool editing READ editing NOTIFY clientChanged)
-    Q_PROPERTY(QString title READ title NOTIFY clientChanged)
 
     Q_PROPERTY(QString nome READ nome WRITE setNome NOTIFY nomeChanged)
     Q_PROPERTY(QString documento READ documento WRITE setDocumento NOTIFY documentoChanged)
     Q_PROPERTY(QString telefone READ telefone WRITE setTelefone NOTIFY telefoneChanged)
     Q_PROPERTY(QString whatsapp READ whatsapp WRITE setWhatsapp NOTIFY whatsappChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
-    Q_PROPERTY(QString cep READ cep WRITE setCep NOTIFY cepChanged)
-    Q_PROPERTY(QString endereco READ endereco WRITE setEndereco NOTIFY enderecoChanged)
-    Q_PROPERTY(QString numero READ numero WRITE setNumero NOTIFY numeroChanged)
-    Q_PROPERTY(QString bairro READ bairro WRITE setBairro NOTIFY bairroChanged)
-    Q_PROPERTY(QString cidade READ cidade WRITE setCidade NOTIFY cidadeChanged)
     Q_PROPERTY(QString observacoes READ observacoes WRITE setObservacoes NOTIFY observacoesChanged)
-    // The selected UF; empty while none is chosen. It can be changed, not cleared.
-    Q_PROPERTY(QString uf READ uf WRITE setUf NOTIFY ufChanged)
-    Q_PROPERTY(int ufIndex READ ufIndex NOTIFY ufChanged)
-    Q_PROPERTY(QStringList ufOptions READ ufOptions CONSTANT)
-
-    Q_PROPERTY(QString nomeError READ nomeError NOTIFY errorsChanged)
-    Q_PROPERTY(QString documentoError READ documentoError NOTIFY errorsChanged)
-    Q_PROPERTY(QString emailError READ emailError NOTIFY errorsChanged)
-
-    // Some field differs from what the form opened with (typed, or filled by a look-up): leaving
-    // the form then asks first.
-    Q_PROPERTY(bool dirty READ dirty NOTIFY dirtyChanged)
-    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
-    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY savingChanged)
-    Q_PROPERTY(bool lookingUpCep READ lookingUpCep NOTIFY lookingUpCepChanged)
-    Q_PROPERTY(bool lookingUpCnpj READ lookingUpCnpj NOTIFY lookingUpCnpjChanged)
+    Q_PROPERTY(AddressFields *address READ address CONSTANT)
+    // The id the last save stored the client under; 0 before a save.
+    Q_PROPERTY(int savedId READ savedId NOTIFY saved)
 
 public:
     explicit ClientFormController(QObject *parent = nullptr);
@@ -67,8 +46,6 @@ public:
     void setClients(ClientsList *clients);
     QVariantMap client() const { return m_client; }
     void setClient(const QVariantMap &client);
-    bool editing() const { return m_id.has_value(); }
-    QString title() const;
 
     QString nome() const { return m_nome; }
     void setNome(const QString &value);
@@ -80,51 +57,16 @@ public:
     void setWhatsapp(const QString &value);
     QString email() const { return m_email; }
     void setEmail(const QString &value);
-    QString cep() const { return m_cep; }
-    void setCep(const QString &value);
-    QString endereco() const { return m_endereco; }
-    void setEndereco(const QString &value);
-    QString numero() const { return m_numero; }
-    void setNumero(const QString &value);
-    QString bairro() const { return m_bairro; }
-    void setBairro(const QString &value);
-    QString cidade() const { return m_cidade; }
-    void setCidade(const QString &value);
     QString observacoes() const { return m_observacoes; }
     void setObservacoes(const QString &value);
-    QString uf() const { return m_uf; }
-    void setUf(const QString &value);
-    int ufIndex() const { return int(ufOptions().indexOf(m_uf)); }
-    QStringList ufOptions() const;
+    AddressFields *address() const { return m_address; }
+    int savedId() const { return int(m_savedId); }
 
-    QString nomeError() const { return m_nomeError; }
-    QString documentoError() const { return m_documentoError; }
-    QString emailError() const { return m_emailError; }
-
-    bool dirty() const { return m_dirty; }
-    bool saving() const { return m_saving; }
-    QString saveLabel() const;
-    bool lookingUpCep() const { return m_lookingUpCep; }
-    bool lookingUpCnpj() const { return m_lookingUpCnpj; }
-
-    // The user's edits of the masked fields: the text is re-masked (caret at the end) and the
-    // document and CEP edits start their look-ups.
+    // The user's edits of the masked fields: the text is masked again (caret at the end), and a
+    // complete, valid CNPJ in the document starts its look-up.
     Q_INVOKABLE void editDocumento(const QString &text);
     Q_INVOKABLE void editTelefone(const QString &text);
     Q_INVOKABLE void editWhatsapp(const QString &text);
-    Q_INVOKABLE void editCep(const QString &text);
-
-    // A key typed on the UF selector: letters typed in a quick row spell an abbreviation ("S", "P"
-    // selects SP), a pause starts a new one. True when the key was a letter (the selector then
-    // ignores it).
-    Q_INVOKABLE bool typeUf(const QString &text);
-
-    Q_INVOKABLE void lookupCep(const QString &text);
-    Q_INVOKABLE void lookupCnpj(const QString &text);
-    // Validates every field; when all pass, stores the client and emits saved(). A refused field
-    // emits invalid() with the first field that has a message; a failed save emits message() with
-    // what went wrong, and the form keeps every value.
-    Q_INVOKABLE void save();
 
     // The most characters a name can have (the clientes table's rule).
     static constexpr int nameMaxLength = 150;
@@ -140,64 +82,29 @@ signals:
     void telefoneChanged();
     void whatsappChanged();
     void emailChanged();
-    void cepChanged();
-    void enderecoChanged();
-    void numeroChanged();
-    void bairroChanged();
-    void cidadeChanged();
     void observacoesChanged();
-    void ufChanged();
-    void errorsChanged();
-    void dirtyChanged();
-    void savingChanged();
-    void lookingUpCepChanged();
-    void lookingUpCnpjChanged();
-    // A snack-bar message.
-    void message(const QString &text);
-    // The client was stored: the screen closes.
-    void saved();
-    // Save refused by validation; field is the key of the first field (in the form's order) with
-    // a message: "nome", "documento" or "email".
-    void invalid(const QString &field);
+
+protected:
+    QCoro::Task<> _read() override;
+    QCoro::Task<> _write() override;
+    QStringList _fields() const override;
+    QString _check(const QString &field) const override;
+    QString _saveFailure(const std::exception_ptr &failure) const override;
+    QVariantList _snapshot() const override;
 
 private:
-    QCoro::Task<> _lookupCep(QString digits, int generation);
-    QCoro::Task<> _lookupCnpj(QString cnpj, int generation);
-    QCoro::Task<> _save(ClientProfile profile);
-    bool _validate();
-    void _setLookingUpCep(bool on);
-    void _setLookingUpCnpj(bool on);
-    void _setSaving(bool on);
-    QStringList _values() const;
-    void _updateDirty();
-    // Sets a field, always notifying: the field shows the held text again after an edit that
-    // the mask undid (a letter typed in a number).
-    void _edit(QString &field, const QString &value, void (ClientFormController::*changed)());
-    void _fill(QString &field, const QString &value, void (ClientFormController::*changed)());
+    void _fillFromCompany(const CnpjCompanyData &company);
+    // A masked field's edit: always notified, so the field shows the held text again after an
+    // edit the mask undid (a letter typed in a number).
+    void _edit(
+        QString &field, const QString &value, void (ClientFormController::*changed)(), const char *key);
 
     QPointer<ClientsList> m_clients;
-    LookupEndpoints m_endpoints;
+    AddressFields *m_address;
     QVariantMap m_client;
     std::optional<qint64> m_id;
     bool m_active = true;
+    qint64 m_savedId = 0;
 
-    QString m_nome, m_documento, m_telefone, m_whatsapp, m_email, m_cep, m_endereco, m_numero, m_bairro,
-        m_cidade, m_observacoes, m_uf;
-    QString m_nomeError, m_documentoError, m_emailError;
-    // The values the form opened with, in _values() order.
-    QStringList m_initialValues;
-    bool m_dirty = false;
-    bool m_opening = false; // setClient is filling the fields
-
-    bool m_saving = false;
-    bool m_lookingUpCep = false;
-    bool m_lookingUpCnpj = false;
-    QString m_ufTyped;
-    QElapsedTimer m_ufTypedAt;
-    std::optional<QString> m_lastCep;
-    std::optional<QString> m_lastCnpj;
-    // Only the newest look-up of each kind fills the form: an older answer arriving late would
-    // put the address of a CEP the user has already corrected.
-    int m_cepGeneration = 0;
-    int m_cnpjGeneration = 0;
+    QString m_nome, m_documento, m_telefone, m_whatsapp, m_email, m_observacoes;
 };

@@ -20,7 +20,7 @@ std::optional<QString> textOf(const QVariant &value)
 ClientsRepository &repositoryOf(ClientsRepository *repository)
 {
     if (!repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return *repository;
 }
 
@@ -81,6 +81,11 @@ std::unique_ptr<LiveQueryWatch> ClientsList::_watch()
     return repositoryOf(m_repository).watch(m_search, m_active, m_city, m_uf);
 }
 
+std::unique_ptr<LiveQueryWatch> ClientsList::_watchAny()
+{
+    return RepositorySupport::watchAny(repositoryOf(m_repository).database(), QStringLiteral("clientes"));
+}
+
 ClientFilterOptions::ClientFilterOptions(ClientsRepository *repository, QObject *parent)
     : LiveListModel(parent)
     , m_repository(repository)
@@ -90,4 +95,9 @@ ClientFilterOptions::ClientFilterOptions(ClientsRepository *repository, QObject 
 std::unique_ptr<LiveQueryWatch> ClientFilterOptions::_watch()
 {
     return repositoryOf(m_repository).watch(QString(), std::nullopt);
+}
+
+std::unique_ptr<LiveQueryWatch> ClientFilterOptions::_watchAny()
+{
+    return RepositorySupport::watchAny(repositoryOf(m_repository).database(), QStringLiteral("clientes"));
 }

@@ -98,6 +98,9 @@ ClientsPageController::ClientsPageController(
 {
     setList(list);
     setFilterOptions(filterOptions);
+    // A client to reveal shows once the list is delivered again.
+    connect(m_cards, &QAbstractItemModel::modelReset, this, &ClientsPageController::_revealIfListed);
+    connect(m_cards, &QAbstractItemModel::rowsInserted, this, &ClientsPageController::_revealIfListed);
 }
 
 void ClientsPageController::setList(ClientsList *list)
@@ -269,6 +272,26 @@ void ClientsPageController::clearFilters()
     m_list->setActive(true);
     m_list->setCity(QVariant());
     m_list->setUf(QVariant());
+}
+
+void ClientsPageController::reveal(int clientId)
+{
+    m_revealId = clientId;
+    clearFilters();
+    _revealIfListed();
+}
+
+void ClientsPageController::_revealIfListed()
+{
+    if (m_revealId == 0)
+        return;
+    for (int row = 0; row < m_cards->rowCount(); ++row) {
+        if (m_cards->index(row, 0).data(ClientCardsModel::ClientIdRole).toLongLong() == m_revealId) {
+            m_revealId = 0;
+            emit revealRequested(row);
+            return;
+        }
+    }
 }
 
 void ClientsPageController::refresh()

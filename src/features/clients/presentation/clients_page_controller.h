@@ -94,6 +94,9 @@ public:
 
     // Search emptied, active clients only, any city and UF.
     Q_INVOKABLE void clearFilters();
+    // A client was just saved from this screen: the filters are cleared, and once the list holds
+    // the client, revealRequested() gives its row.
+    Q_INVOKABLE void reveal(int clientId);
     // Discards the list and runs its query again (pull to refresh).
     Q_INVOKABLE void refresh();
     // The whole client of a card, in the form the client form takes.
@@ -107,6 +110,8 @@ public:
     static QString _whatsAppDigits(const QString &number);
 
 signals:
+    // The row of the client reveal() asked for, now in the list.
+    void revealRequested(int row);
     void listChanged();
     void filterOptionsChanged();
     void filtersChanged();
@@ -124,4 +129,6 @@ private:
     QStringList m_cities;
     QStringList m_states;
     WhatsAppOpener m_openWhatsApp;
+    void _revealIfListed();
+    qint64 m_revealId = 0;
 };

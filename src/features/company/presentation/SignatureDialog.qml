@@ -45,7 +45,7 @@ AppDialog {
 
         Label {
             Layout.fillWidth: true
-            text: "Assine com o dedo dentro da área abaixo."
+            text: "Assine com o mouse ou uma caneta dentro da área abaixo."
             wrapMode: Text.Wrap
             color: AppTheme.current.onSurfaceVariant
         }

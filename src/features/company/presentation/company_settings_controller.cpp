@@ -2,16 +2,14 @@
 
 #include "core/database/tables.h"
 #include "core/errors.h"
+#include "core/input/brazilian_document_validator.h"
 #include "core/input/brazilian_input_formatters.h"
 #include "core/input/brazilian_masks.h"
 #include "core/network/cnpj_lookup_service.h"
-#include "core/network/postal_code_lookup_service.h"
 #include "features/company/data/company_settings_repository.h"
-#include "features/company/domain/brazilian_document_validator.h"
 #include "features/company/presentation/signature_pad.h"
 
 #include <QCoroFuture>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -19,13 +17,13 @@
 namespace {
 
 const QString kRazaoSocial = QStringLiteral("razaoSocial");
+const QString kNomeFantasia = QStringLiteral("nomeFantasia");
 const QString kDocumento = QStringLiteral("documento");
+const QString kResponsavelNome = QStringLiteral("responsavelNome");
 const QString kResponsavelDocumento = QStringLiteral("responsavelDocumento");
 const QString kTelefone = QStringLiteral("telefone");
 const QString kWhatsapp = QStringLiteral("whatsapp");
 const QString kEmail = QStringLiteral("email");
-const QString kCep = QStringLiteral("cep");
-const QString kUf = QStringLiteral("uf");
 
 TextFieldValue edited(const QString &text)
 {
@@ -38,6 +36,13 @@ bool _exists(const std::optional<QString> &path)
     return path && !path->isEmpty() && QFileInfo::exists(*path);
 }
 
+FormController::Texts texts()
+{
+    return {QStringLiteral("Minha empresa"), QStringLiteral("Minha empresa"), QStringLiteral("Salvar"),
+        QStringLiteral("Não foi possível salvar. Tente novamente."),
+        QStringLiteral("Não foi possível carregar os dados da empresa")};
+}
+
 } // namespace
 
 CompanySettingsController::CompanySettingsController(QObject *parent)
@@ -46,21 +51,29 @@ CompanySettingsController::CompanySettingsController(QObject *parent)
 
 CompanySettingsController::CompanySettingsController(
     CompanySettingsState *state, const LookupEndpoints &endpoints, QObject *parent)
-    : QObject(parent)
+    : FormController(texts(), parent)
     , m_state(state)
-    , m_endpoints(endpoints)
+    , m_address(new AddressFields(endpoints, this))
 {
-    connect(this, &CompanySettingsController::valuesChanged, this, &CompanySettingsController::_updateDirty);
-    connect(this, &CompanySettingsController::imagesChanged, this, &CompanySettingsController::_updateDirty);
+    _setEditing(true);
+    connect(m_address, &AddressFields::edited, this, [this](const QString &key) {
+        // The address fields check themselves as edited, as every other field here (the CEP
+        // once it is complete or empty again).
+        if (key != QLatin1String("cep"))
+            _checkField(key);
+        _edited(key);
+    });
+    connect(m_address, &AddressFields::message, this, &FormController::message);
+    connect(m_address, &AddressFields::companyFound, this, &CompanySettingsController::_fillFromCompany);
+    connect(this, &CompanySettingsController::imagesChanged, this, [this] { _edited(); });
 }
 
 CompanySettingsController::~CompanySettingsController() = default;
 
 QStringList CompanySettingsController::fieldKeys()
 {
-    return {kRazaoSocial, QStringLiteral("nomeFantasia"), kDocumento, QStringLiteral("responsavelNome"),
-        kResponsavelDocumento, kTelefone, kWhatsapp, kEmail, kCep, QStringLiteral("endereco"),
-        QStringLiteral("numero"), QStringLiteral("bairro"), QStringLiteral("cidade"), kUf};
+    return {kRazaoSocial, kNomeFantasia, kDocumento, kResponsavelNome, kResponsavelDocumento, kTelefone,
+        kWhatsapp, kEmail};
 }
 
 void CompanySettingsController::setState(CompanySettingsState *state)
@@ -71,51 +84,48 @@ void CompanySettingsController::setState(CompanySettingsState *state)
     emit stateChanged();
 }
 
-QStringList CompanySettingsController::ufOptions() const
+QString CompanySettingsController::value(const QString &key) const
 {
-    return {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA", "PB", "PE",
-        "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-}
-
-QString CompanySettingsController::saveLabel() const
-{
-    return m_saving ? QStringLiteral("Salvando...") : QStringLiteral("Salvar");
+    return m_values.contains(key) ? m_values.value(key) : m_address->value(key);
 }
 
 // ---- loading ----
 
-void CompanySettingsController::load()
+QCoro::Task<> CompanySettingsController::_read()
 {
-    _setStatus(true, false);
-    _load(++m_loadGeneration);
+    if (!m_state)
+        throw NoDatabaseException();
+    QPointer<CompanySettingsController> self(this);
+    QFuture<CompanySettings> loading = m_state->settings();
+    const CompanySettings settings = co_await loading;
+    if (self)
+        _fill(settings);
 }
 
-void CompanySettingsController::retry()
+void CompanySettingsController::_beforeRetry()
 {
+    // The kept load failed: read the settings anew.
     if (m_state)
         m_state->invalidate();
     m_loaded.reset();
-    load();
 }
 
-QCoro::Task<> CompanySettingsController::_load(int generation)
+QCoro::Task<> CompanySettingsController::_refill()
 {
     QPointer<CompanySettingsController> self(this);
     std::optional<CompanySettings> settings;
     try {
-        if (!m_state)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        QFuture<CompanySettings> loading = m_state->settings();
-        settings = co_await loading;
+        if (m_state) {
+            QFuture<CompanySettings> loading = m_state->settings();
+            settings = co_await loading;
+        }
     } catch (...) {
-        // shown as the load-failure view
+        // The fields keep what was typed, which is what was stored.
     }
-    if (!self || generation != m_loadGeneration)
+    if (!self || !settings || m_loaded)
         co_return;
-    // Later loads do not overwrite what the user is editing; a save forgets the loaded settings.
-    if (settings && !m_loaded)
-        _fill(*settings);
-    _setStatus(false, !settings);
+    _fill(*settings);
+    _markOpened();
 }
 
 void CompanySettingsController::_fill(const CompanySettings &settings)
@@ -124,28 +134,21 @@ void CompanySettingsController::_fill(const CompanySettings &settings)
     const CompanyProfile &p = settings.profile;
     m_values = {
         {kRazaoSocial, p.razaoSocial},
-        {QStringLiteral("nomeFantasia"), p.nomeFantasia},
+        {kNomeFantasia, p.nomeFantasia},
         {kDocumento, BrazilianMasks::document(p.documento)},
-        {QStringLiteral("responsavelNome"), p.responsavelNome},
+        {kResponsavelNome, p.responsavelNome},
         {kResponsavelDocumento, BrazilianMasks::document(p.responsavelDocumento)},
         {kTelefone, BrazilianMasks::phone(p.telefone)},
         {kWhatsapp, BrazilianMasks::phone(p.whatsapp)},
         {kEmail, p.email},
-        {kCep, BrazilianMasks::postalCode(p.cep)},
-        {QStringLiteral("endereco"), p.endereco},
-        {QStringLiteral("numero"), p.numero},
-        {QStringLiteral("bairro"), p.bairro},
-        {QStringLiteral("cidade"), p.cidade},
-        {kUf, p.uf},
     };
-    m_initialValues = m_values;
-    m_errors.clear();
+    m_address->fill(p.cep, p.endereco, p.numero, p.bairro, p.cidade, p.uf);
+    _clearErrors(_fields());
     m_storedLogoPath = p.logotipoPath;
     m_storedSignaturePath = p.assinaturaPath;
     m_chosenLogo.reset();
     m_drawnSignature.clear();
     emit valuesChanged();
-    emit errorsChanged();
     emit imagesChanged();
 }
 
@@ -160,6 +163,19 @@ void CompanySettingsController::_set(const QString &key, const QString &text)
 
 void CompanySettingsController::edit(const QString &key, const QString &text)
 {
+    // The address's own fields go to it (they check and notify through it).
+    if (key == QLatin1String("cep"))
+        m_address->editCep(text);
+    else if (key == QLatin1String("uf"))
+        m_address->setUf(text);
+    else if (key == QLatin1String("endereco"))
+        m_address->setEndereco(text);
+    else if (key == QLatin1String("numero"))
+        m_address->setNumero(text);
+    else if (key == QLatin1String("bairro"))
+        m_address->setBairro(text);
+    else if (key == QLatin1String("cidade"))
+        m_address->setCidade(text);
     if (!fieldKeys().contains(key))
         return;
     QString value = text;
@@ -167,62 +183,47 @@ void CompanySettingsController::edit(const QString &key, const QString &text)
         value = CpfCnpjInputFormatter::formatEditUpdate({}, edited(text)).text;
     else if (key == kTelefone || key == kWhatsapp)
         value = BrazilianPhoneInputFormatter::formatEditUpdate({}, edited(text)).text;
-    else if (key == kCep)
-        value = BrazilianPostalCodeInputFormatter::formatEditUpdate({}, edited(text)).text;
     _set(key, value);
-    if (key != kCep)
-        _checkField(key);
-
-    if (key == kCep) {
-        const QString digits = BrazilianMasks::digitsOnly(value);
-        if (digits.size() == 8 && digits != m_lastCep) {
-            m_lastCep = digits; // also when the look-up fails: not asked again for the same CEP
-            _setLookingUpCep(true);
-            _lookupCep(digits, ++m_cepGeneration);
-        }
-    } else if (key == kDocumento) {
-        // Compared and sent as the document mask shows it, so any CNPJ the validator takes is
-        // looked up in the form the look-up service reads.
-        const QString cnpj = BrazilianMasks::document(value);
-        if (cnpj != m_lastCnpj && BrazilianDocumentValidator::isValidCnpj(value)) {
-            m_lastCnpj = cnpj;
-            _setLookingUpCnpj(true);
-            _lookupCnpj(cnpj, ++m_cnpjGeneration);
-        }
-    }
+    _checkField(key);
+    _edited(key);
+    if (key == kDocumento)
+        m_address->lookupCnpj(value);
 }
 
-bool CompanySettingsController::typeUf(const QString &text)
+void CompanySettingsController::_checkField(const QString &key)
 {
-    if (text.size() != 1 || !text.front().isLetter())
-        return false;
-    // A second apart is a new abbreviation, as in the system's own lists.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (now - m_ufTypedAt > 1000 || m_ufTyped.size() >= 2)
-        m_ufTyped.clear();
-    m_ufTypedAt = now;
-    const auto select = [this](const QString &typed) {
-        const QStringList options = ufOptions();
-        for (const QString &option : options) {
-            if (option.startsWith(typed)) {
-                _set(kUf, option);
-                return true;
-            }
-        }
-        return false;
+    _setError(key, _check(key));
+}
+
+void CompanySettingsController::_fillFromCompany(const CnpjCompanyData &company)
+{
+    // The fields the registry knows; WhatsApp and the person in charge are the user's own.
+    const auto fill = [this](const QString &key, const QString &value) {
+        if (!value.isEmpty())
+            m_values.insert(key, value);
     };
-    m_ufTyped += text.toUpper();
-    if (!select(m_ufTyped) && m_ufTyped.size() > 1) {
-        m_ufTyped = text.toUpper();
-        select(m_ufTyped);
+    fill(kRazaoSocial, company.legalName);
+    fill(kNomeFantasia, company.tradeName);
+    fill(kTelefone, BrazilianMasks::phone(company.telephone));
+    fill(kEmail, company.email);
+    emit valuesChanged();
+    // A filled field that breaks a rule (a name longer than the column admits) says so now.
+    for (const QString &key : _fields()) {
+        if (key != QLatin1String("cep") && !value(key).isEmpty())
+            _checkField(key);
     }
-    return true;
+    _edited();
+}
+
+QStringList CompanySettingsController::_fields() const
+{
+    return fieldKeys() + AddressFields::keys();
 }
 
 QString CompanySettingsController::_check(const QString &key) const
 {
     static const QRegularExpression emailPattern(QStringLiteral("^[^\\s@]+@[^\\s@]+\\.[^\\s@]+$"));
-    const QString text = m_values.value(key);
+    const QString text = value(key);
     const QString trimmed = text.trimmed();
     if (key == kRazaoSocial && trimmed.isEmpty())
         return QStringLiteral("Informe a razão social.");
@@ -233,7 +234,7 @@ QString CompanySettingsController::_check(const QString &key) const
     if (key == kEmail && !trimmed.isEmpty() && !emailPattern.match(trimmed).hasMatch())
         return QStringLiteral("Informe um e-mail válido.");
     // A partial CEP would be stored as it is and print as a wrong address.
-    if (key == kCep) {
+    if (key == QLatin1String("cep")) {
         const qsizetype digits = BrazilianMasks::digitsOnly(text).size();
         if (digits != 0 && digits != 8)
             return QStringLiteral("Informe um CEP com 8 dígitos.");
@@ -254,29 +255,12 @@ QString CompanySettingsController::_check(const QString &key) const
     return QString();
 }
 
-void CompanySettingsController::_checkField(const QString &key)
+std::optional<FormController::Refusal> CompanySettingsController::_refusal() const
 {
-    const QString message = _check(key);
-    if (m_errors.value(key) == message)
-        return;
-    m_errors.insert(key, message);
-    emit errorsChanged();
-}
-
-bool CompanySettingsController::_validateAll()
-{
-    QString first;
-    const QStringList keys = fieldKeys();
-    for (const QString &key : keys) {
-        const QString message = _check(key);
-        m_errors.insert(key, message);
-        if (!message.isEmpty() && first.isEmpty())
-            first = key;
-    }
-    emit errorsChanged();
-    if (!first.isEmpty())
-        emit invalid(first);
-    return first.isEmpty();
+    // Nothing to write over before the settings were read.
+    if (!m_loaded)
+        return Refusal{};
+    return std::nullopt;
 }
 
 CompanyProfile CompanySettingsController::profile() const
@@ -284,20 +268,20 @@ CompanyProfile CompanySettingsController::profile() const
     CompanyProfile p;
     if (m_loaded)
         p.id = m_loaded->profile.id;
-    p.razaoSocial = m_values.value(kRazaoSocial);
-    p.nomeFantasia = m_values.value(QStringLiteral("nomeFantasia"));
-    p.documento = m_values.value(kDocumento);
-    p.telefone = m_values.value(kTelefone);
-    p.whatsapp = m_values.value(kWhatsapp);
-    p.email = m_values.value(kEmail);
-    p.endereco = m_values.value(QStringLiteral("endereco"));
-    p.numero = m_values.value(QStringLiteral("numero"));
-    p.bairro = m_values.value(QStringLiteral("bairro"));
-    p.cidade = m_values.value(QStringLiteral("cidade"));
-    p.uf = m_values.value(kUf);
-    p.cep = m_values.value(kCep);
-    p.responsavelNome = m_values.value(QStringLiteral("responsavelNome"));
-    p.responsavelDocumento = m_values.value(kResponsavelDocumento);
+    p.razaoSocial = value(kRazaoSocial);
+    p.nomeFantasia = value(kNomeFantasia);
+    p.documento = value(kDocumento);
+    p.telefone = value(kTelefone);
+    p.whatsapp = value(kWhatsapp);
+    p.email = value(kEmail);
+    p.endereco = m_address->endereco();
+    p.numero = m_address->numero();
+    p.bairro = m_address->bairro();
+    p.cidade = m_address->cidade();
+    p.uf = m_address->uf();
+    p.cep = m_address->cep();
+    p.responsavelNome = value(kResponsavelNome);
+    p.responsavelDocumento = value(kResponsavelDocumento);
     p.logotipoPath = m_storedLogoPath;
     p.assinaturaPath = m_storedSignaturePath;
     return p;
@@ -381,194 +365,70 @@ QUrl CompanySettingsController::_writeSignaturePreview()
     return QUrl::fromLocalFile(path);
 }
 
-void CompanySettingsController::_updateDirty()
+QVariantList CompanySettingsController::_snapshot() const
 {
-    bool dirty = m_chosenLogo.has_value() || !m_drawnSignature.isEmpty();
-    if (m_loaded) {
-        dirty = dirty || m_values != m_initialValues || m_storedLogoPath != m_loaded->profile.logotipoPath
-            || m_storedSignaturePath != m_loaded->profile.assinaturaPath;
-    }
-    if (dirty == m_dirty)
-        return;
-    m_dirty = dirty;
-    emit dirtyChanged();
-}
-
-// ---- look-ups ----
-
-QCoro::Task<> CompanySettingsController::_lookupCep(QString digits, int generation)
-{
-    QPointer<CompanySettingsController> self(this);
-    std::optional<PostalCodeAddress> address;
-    QString failure;
-    try {
-        auto lookup = PostalCodeLookupService::lookup(digits, m_endpoints);
-        address = co_await std::move(lookup);
-    } catch (const FormatException &error) {
-        failure = error.message();
-    } catch (...) {
-        // not shown
-    }
-    if (!self || generation != m_cepGeneration)
-        co_return; // the screen is gone, or a newer CEP was typed meanwhile
-    if (address) {
-        const auto fill = [this](const char *key, const QString &value) {
-            if (!value.isEmpty())
-                m_values.insert(QLatin1String(key), value);
-        };
-        fill("endereco", address->street);
-        fill("bairro", address->district);
-        fill("cidade", address->city);
-        fill("uf", address->state);
-        emit valuesChanged();
-    } else if (!failure.isEmpty()) {
-        emit message(failure);
-    }
-    _setLookingUpCep(false);
-}
-
-QCoro::Task<> CompanySettingsController::_lookupCnpj(QString cnpj, int generation)
-{
-    QPointer<CompanySettingsController> self(this);
-    std::optional<CnpjCompanyData> company;
-    QString failure;
-    try {
-        auto lookup = CnpjLookupService::lookup(cnpj, m_endpoints);
-        company = co_await std::move(lookup);
-    } catch (const FormatException &error) {
-        failure = error.message();
-    } catch (...) {
-        // not shown
-    }
-    if (!self || generation != m_cnpjGeneration)
-        co_return;
-    if (company) {
-        // The fields the registry knows; WhatsApp and the person in charge are the user's own.
-        // Writing the CEP here starts no CEP look-up: only the user's edits do.
-        const auto fill = [this](const QString &key, const QString &value) {
-            if (!value.isEmpty())
-                m_values.insert(key, value);
-        };
-        fill(kRazaoSocial, company->legalName);
-        fill(QStringLiteral("nomeFantasia"), company->tradeName);
-        fill(kTelefone, BrazilianMasks::phone(company->telephone));
-        fill(kEmail, company->email);
-        fill(kCep, BrazilianMasks::postalCode(company->cep));
-        fill(QStringLiteral("endereco"), company->address);
-        fill(QStringLiteral("numero"), company->number);
-        fill(QStringLiteral("bairro"), company->district);
-        fill(QStringLiteral("cidade"), company->city);
-        fill(kUf, company->state);
-        emit valuesChanged();
-        // A filled field that breaks a rule (a name longer than the column admits) says so now.
-        for (const QString &key : fieldKeys()) {
-            if (key != kCep && !m_values.value(key).isEmpty())
-                _checkField(key);
-        }
-        emit message(company->registrationStatus.isEmpty()
-                ? QStringLiteral("Dados do CNPJ preenchidos.")
-                : QStringLiteral("Dados preenchidos. Situação: %1.").arg(company->registrationStatus));
-    } else if (!failure.isEmpty()) {
-        emit message(failure);
-    }
-    _setLookingUpCnpj(false);
+    QVariantList values;
+    for (const QString &key : _fields())
+        values << value(key);
+    values << m_chosenLogo.value_or(QString()) << m_drawnSignature << m_storedLogoPath.value_or(QString())
+           << m_storedSignaturePath.value_or(QString());
+    return values;
 }
 
 // ---- save ----
 
-void CompanySettingsController::save()
+QCoro::Task<> CompanySettingsController::_write()
 {
-    if (m_saving || !_validateAll() || !m_loaded)
-        return;
-    _setSaving(true);
-    _save();
-}
-
-QCoro::Task<> CompanySettingsController::_save()
-{
+    if (!m_state)
+        throw NoDatabaseException();
     QPointer<CompanySettingsController> self(this);
     const std::optional<QString> chosenLogo = m_chosenLogo;
     const QByteArray drawnSignature = m_drawnSignature;
     CompanyProfile profile = this->profile();
-    bool stored = false;
-    QString failure;
+    CompanySettingsRepository &repository = m_state->repository();
+    // The image files first: a refused image leaves the database as it was.
+    if (chosenLogo) {
+        QFuture<QString> copying = repository.persistLogo(*chosenLogo);
+        profile.logotipoPath = co_await copying;
+    }
+    if (!drawnSignature.isEmpty()) {
+        QFuture<QString> writing = repository.persistSignature(drawnSignature);
+        profile.assinaturaPath = co_await writing;
+    }
+    // The preferences as stored now, not as loaded: the system settings screen may have changed
+    // them since, and this screen does not edit them.
+    QFuture<CompanySettings> current = repository.load();
+    const CompanySettings fresh = co_await current;
+    QFuture<void> saving = repository.save({profile, fresh.preferences});
+    co_await saving;
+    if (self) {
+        m_savedLogoPath = profile.logotipoPath;
+        m_savedSignaturePath = profile.assinaturaPath;
+    }
+}
+
+QString CompanySettingsController::_saveFailure(const std::exception_ptr &failure) const
+{
     try {
-        CompanySettingsRepository &repository = m_state->repository();
-        // The image files first: a refused image leaves the database as it was.
-        if (chosenLogo) {
-            QFuture<QString> copying = repository.persistLogo(*chosenLogo);
-            profile.logotipoPath = co_await copying;
-        }
-        if (!drawnSignature.isEmpty()) {
-            QFuture<QString> writing = repository.persistSignature(drawnSignature);
-            profile.assinaturaPath = co_await writing;
-        }
-        // The preferences as stored now, not as loaded: the system settings screen may have
-        // changed them since, and this screen does not edit them.
-        QFuture<CompanySettings> current = repository.load();
-        const CompanySettings fresh = co_await current;
-        QFuture<void> saving = repository.save({profile, fresh.preferences});
-        co_await saving;
-        stored = true;
+        std::rethrow_exception(failure);
     } catch (const FormatException &error) {
-        failure = error.message(); // written for the user (an image refused)
-    } catch (...) {
-        failure = QStringLiteral("Não foi possível salvar. Tente novamente.");
-    }
-    if (!self)
-        co_return;
-    if (stored) {
-        m_storedLogoPath = profile.logotipoPath;
-        m_storedSignaturePath = profile.assinaturaPath;
-        m_chosenLogo.reset();
-        m_drawnSignature.clear();
-        ++m_signatureRevision;
-        // Forget what was loaded and read the stored (normalised) values back into the fields.
-        m_loaded.reset();
-        if (m_state)
-            m_state->invalidate();
-        emit message(QStringLiteral("Dados da empresa salvos."));
-        _setSaving(false);
-        _load(++m_loadGeneration);
-        emit saved();
-        co_return;
-    }
-    // The chosen images and the typed values stay as they were.
-    emit message(failure);
-    _setSaving(false);
+        return error.message(); // written for the user (an image refused)
+    } catch (...) { }
+    return QStringLiteral("Não foi possível salvar. Tente novamente.");
 }
 
-// ---- flags ----
-
-void CompanySettingsController::_setStatus(bool loading, bool failed)
+void CompanySettingsController::_stored()
 {
-    if (m_loading == loading && m_loadFailed == failed)
-        return;
-    m_loading = loading;
-    m_loadFailed = failed;
-    emit statusChanged();
-}
-
-void CompanySettingsController::_setSaving(bool on)
-{
-    if (m_saving == on)
-        return;
-    m_saving = on;
-    emit savingChanged();
-}
-
-void CompanySettingsController::_setLookingUpCep(bool on)
-{
-    if (m_lookingUpCep == on)
-        return;
-    m_lookingUpCep = on;
-    emit lookingUpCepChanged();
-}
-
-void CompanySettingsController::_setLookingUpCnpj(bool on)
-{
-    if (m_lookingUpCnpj == on)
-        return;
-    m_lookingUpCnpj = on;
-    emit lookingUpCnpjChanged();
+    m_storedLogoPath = m_savedLogoPath;
+    m_storedSignaturePath = m_savedSignaturePath;
+    m_chosenLogo.reset();
+    m_drawnSignature.clear();
+    ++m_signatureRevision;
+    emit imagesChanged();
+    // Forget what was loaded and read the stored (normalised) values back into the fields.
+    m_loaded.reset();
+    if (m_state)
+        m_state->invalidate();
+    emit message(QStringLiteral("Dados da empresa salvos."));
+    _refill();
 }

@@ -11,7 +11,7 @@ CompanySettingsState::CompanySettingsState(CompanySettingsRepository *repository
 CompanySettingsRepository &CompanySettingsState::repository() const
 {
     if (!m_repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return *m_repository;
 }
 

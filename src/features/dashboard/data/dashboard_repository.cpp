@@ -47,7 +47,8 @@ std::unique_ptr<LiveQueryWatch> DashboardRepository::watchSummary()
     const QVariantList params = summaryParams(m_now());
     return m_database.watch<DashboardSummary>(summarySql, params,
         {QStringLiteral("clientes"), QStringLiteral("orcamentos"), QStringLiteral("recibos"),
-            QStringLiteral("nota_promissoria_parcelas"), QStringLiteral("notas_promissorias")},
+            QStringLiteral("nota_promissoria_parcelas"), QStringLiteral("notas_promissorias"),
+            QStringLiteral("empresas")},
         [params](Connection &connection) {
             DashboardSummary summary;
             connection.query(summarySql, params, [&](SQLite::Statement &row) {
@@ -63,6 +64,7 @@ std::unique_ptr<LiveQueryWatch> DashboardRepository::watchSummary()
             connection.query(recent.sql, recent.params, [&](SQLite::Statement &row) {
                 const Cliente client = TableTraits<Cliente>::read(row);
                 RecentClient item;
+                item.id = client.id;
                 item.name = client.nome;
                 for (const OptText &contact : {client.whatsapp, client.telefone, client.email}) {
                     if (contact) {
@@ -73,6 +75,10 @@ std::unique_ptr<LiveQueryWatch> DashboardRepository::watchSummary()
                 item.createdAt = client.criadoEm;
                 summary.recentClients.push_back(std::move(item));
             });
+            connection.query(QStringLiteral("SELECT EXISTS (SELECT 1 FROM empresas WHERE excluido_em IS NULL "
+                                            "AND TRIM(COALESCE(razao_social, '')) <> '')"),
+                {},
+                [&](SQLite::Statement &row) { summary.hasCompanyProfile = row.getColumn(0).getInt() != 0; });
             return summary;
         });
 }

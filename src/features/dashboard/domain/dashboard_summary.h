@@ -8,6 +8,7 @@
 // One of the newest clients shown on the home screen.
 struct RecentClient
 {
+    qint64 id = 0;
     QString name;
     // whatsapp, else telefone, else email; only NULL falls through (an empty text is kept).
     std::optional<QString> contact;
@@ -27,6 +28,8 @@ struct DashboardSummary
     qint64 receivedMonth = 0; // centavos of the "emitido" receipts issued since the start of the month
     qint64 upcomingInstallments = 0; // pending instalments of pending notes due from now to now + 7 x 24 h
     std::vector<RecentClient> recentClients; // at most 5, newest first, inactive ones included
+    // A company profile with its razão social exists: documents name their issuer.
+    bool hasCompanyProfile = false;
 
     friend bool operator==(const DashboardSummary &, const DashboardSummary &) = default;
 };

@@ -40,6 +40,14 @@ Page {
 
     objectName: "DashboardPage"
 
+    // On coming back (or first showing), the keyboard starts at the first quick action, unless
+    // something of the screen has the focus already; no ring shows until the keyboard is used.
+    StackView.onActivated: {
+        const focused = page.Window.activeFocusItem;
+        if (!focused || focused === page || !focused.visible)
+            quickActions.itemAt(0)?.forceActiveFocus(Qt.OtherFocusReason);
+    }
+
     DashboardController {
         id: controller
 
@@ -163,6 +171,8 @@ Page {
                         rowSpacing: 12
 
                         Repeater {
+                            id: quickActions
+
                             model: controller.quickActions
 
                             delegate: QuickActionCard {
@@ -208,6 +218,7 @@ Page {
                         Layout.alignment: Qt.AlignTop
                         clients: controller.recentClients
                         onClientsRequested: page.open("ClientsPage")
+                        onClientRequested: clientId => PageRegistry.open("ClientsPage", { revealClientId: clientId })
                     }
                     AlertsCard {
                         Layout.fillWidth: true

@@ -9,6 +9,8 @@ ItemDelegate {
 
     padding: 6
     focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     FocusRing {
         radius: 6

@@ -7,14 +7,15 @@ import Velmora.Dashboard
 import Velmora.Widgets
 
 // The newest clients: a header with "Ver todos", then one row per client (avatar with the
-// initial, name, contact, creation date), or a hint when there are none. Every row and
-// "Ver todos" ask for the clients list.
+// initial, name, contact, creation date), or a hint when there are none. "Ver todos" asks for
+// the clients list; a row (clicked, or Enter) asks for the list showing that client.
 CardFrame {
     id: card
 
     required property RecentClientsModel clients
 
     signal clientsRequested
+    signal clientRequested(int clientId)
 
     implicitHeight: column.implicitHeight + 32
 
@@ -59,12 +60,13 @@ CardFrame {
                 required property string name
                 required property string contact
                 required property string date
+                required property int clientId
 
                 objectName: "recentClient"
                 Layout.fillWidth: true
                 enabled: PageRegistry.has("ClientsPage")
                 Accessible.name: name
-                onClicked: card.clientsRequested()
+                onClicked: card.clientRequested(clientId)
 
                 contentItem: RowLayout {
                     spacing: 12

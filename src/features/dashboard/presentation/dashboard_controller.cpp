@@ -63,6 +63,12 @@ QList<DashboardTile> summaryTiles(const std::optional<DashboardSummary> &summary
 QList<DashboardTile> alertTiles(const DashboardSummary &summary)
 {
     QList<DashboardTile> tiles;
+    // First things first: a document without its issuer is no document to hand over.
+    if (!summary.hasCompanyProfile) {
+        tiles << tile("empresa",
+            QStringLiteral("Cadastre os dados da sua empresa: sem eles, os documentos saem sem emitente."),
+            "business", 0xFFB53A3A, "CompanySettingsPage");
+    }
     if (summary.expiredQuotes > 0) {
         tiles << tile("vencidos",
             QString::number(summary.expiredQuotes) + QStringLiteral(" orçamento(s) vencido(s)"), "warning",
@@ -159,7 +165,7 @@ void DashboardController::_onSummary()
     QList<RecentClientRow> recent;
     if (summary) {
         for (const RecentClient &client : summary->recentClients) {
-            recent << RecentClientRow{
+            recent << RecentClientRow{client.id,
                 client.name.isEmpty() ? QStringLiteral("?") : client.name.left(1).toUpper(), client.name,
                 _displayContact(client.contact.value_or(QString())),
                 client.createdAt.toString(QStringLiteral("dd/MM"))};
@@ -285,6 +291,8 @@ QString DashboardController::openAlert(const QString &key)
         _write("quotesStatusProvider", QStringLiteral("vencido"));
         return QStringLiteral("QuotesPage");
     }
+    if (key == QStringLiteral("empresa"))
+        return QStringLiteral("CompanySettingsPage");
     if (key == QStringLiteral("parcelas")) {
         _write("promissorySearchProvider", QString());
         _write("promissoryStatusProvider", QStringLiteral("proximos_7_dias"));

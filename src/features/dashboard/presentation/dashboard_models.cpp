@@ -60,6 +60,8 @@ QVariant RecentClientsModel::data(const QModelIndex &index, int role) const
         return row.contact;
     case DateRole:
         return row.date;
+    case ClientIdRole:
+        return row.clientId;
     default:
         return {};
     }
@@ -67,5 +69,6 @@ QVariant RecentClientsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> RecentClientsModel::roleNames() const
 {
-    return {{InitialRole, "initial"}, {NameRole, "name"}, {ContactRole, "contact"}, {DateRole, "date"}};
+    return {{InitialRole, "initial"}, {NameRole, "name"}, {ContactRole, "contact"}, {DateRole, "date"},
+        {ClientIdRole, "clientId"}};
 }

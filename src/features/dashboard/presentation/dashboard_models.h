@@ -85,6 +85,7 @@ private:
 // One of the newest clients as listed on the home screen.
 struct RecentClientRow
 {
+    qint64 clientId = 0;
     QString initial;
     QString name;
     QString contact; // as shown: telephones masked, may be empty
@@ -100,7 +101,7 @@ class RecentClientsModel : public DashboardListModel
     QML_UNCREATABLE("Provided by DashboardController")
 
 public:
-    enum Role { InitialRole = Qt::UserRole + 1, NameRole, ContactRole, DateRole };
+    enum Role { InitialRole = Qt::UserRole + 1, NameRole, ContactRole, DateRole, ClientIdRole };
 
     using DashboardListModel::DashboardListModel;
 

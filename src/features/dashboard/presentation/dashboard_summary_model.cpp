@@ -10,7 +10,7 @@ DashboardSummaryModel::DashboardSummaryModel(DashboardRepository *repository, QO
 {
     m_live.setSource([this] {
         if (!m_repository)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+            throw NoDatabaseException();
         return m_repository->watchSummary();
     });
     connect(&m_live, &LiveWatch::delivered, this, &DashboardSummaryModel::_onDelivered);

@@ -3,12 +3,12 @@
 #include "core/database/connection.h"
 #include "core/database/repository_support.h"
 #include "core/errors.h"
+#include "core/format/amount_in_words.h"
 #include "core/format/formats.h"
 #include "core/pdf/pdf_flow.h"
 #include "core/platform/background_job.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/promissory_notes/domain/promissory_note_rules.h"
-#include "features/receipts/domain/amount_in_words.h"
 
 #include <QCoroFuture>
 #include <QPainter>

@@ -152,11 +152,3 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
             return items;
         });
 }
-
-QFuture<std::vector<Cliente>> PromissoryNotesRepository::activeClients()
-{
-    return m_database.run([](Connection &connection) {
-        return connection.select<Cliente>(
-            QStringLiteral("ativo = 1 AND excluido_em IS NULL"), {}, QStringLiteral("nome ASC"));
-    });
-}

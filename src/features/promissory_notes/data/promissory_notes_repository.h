@@ -44,12 +44,12 @@ public:
     // The statement that watch runs for these filters, with `now` as the present moment.
     static BoundQuery listQuery(const QString &search, const QString &status, const QDateTime &now);
 
-    // The clients a note can be written for: active and not deleted, by nome.
-    QFuture<std::vector<Cliente>> activeClients();
-
     static inline const QString numberKind = QStringLiteral("PROMISSORIA");
     // The payee when there is no company profile at all.
     static inline const QString defaultPayee = QStringLiteral("Velmora");
+
+    // The database it reads and writes (the forms read their client choices from it too).
+    AppDatabase &database() const { return m_database; }
 
 private:
     AppDatabase &m_database;

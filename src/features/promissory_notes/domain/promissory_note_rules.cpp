@@ -3,16 +3,35 @@
 #include "core/errors.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 QString PromissoryNoteText::encode(const QString &reference, const QString &notes)
 {
-    return referenceMarker + QLatin1Char('\n') + reference.trimmed() + QLatin1Char('\n') + notesMarker
-        + QLatin1Char('\n') + notes.trimmed();
+    const QString ref = reference.trimmed();
+    // A reference that holds the notes marker itself would be cut there when read back: its
+    // length goes into the first marker, so it is read back whole whatever it holds.
+    const QString first
+        = ref.contains(notesMarker) ? QStringLiteral("[[REFERENTE:%1]]").arg(ref.size()) : referenceMarker;
+    return first + QLatin1Char('\n') + ref + QLatin1Char('\n') + notesMarker + QLatin1Char('\n')
+        + notes.trimmed();
 }
 
 PromissoryNoteText PromissoryNoteText::decode(const QString &stored)
 {
     const QString text = stored.trimmed();
+    // "[[REFERENTE:<length>]]\n<reference>\n[[OBSERVACOES]]\n<notes>": the reference is taken by
+    // its length.
+    static const QRegularExpression counted(QStringLiteral("\\A\\[\\[REFERENTE:(\\d{1,9})\\]\\]\\n"));
+    const QRegularExpressionMatch match = counted.match(text);
+    if (match.hasMatch()) {
+        const qsizetype start = match.capturedEnd();
+        const qsizetype length = match.captured(1).toLongLong();
+        const QString after = QLatin1Char('\n') + notesMarker;
+        if (start + length <= text.size() && text.mid(start + length).startsWith(after)) {
+            const QString rest = text.mid(start + length + after.size());
+            return {text.mid(start, length), rest.trimmed()};
+        }
+    }
     if (!text.startsWith(referenceMarker))
         return {text, QString()};
     const qsizetype notesAt = text.indexOf(notesMarker, referenceMarker.size());

@@ -15,9 +15,11 @@ struct PromissoryNoteText
     static inline const QString notesMarker = QStringLiteral("[[OBSERVACOES]]");
 
     // "[[REFERENTE]]\n<reference>\n[[OBSERVACOES]]\n<notes>", both texts trimmed, no final line feed.
+    // A reference that holds "[[OBSERVACOES]]" itself starts with "[[REFERENTE:<its length>]]"
+    // instead, so that it comes back whole.
     static QString encode(const QString &reference, const QString &notes);
     // Splits a stored text again; a null text counts as "", and a text without markers (written before
-    // the markers existed) is all reference.
+    // the markers existed) is all reference. decode(encode(r, n)) gives r and n back, trimmed.
     static PromissoryNoteText decode(const QString &stored);
 
     friend bool operator==(const PromissoryNoteText &, const PromissoryNoteText &) = default;

@@ -118,12 +118,15 @@ CardButton {
         }
 
         IconButton {
+            id: menuButton
+
             objectName: "noteMenuButton"
             Layout.alignment: Qt.AlignVCenter
             visible: !card.selectionMode
             iconName: "more_vert"
             tip: "Mais opções"
-            onClicked: menu.popup()
+            // Under the button, whether it was clicked or pressed from the keyboard.
+            onClicked: menu.popup(menuButton, 0, menuButton.height)
 
             Menu {
                 id: menu

@@ -241,7 +241,8 @@ Page {
                 anchors.fill: parent
                 visible: !pageController.notes.loading && !pageController.notes.hasError && pageController.notes.count === 0
                 iconName: "event_note"
-                text: "Nenhuma promissória cadastrada."
+                // Notes the search or the chip hides are not "no note".
+                text: pageController.notes.hasRecords ? "Nenhuma promissória corresponde à busca ou ao filtro." : "Nenhuma promissória cadastrada."
             }
         }
     }

@@ -2,6 +2,8 @@
 
 #include "core/errors.h"
 #include "core/format/formats.h"
+#include "features/clients/data/clients_repository.h"
+#include "features/promissory_notes/data/promissory_notes_repository.h"
 
 #include <QCoroFuture>
 #include <cmath>
@@ -14,6 +16,13 @@ const QStringList &statusValues()
     static const QStringList values{
         QStringLiteral("pendente"), QStringLiteral("quitada"), QStringLiteral("cancelada")};
     return values;
+}
+
+FormController::Texts texts()
+{
+    return {QStringLiteral("Nova promissória"), QStringLiteral("Editar promissória"),
+        QStringLiteral("Salvar promissória"), QStringLiteral("Não foi possível salvar a promissória"),
+        QStringLiteral("Não foi possível carregar a promissória")};
 }
 
 } // namespace
@@ -67,15 +76,26 @@ PromissoryNoteFormController::PromissoryNoteFormController(QObject *parent)
 
 PromissoryNoteFormController::PromissoryNoteFormController(
     PromissoryNotesList *list, qint64 noteId, Clock clock, QObject *parent)
-    : QObject(parent)
+    : FormController(texts(), parent)
     , m_list(list)
     , m_noteId(noteId)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
+    , m_clientPicker(new SearchPickerModel(this))
     , m_installments(new PromissoryInstallmentsModel(this))
 {
+    _setEditing(m_noteId > 0);
     // Thirty days ahead, time of day included, as a new note starts.
     m_firstDueDate = m_clock().addSecs(2592000);
     _updateInstallments();
+    m_clientPicker->setLoader([this](const QString &search, int offset, int limit) {
+        if (!m_list || !m_list->repository())
+            throw NoDatabaseException();
+        return ClientsRepository(m_list->repository()->database())
+            .choices(search, m_ownClientId, offset, limit)
+            .then(&SearchPickerModel::entries<ClientChoice>);
+    });
+    connect(m_clientPicker, &SearchPickerModel::chosenChanged, this,
+        [this] { _edited(QStringLiteral("cliente")); });
 }
 
 void PromissoryNoteFormController::setList(PromissoryNotesList *list)
@@ -91,77 +111,30 @@ void PromissoryNoteFormController::setNoteId(qint64 id)
     if (id == m_noteId)
         return;
     m_noteId = id;
+    _setEditing(m_noteId > 0);
     emit noteIdChanged();
-}
-
-QString PromissoryNoteFormController::title() const
-{
-    return editing() ? QStringLiteral("Editar promissória") : QStringLiteral("Nova promissória");
-}
-
-QString PromissoryNoteFormController::saveLabel() const
-{
-    return m_saving ? QStringLiteral("Salvando...") : QStringLiteral("Salvar promissória");
-}
-
-QStringList PromissoryNoteFormController::clientNames() const
-{
-    QStringList names;
-    names.reserve(m_clients.size());
-    for (const ClientChoice &client : m_clients)
-        names << client.name;
-    return names;
-}
-
-int PromissoryNoteFormController::clientIndex() const
-{
-    if (!m_clientId)
-        return -1;
-    for (int i = 0; i < m_clients.size(); ++i) {
-        if (m_clients.at(i).id == *m_clientId)
-            return i;
-    }
-    return -1;
-}
-
-void PromissoryNoteFormController::setClientIndex(int index)
-{
-    // Only a client of the list can be chosen; the stored client of an edited note stays until then.
-    if (index < 0 || index >= m_clients.size() || m_clientId == m_clients.at(index).id)
-        return;
-    m_clientId = m_clients.at(index).id;
-    emit clientChanged();
-    _updateDirty();
 }
 
 void PromissoryNoteFormController::setAmountText(const QString &text)
 {
-    if (text == m_amountText)
-        return;
-    m_amountText = text;
-    emit amountTextChanged();
-    _updateInstallments();
-    _updateDirty();
+    if (_set(m_amountText, text, &PromissoryNoteFormController::amountTextChanged, QStringLiteral("valor")))
+        _updateInstallments();
 }
 
 void PromissoryNoteFormController::setInstallmentCountText(const QString &text)
 {
-    if (text == m_installmentCountText)
-        return;
-    m_installmentCountText = text;
-    emit installmentCountTextChanged();
-    _updateInstallments();
-    _updateDirty();
+    if (_set(m_installmentCountText, text, &PromissoryNoteFormController::installmentCountTextChanged,
+            QStringLiteral("parcelas")))
+        _updateInstallments();
 }
 
 void PromissoryNoteFormController::setFirstDueDate(const QDateTime &date)
 {
-    if (date == m_firstDueDate || !date.isValid())
+    if (!date.isValid())
         return;
-    m_firstDueDate = date;
-    emit firstDueDateChanged();
-    _updateInstallments();
-    _updateDirty();
+    if (_set(m_firstDueDate, date, &PromissoryNoteFormController::firstDueDateChanged,
+            QStringLiteral("vencimento")))
+        _updateInstallments();
 }
 
 QString PromissoryNoteFormController::firstDueDateText() const
@@ -169,27 +142,19 @@ QString PromissoryNoteFormController::firstDueDateText() const
     return Formats::date(m_firstDueDate);
 }
 
-int PromissoryNoteFormController::pickerFirstDay() const
+QDateTime PromissoryNoteFormController::_date(const QString &) const
 {
-    const QDate first = m_clock().date().addDays(-365);
-    return first.year() * 10000 + first.month() * 100 + first.day();
+    return m_firstDueDate;
 }
 
-QDate PromissoryNoteFormController::_pickerDate() const
+void PromissoryNoteFormController::_setDate(const QString &, const QDateTime &date)
 {
-    // A stored date older than the first day the picker offers opens the picker on that first day:
-    // from there every day shown can be chosen.
-    const QDate first = m_clock().date().addDays(-365);
-    const QDate last(2100, 1, 1);
-    return std::clamp(m_firstDueDate.date(), first, last);
+    setFirstDueDate(date);
 }
 
-void PromissoryNoteFormController::pickDate(int year, int month, int day)
+QDate PromissoryNoteFormController::_firstPickableDay(const QString &) const
 {
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return;
-    setFirstDueDate(date.startOfDay());
+    return m_clock().date().addDays(-365);
 }
 
 QStringList PromissoryNoteFormController::statusOptions() const
@@ -204,29 +169,20 @@ int PromissoryNoteFormController::statusIndex() const
 
 void PromissoryNoteFormController::setStatusIndex(int index)
 {
-    if (index < 0 || index >= statusValues().size() || statusValues().at(index) == m_status)
+    if (index < 0 || index >= statusValues().size())
         return;
-    m_status = statusValues().at(index);
-    emit statusChanged();
-    _updateDirty();
+    _set(m_status, statusValues().at(index), &PromissoryNoteFormController::statusChanged,
+        QStringLiteral("status"));
 }
 
 void PromissoryNoteFormController::setReference(const QString &text)
 {
-    if (text == m_reference)
-        return;
-    m_reference = text;
-    emit referenceChanged();
-    _updateDirty();
+    _set(m_reference, text, &PromissoryNoteFormController::referenceChanged, QStringLiteral("referente"));
 }
 
 void PromissoryNoteFormController::setNotes(const QString &text)
 {
-    if (text == m_notes)
-        return;
-    m_notes = text;
-    emit notesChanged();
-    _updateDirty();
+    _set(m_notes, text, &PromissoryNoteFormController::notesChanged, QStringLiteral("observacoes"));
 }
 
 QString PromissoryNoteFormController::installmentsSummary() const
@@ -234,38 +190,24 @@ QString PromissoryNoteFormController::installmentsSummary() const
     const QList<PromissoryInstallmentPlan> &plan = m_installments->plan();
     if (plan.isEmpty())
         return QStringLiteral("Informe o valor total e a quantidade de parcelas para ver as parcelas.");
-    return QStringLiteral("%1 parcela(s) • %2").arg(plan.size()).arg(Formats::money(_cents(m_amountText)));
+    return QStringLiteral("%1 parcela(s) • %2")
+        .arg(plan.size())
+        .arg(Formats::money(Formats::parseMoney(m_amountText)));
 }
 
 void PromissoryNoteFormController::_updateInstallments()
 {
     // The same split and dates the repository will store, or nothing while a value is not valid.
-    const double amount = _number(m_amountText);
+    const std::optional<double> amount = Formats::parseNumber(m_amountText);
     const qint64 count = _count(m_installmentCountText);
     QList<PromissoryInstallmentPlan> plan;
-    if (std::isfinite(amount) && amount > 0 && count >= 1
+    if (amount && std::isfinite(*amount) && *amount > 0 && count >= 1
         && count <= PromissoryNoteRules::maximumInstallments)
-        plan = PromissoryNoteRules::installments(_cents(m_amountText), count, m_firstDueDate);
+        plan = PromissoryNoteRules::installments(Formats::parseMoney(m_amountText), count, m_firstDueDate);
     if (plan == m_installments->plan())
         return;
     m_installments->setPlan(plan);
     emit installmentsChanged();
-}
-
-double PromissoryNoteFormController::_number(const QString &text)
-{
-    QString plain = text.trimmed();
-    plain.remove(QLatin1Char('.'));
-    plain.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    return ok ? value : 0;
-}
-
-qint64 PromissoryNoteFormController::_cents(const QString &text)
-{
-    const double cents = std::round(_number(text) * 100); // halves away from zero
-    return std::isfinite(cents) && std::abs(cents) < 9e18 ? qint64(cents) : 0;
 }
 
 qint64 PromissoryNoteFormController::_count(const QString &text)
@@ -275,108 +217,75 @@ qint64 PromissoryNoteFormController::_count(const QString &text)
     return ok ? count : 0;
 }
 
-QString PromissoryNoteFormController::_amountText(qint64 cents)
-{
-    return Formats::plainMoney(cents);
-}
+// ---- loading ----
 
-void PromissoryNoteFormController::classBegin()
+QCoro::Task<> PromissoryNoteFormController::_read()
 {
-    m_completing = true;
-}
-
-void PromissoryNoteFormController::componentComplete()
-{
-    m_completing = false;
-    load();
-}
-
-void PromissoryNoteFormController::load()
-{
-    if (m_completing || m_loadStarted)
-        return;
-    m_loadStarted = true;
-    _load(m_noteId);
-}
-
-QCoro::Task<> PromissoryNoteFormController::_load(qint64 noteId)
-{
+    if (!m_list || !m_list->repository())
+        throw NoDatabaseException();
+    PromissoryNotesRepository *repository = m_list->repository();
     QPointer<PromissoryNoteFormController> self(this);
-    QString failure;
-    std::vector<Cliente> clients;
-    std::optional<NotasPromissoria> note;
-    std::vector<NotaPromissoriaParcela> installments;
-    try {
-        if (!m_list || !m_list->repository())
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        PromissoryNotesRepository *repository = m_list->repository();
-        auto readingClients = repository->activeClients();
-        clients = co_await readingClients;
-        if (self && noteId > 0) {
-            auto finding = repository->find(noteId);
-            note = co_await finding;
-            if (self && note) {
-                auto readingInstallments = repository->installments(noteId);
-                installments = co_await readingInstallments;
-            }
-        }
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), QStringLiteral("Não foi possível carregar a promissória"));
-    }
+    if (m_noteId <= 0)
+        co_return;
+    auto finding = repository->find(m_noteId);
+    const std::optional<NotasPromissoria> note = co_await finding;
+    if (!self || !note)
+        co_return;
+    auto readingInstallments = repository->installments(m_noteId);
+    const std::vector<NotaPromissoriaParcela> installments = co_await readingInstallments;
+    if (!self)
+        co_return;
+    // The note's own client, also when it is no longer active.
+    auto readingClient = ClientsRepository(repository->database()).choice(note->clienteId);
+    const std::optional<ClientChoice> client = co_await readingClient;
     if (!self)
         co_return;
 
-    m_clients.clear();
-    for (const Cliente &client : clients)
-        m_clients.append({client.id, client.nome});
-    emit clientsChanged();
-    if (note) {
-        m_clientId = note->clienteId;
-        m_amountText = _amountText(note->valorTotalCentavos);
-        m_installmentCountText = QString::number(note->quantidadeParcelas);
-        const PromissoryNoteText text = PromissoryNoteText::decode(note->observacoes.value_or(QString()));
-        m_reference = text.reference;
-        m_notes = text.notes;
-        m_status = note->status;
-        if (!installments.empty())
-            m_firstDueDate = installments.front().vencimento;
-        emit amountTextChanged();
-        emit installmentCountTextChanged();
-        emit referenceChanged();
-        emit notesChanged();
-        emit statusChanged();
-        emit firstDueDateChanged();
-        _updateInstallments();
-    }
-    emit clientChanged();
-    m_initialValues = _values();
-    _updateDirty();
-    _setLoading(false);
-    if (!failure.isEmpty())
-        emit message(failure);
+    const PickerEntry chosen = client
+        ? PickerEntry{client->id, client->title(), client->detail()}
+        : PickerEntry{note->clienteId, QStringLiteral("Cliente não disponível"), {}};
+    m_clientPicker->setChosen(chosen);
+    m_ownClientId = chosen.id;
+    m_amountText = Formats::plainMoney(note->valorTotalCentavos);
+    m_installmentCountText = QString::number(note->quantidadeParcelas);
+    const PromissoryNoteText text = PromissoryNoteText::decode(note->observacoes.value_or(QString()));
+    m_reference = text.reference;
+    m_notes = text.notes;
+    m_status = note->status;
+    if (!installments.empty())
+        m_firstDueDate = installments.front().vencimento;
+    emit amountTextChanged();
+    emit installmentCountTextChanged();
+    emit referenceChanged();
+    emit notesChanged();
+    emit statusChanged();
+    emit firstDueDateChanged();
+    _updateInstallments();
 }
 
-bool PromissoryNoteFormController::_validate()
+// ---- save ----
+
+QStringList PromissoryNoteFormController::_fields() const
 {
-    m_clientError = m_clientId ? QString() : QStringLiteral("Selecione o cliente.");
-    const double amount = _number(m_amountText);
-    m_amountError
-        = std::isfinite(amount) && amount > 0 ? QString() : QStringLiteral("Informe um valor válido.");
-    const qint64 count = _count(m_installmentCountText);
-    m_installmentCountError = count >= 1 && count <= PromissoryNoteRules::maximumInstallments
-        ? QString()
-        : QStringLiteral("Informe de 1 a 60 parcelas.");
-    emit errorsChanged();
-    if (!m_clientError.isEmpty())
-        emit invalid(QStringLiteral("client"));
-    else if (!m_amountError.isEmpty())
-        emit invalid(QStringLiteral("amount"));
-    else if (!m_installmentCountError.isEmpty())
-        emit invalid(QStringLiteral("installmentCount"));
-    else
-        return true;
-    return false;
+    return {QStringLiteral("cliente"), QStringLiteral("valor"), QStringLiteral("parcelas")};
+}
+
+QString PromissoryNoteFormController::_check(const QString &field) const
+{
+    if (field == QLatin1String("cliente"))
+        return m_clientPicker->hasChosen() ? QString() : QStringLiteral("Selecione o cliente.");
+    if (field == QLatin1String("valor")) {
+        const std::optional<double> amount = Formats::parseNumber(m_amountText);
+        return amount && std::isfinite(*amount) && *amount > 0 ? QString()
+                                                               : QStringLiteral("Informe um valor válido.");
+    }
+    if (field == QLatin1String("parcelas")) {
+        const qint64 count = _count(m_installmentCountText);
+        return count >= 1 && count <= PromissoryNoteRules::maximumInstallments
+            ? QString()
+            : QStringLiteral("Informe de 1 a 60 parcelas.");
+    }
+    return {};
 }
 
 PromissoryNoteDraft PromissoryNoteFormController::draft() const
@@ -384,8 +293,8 @@ PromissoryNoteDraft PromissoryNoteFormController::draft() const
     PromissoryNoteDraft draft;
     if (m_noteId > 0)
         draft.id = m_noteId;
-    draft.clientId = m_clientId.value_or(0);
-    draft.totalCents = _cents(m_amountText);
+    draft.clientId = clientId();
+    draft.totalCents = Formats::parseMoney(m_amountText);
     draft.installmentCount = _count(m_installmentCountText);
     draft.firstDueDate = m_firstDueDate;
     draft.reference = m_reference;
@@ -394,67 +303,17 @@ PromissoryNoteDraft PromissoryNoteFormController::draft() const
     return draft;
 }
 
-void PromissoryNoteFormController::save()
+QCoro::Task<> PromissoryNoteFormController::_write()
 {
-    if (m_saving || m_loading || !_validate())
-        return;
-    _setSaving(true);
-    _save(draft());
+    if (!m_list || !m_list->repository())
+        throw NoDatabaseException();
+    auto saving = m_list->repository()->save(draft());
+    co_await saving;
 }
 
-QCoro::Task<> PromissoryNoteFormController::_save(PromissoryNoteDraft draft)
+QVariantList PromissoryNoteFormController::_snapshot() const
 {
-    QPointer<PromissoryNoteFormController> self(this);
-    bool stored = false;
-    QString failure;
-    try {
-        if (!m_list || !m_list->repository())
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        auto saving = m_list->repository()->save(draft);
-        co_await saving;
-        stored = true;
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), QStringLiteral("Não foi possível salvar a promissória"));
-    }
-    if (!self)
-        co_return;
-    _setSaving(false);
-    // A failure keeps the form and everything typed in it; the user reads why.
-    if (!failure.isEmpty())
-        emit message(failure);
-    if (stored)
-        emit saved();
-}
-
-void PromissoryNoteFormController::_setLoading(bool on)
-{
-    if (m_loading == on)
-        return;
-    m_loading = on;
-    emit loadingChanged();
-}
-
-void PromissoryNoteFormController::_setSaving(bool on)
-{
-    if (m_saving == on)
-        return;
-    m_saving = on;
-    emit savingChanged();
-}
-
-QStringList PromissoryNoteFormController::_values() const
-{
-    return {m_clientId ? QString::number(*m_clientId) : QString(), m_amountText, m_installmentCountText,
-        QString::number(m_firstDueDate.toMSecsSinceEpoch()), m_status, m_reference, m_notes};
-}
-
-void PromissoryNoteFormController::_updateDirty()
-{
-    // Nothing counts as edited before the form has its opening values.
-    const bool dirty = !m_loading && _values() != m_initialValues;
-    if (dirty == m_dirty)
-        return;
-    m_dirty = dirty;
-    emit dirtyChanged();
+    const std::optional<qint64> client = m_clientPicker->chosenId();
+    return {client ? QVariant(*client) : QVariant(), m_amountText, m_installmentCountText, m_firstDueDate,
+        m_status, m_reference, m_notes};
 }

@@ -18,8 +18,15 @@ PromissoryNotesList::PromissoryNotesList(PromissoryNotesRepository *repository, 
 std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watch()
 {
     if (!m_repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return m_repository->watch(search(), status());
+}
+
+std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watchAny()
+{
+    if (!m_repository)
+        throw NoDatabaseException();
+    return RepositorySupport::watchAny(m_repository->database(), QStringLiteral("notas_promissorias"));
 }
 
 void PromissoryNotesList::setSelectedIds(const QVariantList &ids)

@@ -298,7 +298,7 @@ void PromissoryNotesPageController::share(qint64 id, qint64 number)
     _share(
         [service = QPointer<PromissoryNotePdfService>(m_pdfService), id, number]() -> QCoro::Task<PdfFile> {
             if (!service)
-                throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+                throw NoDatabaseException();
             return service->share(id, number);
         },
         QStringLiteral("Não foi possível gerar o PDF da promissória"));

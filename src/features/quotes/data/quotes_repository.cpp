@@ -94,8 +94,6 @@ QFuture<QuotesRepository::FormData> QuotesRepository::loadForm(std::optional<qin
 {
     return m_database.run([quoteId](Connection &connection) -> FormData {
         FormData data;
-        data.clients = connection.select<Cliente>(
-            QStringLiteral("ativo = 1 AND excluido_em IS NULL"), {}, QStringLiteral("nome ASC"));
         data.preferences = RepositorySupport::firstActive<ConfiguracoesDocumento>(connection);
         if (!quoteId)
             return data;
@@ -106,19 +104,6 @@ QFuture<QuotesRepository::FormData> QuotesRepository::loadForm(std::optional<qin
         auto items
             = connection.select<OrcamentoIten>(QStringLiteral("orcamento_id = ? AND excluido_em IS NULL"),
                 {*quoteId}, QStringLiteral("ordem ASC"));
-        const qint64 clientId = quotes.front().clienteId;
-        const bool listed = std::any_of(data.clients.begin(), data.clients.end(),
-            [clientId](const Cliente &client) { return client.id == clientId; });
-        if (!listed) {
-            // An inactive (or since removed) client stays the quote's client: saving the quote
-            // unchanged must not need another choice.
-            auto own = connection.select<Cliente>(QStringLiteral("id = ?"), {clientId});
-            if (!own.empty()) {
-                const auto at = std::upper_bound(data.clients.begin(), data.clients.end(), own.front(),
-                    [](const Cliente &a, const Cliente &b) { return a.nome < b.nome; });
-                data.clients.insert(at, std::move(own.front()));
-            }
-        }
         data.quote = QuoteWithItems{std::move(quotes.front()), std::move(items)};
         return data;
     });

@@ -27,9 +27,6 @@ public:
     // What the quote form opens with, read in one job.
     struct FormData
     {
-        // The clients that can be chosen: the active ones by nome, and the quote's own client in
-        // its place among them when it is no longer active.
-        std::vector<Cliente> clients;
         // The document preferences, when a row exists (default validity and observation).
         std::optional<ConfiguracoesDocumento> preferences;
         // The quote being edited, when one was asked for and it exists.
@@ -56,6 +53,9 @@ public:
     static BoundQuery listQuery(const QString &search, const QString &status, const QDateTime &now);
 
     static inline const QString numberKind = QStringLiteral("ORCAMENTO");
+
+    // The database it reads and writes (the forms read their client choices from it too).
+    AppDatabase &database() const { return m_database; }
 
 private:
     AppDatabase &m_database;

@@ -2,8 +2,6 @@
 
 #include "core/format/formats.h"
 
-#include <QLocale>
-#include <QRegularExpression>
 #include <QtNumeric>
 #include <cmath>
 #include <limits>
@@ -68,32 +66,12 @@ qint64 QuoteDraft::totalCents() const
 
 qint64 QuoteFormText::_round(double value)
 {
-    if (std::isnan(value))
-        return 0;
-    const double rounded = std::round(value); // halves away from zero
-    // 2^63 is exactly representable; anything at or beyond it does not fit.
-    if (rounded >= 9223372036854775808.0)
-        return std::numeric_limits<qint64>::max();
-    if (rounded < -9223372036854775808.0)
-        return std::numeric_limits<qint64>::min();
-    return qint64(rounded);
+    return Formats::roundHalfAway(value);
 }
 
 std::optional<double> QuoteFormText::_parse(const QString &text)
 {
-    // Optional sign, digits, optional fraction; blanks around are ignored.
-    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-    QString plain = text;
-    plain.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.'));
-    plain = plain.trimmed();
-    if (!number.match(plain).hasMatch())
-        return std::nullopt;
-    // A digit string too long for a double reads as infinity (ok is false then), as a number still.
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    if (!ok && !std::isinf(value))
-        return std::nullopt;
-    return value;
+    return Formats::parseNumber(text);
 }
 
 double QuoteFormText::_number(const QString &text)

@@ -5,10 +5,9 @@ import Velmora.Widgets
 
 // A discount or surcharge: the amount field and, beside it, its kind: "R$" (an amount) or "%"
 // (a percentage of the items' subtotal).
-ColumnLayout {
+FieldFrame {
     id: field
 
-    property string label
     property string text
     // "valor" or "percentual".
     property string kind
@@ -16,24 +15,16 @@ ColumnLayout {
     signal edited(string text)
     signal kindChosen(string kind)
 
-    spacing: 4
+    input: amount
 
-    onTextChanged: if (input.text !== text) input.text = text
-
-    Label {
-        Layout.fillWidth: true
-        text: field.label
-        font.pixelSize: 13
-        elide: Text.ElideRight
-        color: AppTheme.current.onSurfaceVariant
-    }
+    onTextChanged: if (amount.text !== text) amount.text = text
 
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
 
         TextField {
-            id: input
+            id: amount
 
             objectName: "input"
             Layout.fillWidth: true
@@ -52,7 +43,9 @@ ColumnLayout {
             // Entering the field selects the amount, ready to be typed over.
             onActiveFocusChanged: if (activeFocus) selectAll()
 
-            background: InputFrame {}
+            background: InputFrame {
+                error: field.hasError
+            }
         }
 
         ComboBox {

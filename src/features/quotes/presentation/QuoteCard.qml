@@ -92,11 +92,14 @@ CardButton {
         }
 
         IconButton {
+            id: menuButton
+
             objectName: "quoteMenuButton"
             Layout.alignment: Qt.AlignVCenter
             iconName: "more_vert"
             tip: "Ações"
-            onClicked: menu.popup()
+            // Under the button, whether it was clicked or pressed from the keyboard.
+            onClicked: menu.popup(menuButton, 0, menuButton.height)
 
             Menu {
                 id: menu

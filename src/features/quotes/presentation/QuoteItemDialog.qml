@@ -36,7 +36,7 @@ AppDialog {
         width: dialog.availableWidth
         spacing: 12
 
-        QuoteFormField {
+        FormField {
             id: descriptionField
 
             objectName: "itemDescriptionField"
@@ -52,7 +52,7 @@ AppDialog {
             Layout.fillWidth: true
             spacing: 12
 
-            QuoteFormField {
+            FormField {
                 id: quantityField
 
                 objectName: "itemQuantityField"
@@ -66,7 +66,7 @@ AppDialog {
                 onEdited: value => dialog.editor.quantity = value
                 onAccepted: dialog.tryCommit()
             }
-            QuoteFormField {
+            FormField {
                 id: unitField
 
                 objectName: "itemUnitField"

@@ -17,7 +17,12 @@ Page {
 
     // The quote form, for a new quote (id 0) or for a stored one.
     function openForm(quoteId: int) {
-        page.StackView.view.push(PageRegistry.url("QuoteFormPage"), { quoteId: quoteId });
+        const form = page.StackView.view.push(PageRegistry.url("QuoteFormPage"), { quoteId: quoteId }) as FormPage;
+        // A new document shows at the top of the list, whatever search or chip was on.
+        form?.created.connect(() => {
+            controller.showAll();
+            list.positionViewAtBeginning();
+        });
     }
 
     // The preview of a stored quote; its document source lives until the list is shown again.
@@ -238,7 +243,8 @@ Page {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: "Nenhum orçamento cadastrado."
+                    // Quotes the search or the chip hides are not "no quote".
+                    text: controller.quotes.hasRecords ? "Nenhum orçamento corresponde à busca ou ao filtro." : "Nenhum orçamento cadastrado."
                     font.pixelSize: 16
                     font.weight: Font.Medium
                 }
@@ -246,7 +252,7 @@ Page {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
-                    text: "Use “Novo orçamento” para começar."
+                    text: controller.quotes.hasRecords ? "Mude a busca ou escolha outro filtro." : "Use “Novo orçamento” para começar."
                     color: AppTheme.current.onSurfaceVariant
                 }
             }

@@ -2,10 +2,11 @@
 
 #include "core/errors.h"
 #include "core/format/formats.h"
+#include "features/clients/data/clients_repository.h"
+#include "features/quotes/data/quotes_repository.h"
 #include "features/quotes/presentation/quotes_page_controller.h"
 
 #include <QCoroFuture>
-#include <algorithm>
 
 namespace {
 
@@ -16,231 +17,49 @@ QString textOf(const OptText &value)
     return value.value_or(QString());
 }
 
+FormController::Texts texts()
+{
+    return {QStringLiteral("Novo orçamento"), QStringLiteral("Editar orçamento"), QStringLiteral("Salvar"),
+        QStringLiteral("Não foi possível salvar o orçamento"),
+        QStringLiteral("Não foi possível carregar o orçamento")};
+}
+
 } // namespace
-
-// ---- items ----
-
-QuoteItemsModel::QuoteItemsModel(QObject *parent)
-    : QAbstractListModel(parent)
-{ }
-
-void QuoteItemsModel::reset(const QList<QuoteItemDraft> &items)
-{
-    beginResetModel();
-    m_items = items;
-    endResetModel();
-    emit countChanged();
-    emit changed();
-}
-
-void QuoteItemsModel::append(const QuoteItemDraft &item)
-{
-    const int row = int(m_items.size());
-    beginInsertRows({}, row, row);
-    m_items.append(item);
-    endInsertRows();
-    emit countChanged();
-    emit changed();
-}
-
-void QuoteItemsModel::replace(int row, const QuoteItemDraft &item)
-{
-    if (row < 0 || row >= m_items.size())
-        return;
-    m_items[row] = item;
-    emit dataChanged(index(row), index(row));
-    emit changed();
-}
-
-void QuoteItemsModel::remove(int row)
-{
-    if (row < 0 || row >= m_items.size())
-        return;
-    beginRemoveRows({}, row, row);
-    m_items.removeAt(row);
-    endRemoveRows();
-    emit countChanged();
-    emit changed();
-}
-
-bool QuoteItemsModel::move(int from, int to)
-{
-    if (from < 0 || from >= m_items.size() || to < 0 || to >= m_items.size() || from == to)
-        return false;
-    // Qt's destination is the row the item goes before, counted before the move.
-    beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
-    m_items.move(from, to);
-    endMoveRows();
-    emit changed();
-    return true;
-}
-
-int QuoteItemsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_items.size());
-}
-
-QVariant QuoteItemsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_items.size())
-        return {};
-    const QuoteItemDraft &item = m_items.at(index.row());
-    switch (role) {
-    case DescriptionRole:
-        return item.description;
-    case DetailRole:
-        return QuoteFormText::_quantity(item.quantityThousandths) + QStringLiteral(" × ")
-            + Formats::money(item.unitCents);
-    case SubtotalTextRole:
-        return Formats::money(item.subtotalCents());
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> QuoteItemsModel::roleNames() const
-{
-    return {{DescriptionRole, "description"}, {DetailRole, "detail"}, {SubtotalTextRole, "subtotalText"}};
-}
-
-// ---- item dialog ----
-
-QuoteItemEditor::QuoteItemEditor(QObject *parent)
-    : QObject(parent)
-{ }
-
-void QuoteItemEditor::setDescription(const QString &text)
-{
-    if (text == m_description)
-        return;
-    m_description = text;
-    emit fieldsChanged();
-}
-
-void QuoteItemEditor::setQuantity(const QString &text)
-{
-    if (text == m_quantity)
-        return;
-    m_quantity = text;
-    emit fieldsChanged();
-}
-
-void QuoteItemEditor::setUnitPrice(const QString &text)
-{
-    if (text == m_unitPrice)
-        return;
-    m_unitPrice = text;
-    emit fieldsChanged();
-}
-
-QString QuoteItemEditor::title() const
-{
-    return editing() ? QStringLiteral("Editar item") : QStringLiteral("Adicionar item");
-}
-
-QString QuoteItemEditor::confirmLabel() const
-{
-    return editing() ? QStringLiteral("Salvar") : QStringLiteral("Adicionar");
-}
-
-QString QuoteItemEditor::subtotalText() const
-{
-    const double quantity = QuoteFormText::_n(m_quantity);
-    const double unit = QuoteFormText::_n(m_unitPrice);
-    if (quantity <= 0 || unit < 0)
-        return {};
-    const QuoteItemDraft item{m_description, QuoteFormText::itemQuantityThousandths(m_quantity),
-        QuoteFormText::itemUnitCents(m_unitPrice)};
-    return Formats::money(item.subtotalCents());
-}
-
-void QuoteItemEditor::_setRow(int row)
-{
-    if (row == m_row)
-        return;
-    m_row = row;
-    emit editingChanged();
-}
-
-void QuoteItemEditor::_clearErrors()
-{
-    m_descriptionError.clear();
-    m_quantityError.clear();
-    m_unitPriceError.clear();
-    emit errorsChanged();
-}
-
-void QuoteItemEditor::startNew()
-{
-    m_description.clear();
-    m_quantity = QStringLiteral("1");
-    m_unitPrice.clear();
-    _setRow(-1);
-    _clearErrors();
-    emit fieldsChanged();
-}
-
-void QuoteItemEditor::startEdit(int row, const QuoteItemDraft &item)
-{
-    m_description = item.description;
-    m_quantity = QuoteFormText::_quantity(item.quantityThousandths);
-    m_unitPrice = QuoteFormText::_adjustmentText(item.unitCents); // two decimals, as typed
-    _setRow(row);
-    _clearErrors();
-    emit fieldsChanged();
-}
-
-std::optional<QuoteItemDraft> QuoteItemEditor::validate()
-{
-    const qsizetype length = m_description.trimmed().size();
-    m_descriptionError = length == 0 ? QStringLiteral("Informe a descrição.")
-        : length > descriptionMaxLength
-        ? QStringLiteral("A descrição pode ter no máximo %1 caracteres (tem %2).")
-              .arg(descriptionMaxLength)
-              .arg(length)
-        : QString();
-    m_quantityError
-        = QuoteFormText::_n(m_quantity) > 0 ? QString() : QStringLiteral("Informe uma quantidade válida.");
-    m_unitPriceError
-        = QuoteFormText::_n(m_unitPrice) >= 0 ? QString() : QStringLiteral("Informe um valor válido.");
-    emit errorsChanged();
-    if (!firstInvalid().isEmpty())
-        return std::nullopt;
-    // The description as typed: it is trimmed only when stored.
-    return QuoteItemDraft{m_description, QuoteFormText::itemQuantityThousandths(m_quantity),
-        QuoteFormText::itemUnitCents(m_unitPrice)};
-}
-
-QString QuoteItemEditor::firstInvalid() const
-{
-    return !m_descriptionError.isEmpty() ? QStringLiteral("descricao")
-        : !m_quantityError.isEmpty()     ? QStringLiteral("quantidade")
-        : !m_unitPriceError.isEmpty()    ? QStringLiteral("valor")
-                                         : QString();
-}
-
-// ---- form ----
 
 QuoteFormController::QuoteFormController(QObject *parent)
     : QuoteFormController(nullptr, 0, {}, parent)
 { }
 
 QuoteFormController::QuoteFormController(QuotesList *quotes, qint64 quoteId, Clock clock, QObject *parent)
-    : QObject(parent)
+    : FormController(texts(), parent)
     , m_quotes(quotes)
     , m_quoteId(quoteId)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
     , m_items(new QuoteItemsModel(this))
     , m_editor(new QuoteItemEditor(this))
+    , m_clientPicker(new SearchPickerModel(this))
 {
+    _setEditing(m_quoteId > 0);
     m_issueDate = m_clock();
     m_validUntil = m_issueDate.addSecs(kDefaultValiditySeconds);
-    connect(m_items, &QuoteItemsModel::changed, this, &QuoteFormController::_changed);
-    for (auto signal : {&QuoteFormController::clientChanged, &QuoteFormController::datesChanged,
-             &QuoteFormController::statusChanged, &QuoteFormController::adjustmentsChanged,
-             &QuoteFormController::textsChanged})
-        connect(this, signal, this, &QuoteFormController::_changed);
-    m_initial = _snapshot();
+    m_clientPicker->setLoader([this](const QString &search, int offset, int limit) {
+        QuotesRepository *repository = _repository();
+        if (!repository)
+            throw NoDatabaseException();
+        return ClientsRepository(repository->database())
+            .choices(search, m_ownClientId, offset, limit)
+            .then(&SearchPickerModel::entries<ClientChoice>);
+    });
+    connect(m_clientPicker, &SearchPickerModel::chosenChanged, this, [this] {
+        emit totalsChanged(); // the total counts the adjustments once a client is chosen
+        _edited(QStringLiteral("cliente"));
+    });
+    connect(m_items, &QuoteItemsModel::changed, this, [this] {
+        emit totalsChanged();
+        _edited(QStringLiteral("itens"));
+    });
+    connect(this, &FormController::loadingChanged, this, &QuoteFormController::clientsKnown);
+    connect(this, &FormController::loadingChanged, this, &QuoteFormController::totalsChanged);
 }
 
 void QuoteFormController::setQuotes(QuotesList *quotes)
@@ -256,17 +75,8 @@ void QuoteFormController::setQuoteId(qint64 id)
     if (id == m_quoteId)
         return;
     m_quoteId = id;
+    _setEditing(m_quoteId > 0);
     emit quoteIdChanged();
-}
-
-QString QuoteFormController::title() const
-{
-    return m_quoteId > 0 ? QStringLiteral("Editar orçamento") : QStringLiteral("Novo orçamento");
-}
-
-QString QuoteFormController::saveLabel() const
-{
-    return m_saving ? QStringLiteral("Salvando...") : QStringLiteral("Salvar");
 }
 
 QuotesRepository *QuoteFormController::_repository() const
@@ -276,44 +86,43 @@ QuotesRepository *QuoteFormController::_repository() const
 
 // ---- loading ----
 
-void QuoteFormController::load()
+QCoro::Task<> QuoteFormController::_read()
 {
-    if (m_loadStarted)
-        return;
-    m_loadStarted = true;
-    _load(m_quoteId > 0 ? std::optional<qint64>(m_quoteId) : std::nullopt);
-}
-
-QCoro::Task<> QuoteFormController::_load(std::optional<qint64> quoteId)
-{
+    QuotesRepository *repository = _repository();
+    if (!repository)
+        throw NoDatabaseException();
     QPointer<QuoteFormController> self(this);
-    std::optional<QuotesRepository::FormData> data;
-    QString failure;
-    try {
-        QuotesRepository *repository = _repository();
-        if (!repository)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        auto reading = repository->loadForm(quoteId);
-        data = co_await reading;
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), QStringLiteral("Não foi possível carregar o orçamento"));
-    }
+    auto reading = repository->loadForm(m_quoteId > 0 ? std::optional<qint64>(m_quoteId) : std::nullopt);
+    const QuotesRepository::FormData data = co_await reading;
     if (!self)
         co_return;
-    if (data)
-        _fill(*data);
-    // What the form opens with is not an edit.
-    m_initial = _snapshot();
-    _setLoading(false);
-    emit clientOptionsChanged();
-    if (!failure.isEmpty())
-        emit message(failure);
+    ClientsRepository clients(repository->database());
+    auto anyClient = clients.hasActiveClients();
+    const bool hasActiveClients = co_await anyClient;
+    if (!self)
+        co_return;
+    std::optional<ClientChoice> client;
+    if (data.quote) {
+        // The quote's own client, also when it is no longer active.
+        auto own = clients.choice(data.quote->first.clienteId);
+        client = co_await own;
+        if (!self)
+            co_return;
+    }
+    m_hasActiveClients = hasActiveClients;
+    _fill(data);
+    if (data.quote) {
+        // A client since removed still shows by the name the quote was written with.
+        const Orcamento &quote = data.quote->first;
+        const PickerEntry chosen = client ? PickerEntry{client->id, client->title(), client->detail()}
+                                          : PickerEntry{quote.clienteId, textOf(quote.clienteNome), {}};
+        m_clientPicker->setChosen(chosen);
+        m_ownClientId = chosen.id;
+    }
 }
 
 void QuoteFormController::_fill(const QuotesRepository::FormData &data)
 {
-    m_clients = data.clients;
     if (!data.quote) {
         if (data.preferences) {
             m_validUntil = m_issueDate.addSecs(data.preferences->validadePadraoDias * 24 * 60 * 60);
@@ -321,7 +130,6 @@ void QuoteFormController::_fill(const QuotesRepository::FormData &data)
         }
     } else {
         const Orcamento &quote = data.quote->first;
-        m_clientId = quote.clienteId;
         m_issueDate = quote.dataEmissao;
         m_validUntil = quote.dataValidade;
         m_status = quote.status;
@@ -337,56 +145,14 @@ void QuoteFormController::_fill(const QuotesRepository::FormData &data)
             items.append({row.descricao, row.quantidadeMilesimos, row.valorUnitarioCentavos});
         m_items->reset(items);
     }
-    emit clientOptionsChanged();
-    emit clientChanged();
     emit datesChanged();
     emit statusChanged();
     emit adjustmentsChanged();
     emit textsChanged();
-}
-
-void QuoteFormController::_setLoading(bool on)
-{
-    if (on == m_loading)
-        return;
-    m_loading = on;
-    emit loadingChanged();
     emit totalsChanged();
 }
 
 // ---- fields ----
-
-QStringList QuoteFormController::clientOptions() const
-{
-    QStringList names;
-    names.reserve(qsizetype(m_clients.size()));
-    for (const Cliente &client : m_clients)
-        names << client.nome;
-    return names;
-}
-
-int QuoteFormController::clientIndex() const
-{
-    if (!m_clientId)
-        return -1;
-    for (size_t i = 0; i < m_clients.size(); ++i) {
-        if (m_clients[i].id == *m_clientId)
-            return int(i);
-    }
-    return -1;
-}
-
-void QuoteFormController::setClientIndex(int index)
-{
-    if (index < 0 || index >= int(m_clients.size()) || index == clientIndex())
-        return;
-    m_clientId = m_clients[size_t(index)].id;
-    if (!m_clientError.isEmpty()) {
-        m_clientError.clear();
-        emit errorsChanged();
-    }
-    emit clientChanged();
-}
 
 QString QuoteFormController::issueDateText() const
 {
@@ -398,23 +164,18 @@ QString QuoteFormController::validUntilText() const
     return Formats::date(m_validUntil);
 }
 
-QList<int> QuoteFormController::dayOf(const QString &field) const
+QDateTime QuoteFormController::_date(const QString &field) const
 {
-    const QDate day = (field == QLatin1String("validade") ? m_validUntil : m_issueDate).date();
-    return {day.year(), day.month(), day.day()};
+    return field == QLatin1String("validade") ? m_validUntil : m_issueDate;
 }
 
-void QuoteFormController::pickDay(const QString &field, int year, int month, int day)
+void QuoteFormController::_setDate(const QString &field, const QDateTime &date)
 {
-    const QDate picked(year, month, day);
-    if (!picked.isValid() || picked < firstPickableDay || picked > lastPickableDay)
-        return;
-    const QDateTime midnight = picked.startOfDay();
-    QDateTime &target = field == QLatin1String("validade") ? m_validUntil : m_issueDate;
-    if (target == midnight)
-        return;
-    target = midnight;
-    emit datesChanged();
+    // Each date moves alone: a new issue date does not move the validity.
+    if (field == QLatin1String("validade"))
+        _set(m_validUntil, date, &QuoteFormController::datesChanged, field);
+    else
+        _set(m_issueDate, date, &QuoteFormController::datesChanged, QStringLiteral("emissao"));
 }
 
 const QStringList &QuoteFormController::formStatuses()
@@ -439,10 +200,9 @@ int QuoteFormController::statusIndex() const
 
 void QuoteFormController::setStatusIndex(int index)
 {
-    if (index < 0 || index >= formStatuses().size() || formStatuses().at(index) == m_status)
+    if (index < 0 || index >= formStatuses().size())
         return;
-    m_status = formStatuses().at(index);
-    emit statusChanged();
+    _set(m_status, formStatuses().at(index), &QuoteFormController::statusChanged, QStringLiteral("status"));
 }
 
 QString QuoteFormController::statusLabel() const
@@ -452,70 +212,54 @@ QString QuoteFormController::statusLabel() const
 
 void QuoteFormController::setDiscountType(const QString &kind)
 {
-    if (kind == m_discountType)
-        return;
-    m_discountType = kind;
-    emit adjustmentsChanged();
+    if (_set(m_discountType, kind, &QuoteFormController::adjustmentsChanged, QStringLiteral("desconto")))
+        emit totalsChanged();
 }
 
 void QuoteFormController::setSurchargeType(const QString &kind)
 {
-    if (kind == m_surchargeType)
-        return;
-    m_surchargeType = kind;
-    emit adjustmentsChanged();
+    if (_set(m_surchargeType, kind, &QuoteFormController::adjustmentsChanged, QStringLiteral("acrescimo")))
+        emit totalsChanged();
 }
 
 void QuoteFormController::setDiscountText(const QString &text)
 {
-    if (text == m_discountText)
-        return;
-    m_discountText = text;
-    emit adjustmentsChanged();
+    if (_set(m_discountText, text, &QuoteFormController::adjustmentsChanged, QStringLiteral("desconto")))
+        emit totalsChanged();
 }
 
 void QuoteFormController::setSurchargeText(const QString &text)
 {
-    if (text == m_surchargeText)
-        return;
-    m_surchargeText = text;
-    emit adjustmentsChanged();
+    if (_set(m_surchargeText, text, &QuoteFormController::adjustmentsChanged, QStringLiteral("acrescimo")))
+        emit totalsChanged();
 }
 
 void QuoteFormController::setPaymentMethod(const QString &text)
 {
-    if (text == m_paymentMethod)
-        return;
-    m_paymentMethod = text;
-    emit textsChanged();
+    _set(m_paymentMethod, text, &QuoteFormController::textsChanged, QStringLiteral("formaPagamento"));
 }
 
 void QuoteFormController::setPaymentTerms(const QString &text)
 {
-    if (text == m_paymentTerms)
-        return;
-    m_paymentTerms = text;
-    emit textsChanged();
+    _set(m_paymentTerms, text, &QuoteFormController::textsChanged, QStringLiteral("condicaoPagamento"));
 }
 
 void QuoteFormController::setNotes(const QString &text)
 {
-    if (text == m_notes)
-        return;
-    m_notes = text;
-    emit textsChanged();
+    _set(m_notes, text, &QuoteFormController::textsChanged, QStringLiteral("observacoes"));
 }
 
 // ---- totals ----
 
 std::optional<QuoteDraft> QuoteFormController::draft() const
 {
-    if (!m_clientId)
+    const std::optional<qint64> client = clientId();
+    if (!client)
         return std::nullopt;
     QuoteDraft draft;
     if (m_quoteId > 0)
         draft.id = m_quoteId;
-    draft.clientId = *m_clientId;
+    draft.clientId = *client;
     draft.issueDate = m_issueDate;
     draft.validUntil = m_validUntil;
     draft.status = m_status;
@@ -543,6 +287,18 @@ qint64 QuoteFormController::totalCents() const
 QString QuoteFormController::totalText() const
 {
     return Formats::money(totalCents());
+}
+
+QString QuoteFormController::discountWarning() const
+{
+    // The same reading as the total's, client chosen or not: the user sees it while typing.
+    QuoteDraft built;
+    built.items = m_items->items();
+    const qint64 discount
+        = built.adjustment(QuoteFormText::_adjustment(m_discountText, m_discountType), m_discountType);
+    if (discount <= built.subtotalCents() || built.items.isEmpty())
+        return {};
+    return QStringLiteral("O desconto é maior que o subtotal dos itens.");
 }
 
 QString QuoteFormController::breakdownText() const
@@ -598,86 +354,46 @@ void QuoteFormController::moveItem(int from, int to)
     m_items->move(from, to);
 }
 
-// ---- dirty ----
+// ---- save ----
 
 QVariantList QuoteFormController::_snapshot() const
 {
     QVariantList items;
     for (const QuoteItemDraft &item : m_items->items())
         items << QVariant(QVariantList{item.description, item.quantityThousandths, item.unitCents});
-    return {m_clientId ? QVariant(*m_clientId) : QVariant(), m_issueDate, m_validUntil, m_status,
-        m_discountType, m_surchargeType, m_discountText, m_surchargeText, m_paymentMethod, m_paymentTerms,
-        m_notes, QVariant(items)};
+    const std::optional<qint64> client = clientId();
+    return {client ? QVariant(*client) : QVariant(), m_issueDate, m_validUntil, m_status, m_discountType,
+        m_surchargeType, m_discountText, m_surchargeText, m_paymentMethod, m_paymentTerms, m_notes,
+        QVariant(items)};
 }
 
-void QuoteFormController::_changed()
+QStringList QuoteFormController::_fields() const
 {
-    emit totalsChanged();
-    if (m_loading)
-        return;
-    const bool dirty = _snapshot() != m_initial;
-    if (dirty == m_dirty)
-        return;
-    m_dirty = dirty;
-    emit dirtyChanged();
+    return {QStringLiteral("cliente")};
 }
 
-// ---- save ----
-
-void QuoteFormController::save()
+QString QuoteFormController::_check(const QString &field) const
 {
-    if (m_saving || m_loading)
-        return;
-    m_clientError = m_clientId ? QString() : QStringLiteral("Selecione o cliente.");
-    emit errorsChanged();
-    if (!m_clientId) {
-        emit invalid(QStringLiteral("cliente"));
-        return;
-    }
-    if (m_items->rowCount() == 0) {
-        emit message(QStringLiteral("Adicione pelo menos um item."));
-        emit invalid(QStringLiteral("itens"));
-        return;
-    }
-    if (m_validUntil < m_issueDate) {
-        emit message(QStringLiteral("A validade não pode ser anterior à emissão."));
-        emit invalid(QStringLiteral("validade"));
-        return;
-    }
-    _setSaving(true);
-    _save(*draft());
+    if (field == QLatin1String("cliente") && !clientId())
+        return QStringLiteral("Selecione o cliente.");
+    return {};
 }
 
-QCoro::Task<> QuoteFormController::_save(QuoteDraft draft)
+std::optional<FormController::Refusal> QuoteFormController::_refusal() const
 {
-    QPointer<QuoteFormController> self(this);
-    bool stored = false;
-    QString failure;
-    try {
-        QuotesRepository *repository = _repository();
-        if (!repository)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        auto saving = repository->save(draft);
-        co_await saving;
-        stored = true;
-    } catch (...) {
-        failure
-            = failureMessage(std::current_exception(), QStringLiteral("Não foi possível salvar o orçamento"));
-    }
-    if (!self)
-        co_return;
-    _setSaving(false);
-    // A failure keeps the form open with everything in it; the user reads why.
-    if (!failure.isEmpty())
-        emit message(failure);
-    if (stored)
-        emit saved();
+    if (m_items->rowCount() == 0)
+        return Refusal{QStringLiteral("itens"), QStringLiteral("Adicione pelo menos um item.")};
+    if (m_validUntil < m_issueDate)
+        return Refusal{
+            QStringLiteral("validade"), QStringLiteral("A validade não pode ser anterior à emissão.")};
+    return std::nullopt;
 }
 
-void QuoteFormController::_setSaving(bool on)
+QCoro::Task<> QuoteFormController::_write()
 {
-    if (on == m_saving)
-        return;
-    m_saving = on;
-    emit savingChanged();
+    QuotesRepository *repository = _repository();
+    if (!repository)
+        throw NoDatabaseException();
+    auto saving = repository->save(*draft());
+    co_await saving;
 }

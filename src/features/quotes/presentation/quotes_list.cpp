@@ -17,6 +17,13 @@ QuotesList::QuotesList(QuotesRepository *repository, QObject *parent)
 std::unique_ptr<LiveQueryWatch> QuotesList::_watch()
 {
     if (!m_repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return m_repository->watch(search(), status());
+}
+
+std::unique_ptr<LiveQueryWatch> QuotesList::_watchAny()
+{
+    if (!m_repository)
+        throw NoDatabaseException();
+    return RepositorySupport::watchAny(m_repository->database(), QStringLiteral("orcamentos"));
 }

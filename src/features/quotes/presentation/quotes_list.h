@@ -22,6 +22,7 @@ public:
 
 protected:
     std::unique_ptr<LiveQueryWatch> _watch() override;
+    std::unique_ptr<LiveQueryWatch> _watchAny() override;
     LiveRowsBase &_rows() override { return m_rows; }
     const LiveRowsBase &_rows() const override { return m_rows; }
 

@@ -3,10 +3,10 @@
 #include "core/database/connection.h"
 #include "core/database/repository_support.h"
 #include "core/errors.h"
+#include "core/format/amount_in_words.h"
 #include "core/format/formats.h"
 #include "core/pdf/pdf_flow.h"
 #include "core/platform/background_job.h"
-#include "features/receipts/domain/amount_in_words.h"
 
 #include <QCoroFuture>
 #include <array>

@@ -71,8 +71,6 @@ QFuture<ReceiptsRepository::FormData> ReceiptsRepository::loadForm(std::optional
 {
     return m_database.run([receiptId](Connection &connection) -> FormData {
         FormData data;
-        data.clients = connection.select<Cliente>(
-            QStringLiteral("ativo = 1 AND excluido_em IS NULL"), {}, QStringLiteral("nome ASC"));
         data.approvedQuotes = connection.select<Orcamento>(
             QStringLiteral("status = 'aprovado' AND excluido_em IS NULL"), {}, QStringLiteral("numero DESC"));
         if (!receiptId)
@@ -83,19 +81,8 @@ QFuture<ReceiptsRepository::FormData> ReceiptsRepository::loadForm(std::optional
             return data;
         const Recibo &receipt = receipts.front();
 
-        // A client made inactive since, or a quote no longer approved, stays the receipt's own:
-        // saving the receipt unchanged must not need another choice.
-        const qint64 clientId = receipt.clienteId;
-        const bool clientListed = std::any_of(data.clients.begin(), data.clients.end(),
-            [clientId](const Cliente &client) { return client.id == clientId; });
-        if (!clientListed) {
-            auto own = connection.select<Cliente>(QStringLiteral("id = ?"), {clientId});
-            if (!own.empty()) {
-                const auto at = std::upper_bound(data.clients.begin(), data.clients.end(), own.front(),
-                    [](const Cliente &a, const Cliente &b) { return a.nome < b.nome; });
-                data.clients.insert(at, std::move(own.front()));
-            }
-        }
+        // A quote no longer approved stays the receipt's own source: saving the receipt unchanged
+        // must not need another choice.
         if (receipt.orcamentoOrigemId) {
             const qint64 quoteId = *receipt.orcamentoOrigemId;
             const bool quoteListed = std::any_of(data.approvedQuotes.begin(), data.approvedQuotes.end(),

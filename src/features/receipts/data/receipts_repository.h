@@ -23,9 +23,6 @@ public:
     // What the receipt form opens with, read in one job.
     struct FormData
     {
-        // The clients that can be chosen: the active ones by nome, and the receipt's own client in
-        // its place among them when it is no longer active.
-        std::vector<Cliente> clients;
         // The approved quotes a receipt can be made from, newest number first, and the receipt's
         // own source quote in its place among them when it is no longer approved.
         std::vector<Orcamento> approvedQuotes;
@@ -53,6 +50,9 @@ public:
     static BoundQuery listQuery(const QString &search, const QString &filter, const QDateTime &now);
 
     static inline const QString numberKind = QStringLiteral("RECIBO");
+
+    // The database it reads and writes (the forms read their client choices from it too).
+    AppDatabase &database() const { return m_database; }
 
 private:
     AppDatabase &m_database;

@@ -3,9 +3,9 @@
 #include "core/database/connection.h"
 #include "core/database/repository_support.h"
 #include "core/errors.h"
+#include "core/format/amount_in_words.h"
 #include "core/format/code_page_850.h"
 #include "core/format/formats.h"
-#include "features/receipts/domain/amount_in_words.h"
 
 #include <QCoroFuture>
 

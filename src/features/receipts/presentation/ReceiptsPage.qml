@@ -17,7 +17,12 @@ Page {
 
     // The receipt form, for a new receipt (id 0) or for a stored one.
     function openForm(receiptId: int) {
-        page.StackView.view.push(PageRegistry.url("ReceiptFormPage"), { receiptId: receiptId });
+        const form = page.StackView.view.push(PageRegistry.url("ReceiptFormPage"), { receiptId: receiptId }) as FormPage;
+        // A new document shows at the top of the list, whatever search or chip was on.
+        form?.created.connect(() => {
+            controller.showAll();
+            list.positionViewAtBeginning();
+        });
     }
 
     // The preview of a stored receipt; its document source lives until the list is shown again.
@@ -247,7 +252,8 @@ Page {
                 anchors.fill: parent
                 visible: !controller.receipts.loading && !controller.receipts.hasError && controller.receipts.count === 0
                 iconName: "receipt_long"
-                text: "Nenhum recibo cadastrado."
+                // Receipts the search or the chip hides are not "no receipt".
+                text: controller.receipts.hasRecords ? "Nenhum recibo corresponde à busca ou ao filtro." : "Nenhum recibo cadastrado."
             }
         }
     }

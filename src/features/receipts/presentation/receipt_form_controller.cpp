@@ -1,9 +1,11 @@
 #include "features/receipts/presentation/receipt_form_controller.h"
 
 #include "core/errors.h"
+#include "core/format/amount_in_words.h"
 #include "core/format/formats.h"
-#include "features/quotes/domain/quote_draft.h"
-#include "features/receipts/domain/amount_in_words.h"
+#include "core/input/brazilian_masks.h"
+#include "features/clients/data/clients_repository.h"
+#include "features/receipts/data/receipts_repository.h"
 
 #include <QCoroFuture>
 #include <algorithm>
@@ -17,6 +19,12 @@ QVariant optionalId(const std::optional<qint64> &id)
     return id ? QVariant(*id) : QVariant();
 }
 
+FormController::Texts texts()
+{
+    return {QStringLiteral("Novo recibo"), QStringLiteral("Editar recibo"), QStringLiteral("Salvar recibo"),
+        QStringLiteral("Não foi possível salvar o recibo")};
+}
+
 } // namespace
 
 ReceiptFormController::ReceiptFormController(QObject *parent)
@@ -25,17 +33,24 @@ ReceiptFormController::ReceiptFormController(QObject *parent)
 
 ReceiptFormController::ReceiptFormController(
     ReceiptsList *receipts, qint64 receiptId, Clock clock, QObject *parent)
-    : QObject(parent)
+    : FormController(texts(), parent)
     , m_receipts(receipts)
     , m_receiptId(receiptId)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
+    , m_clientPicker(new SearchPickerModel(this))
     , m_issueDate(m_clock())
 {
-    for (auto changed : {&ReceiptFormController::quoteChanged, &ReceiptFormController::clientChanged,
-             &ReceiptFormController::amountChanged, &ReceiptFormController::descriptionChanged,
-             &ReceiptFormController::notesChanged, &ReceiptFormController::issueDateChanged,
-             &ReceiptFormController::statusChanged})
-        connect(this, changed, this, &ReceiptFormController::_updateDirty);
+    _setEditing(m_receiptId > 0);
+    m_clientPicker->setLoader([this](const QString &search, int offset, int limit) {
+        ReceiptsRepository *repository = _repository();
+        if (!repository)
+            throw NoDatabaseException();
+        return ClientsRepository(repository->database())
+            .choices(search, m_ownClientId, offset, limit)
+            .then(&SearchPickerModel::entries<ClientChoice>);
+    });
+    connect(m_clientPicker, &SearchPickerModel::chosenChanged, this,
+        [this] { _edited(QStringLiteral("cliente")); });
 }
 
 void ReceiptFormController::setReceipts(ReceiptsList *receipts)
@@ -51,17 +66,8 @@ void ReceiptFormController::setReceiptId(qint64 id)
     if (id == m_receiptId)
         return;
     m_receiptId = id;
+    _setEditing(m_receiptId > 0);
     emit receiptIdChanged();
-}
-
-QString ReceiptFormController::title() const
-{
-    return m_receiptId > 0 ? QStringLiteral("Editar recibo") : QStringLiteral("Novo recibo");
-}
-
-QString ReceiptFormController::saveLabel() const
-{
-    return m_saving ? QStringLiteral("Salvando...") : QStringLiteral("Salvar recibo");
 }
 
 ReceiptsRepository *ReceiptFormController::_repository() const
@@ -71,48 +77,33 @@ ReceiptsRepository *ReceiptFormController::_repository() const
 
 // ---- loading ----
 
-void ReceiptFormController::load()
+QCoro::Task<> ReceiptFormController::_read()
 {
-    if (m_loadStarted)
-        return;
-    m_loadStarted = true;
-    _load(m_receiptId > 0 ? std::optional<qint64>(m_receiptId) : std::nullopt);
-}
-
-QCoro::Task<> ReceiptFormController::_load(std::optional<qint64> receiptId)
-{
+    ReceiptsRepository *repository = _repository();
+    if (!repository)
+        throw NoDatabaseException();
     QPointer<ReceiptFormController> self(this);
-    std::optional<ReceiptsRepository::FormData> data;
-    QString failure;
-    try {
-        ReceiptsRepository *repository = _repository();
-        if (!repository)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        auto loading = repository->loadForm(receiptId);
-        data = co_await loading;
-    } catch (...) {
-        failure = failureMessage(
-            std::current_exception(), QStringLiteral("Não foi possível carregar o formulário"));
-    }
+    auto loading = repository->loadForm(m_receiptId > 0 ? std::optional<qint64>(m_receiptId) : std::nullopt);
+    const ReceiptsRepository::FormData data = co_await loading;
     if (!self)
         co_return;
-    if (data)
-        _fill(*data);
-    // Whatever was read is what the form opened with; a failed read leaves the initial values.
-    m_initial = _snapshot();
-    _setLoading(false);
-    _updateDirty();
-    if (!failure.isEmpty())
-        emit message(failure);
-}
-
-void ReceiptFormController::_fill(const ReceiptsRepository::FormData &data)
-{
-    m_clients = data.clients;
+    std::optional<ClientChoice> client;
+    if (data.receipt) {
+        // The receipt's own client, also when it is no longer active.
+        auto reading = ClientsRepository(repository->database()).choice(data.receipt->clienteId);
+        client = co_await reading;
+        if (!self)
+            co_return;
+    }
     m_quotes = data.approvedQuotes;
     if (data.receipt) {
         const Recibo &receipt = *data.receipt;
-        m_clientId = receipt.clienteId;
+        // A client since removed still shows by the name the receipt was written with.
+        const PickerEntry chosen = client
+            ? PickerEntry{client->id, client->title(), client->detail()}
+            : PickerEntry{receipt.clienteId, receipt.clienteNome.value_or(QString()), {}};
+        m_clientPicker->setChosen(chosen);
+        m_ownClientId = chosen.id;
         m_sourceQuoteId = receipt.orcamentoOrigemId;
         m_issueDate = receipt.dataEmissao;
         m_status = receipt.status;
@@ -122,7 +113,6 @@ void ReceiptFormController::_fill(const ReceiptsRepository::FormData &data)
     }
     emit choicesChanged();
     emit quoteChanged();
-    emit clientChanged();
     emit amountChanged();
     emit descriptionChanged();
     emit notesChanged();
@@ -166,73 +156,29 @@ void ReceiptFormController::chooseQuote(int index)
         return;
     const Orcamento &quote = m_quotes[size_t(index)];
     m_sourceQuoteId = quote.id;
-    m_clientId = quote.clienteId;
+    // The name and document the quote was written with.
+    m_clientPicker->setChosen(PickerEntry{quote.clienteId, quote.clienteNome.value_or(QString()),
+        BrazilianMasks::document(quote.clienteDocumento.value_or(QString()))});
     m_amountText = Formats::plainMoney(quote.totalCentavos);
     m_description = QStringLiteral("Referente ao orçamento nº %1").arg(quote.numero);
     // The filled fields are valid now, or will say so again at the next save.
-    m_clientError.clear();
-    m_amountError.clear();
-    m_descriptionError.clear();
-    emit errorsChanged();
+    _clearErrors({QStringLiteral("cliente"), QStringLiteral("valor"), QStringLiteral("descricao")});
     emit quoteChanged();
-    emit clientChanged();
     emit amountChanged();
     emit descriptionChanged();
-}
-
-QStringList ReceiptFormController::clientOptions() const
-{
-    QStringList options;
-    for (const Cliente &client : m_clients)
-        options << client.nome;
-    return options;
-}
-
-int ReceiptFormController::clientIndex() const
-{
-    if (!m_clientId)
-        return -1;
-    const auto at = std::find_if(m_clients.begin(), m_clients.end(),
-        [this](const Cliente &client) { return client.id == *m_clientId; });
-    return at == m_clients.end() ? -1 : int(at - m_clients.begin());
-}
-
-void ReceiptFormController::setClientIndex(int index)
-{
-    if (index < 0 || index >= int(m_clients.size()) || m_clients[size_t(index)].id == m_clientId)
-        return;
-    m_clientId = m_clients[size_t(index)].id;
-    if (!m_clientError.isEmpty()) {
-        m_clientError.clear();
-        emit errorsChanged();
-    }
-    emit clientChanged();
-}
-
-QString ReceiptFormController::clientLabel() const
-{
-    const int index = clientIndex();
-    if (index >= 0)
-        return m_clients[size_t(index)].nome;
-    if (m_clientId)
-        return QStringLiteral("Cliente não disponível");
-    return m_clients.empty() && !m_loading ? QStringLiteral("Nenhum cliente ativo")
-                                           : QStringLiteral("Escolha o cliente");
+    _edited();
 }
 
 // ---- fields ----
 
 void ReceiptFormController::setAmountText(const QString &text)
 {
-    if (text == m_amountText)
-        return;
-    m_amountText = text;
-    emit amountChanged();
+    _set(m_amountText, text, &ReceiptFormController::amountChanged, QStringLiteral("valor"));
 }
 
 qint64 ReceiptFormController::amountCents() const
 {
-    return QuoteFormText::_round(QuoteFormText::_number(m_amountText) * 100.0);
+    return Formats::parseMoney(m_amountText);
 }
 
 QString ReceiptFormController::amountInWords() const
@@ -248,18 +194,12 @@ QString ReceiptFormController::amountInWords() const
 
 void ReceiptFormController::setDescription(const QString &text)
 {
-    if (text == m_description)
-        return;
-    m_description = text;
-    emit descriptionChanged();
+    _set(m_description, text, &ReceiptFormController::descriptionChanged, QStringLiteral("descricao"));
 }
 
 void ReceiptFormController::setNotes(const QString &text)
 {
-    if (text == m_notes)
-        return;
-    m_notes = text;
-    emit notesChanged();
+    _set(m_notes, text, &ReceiptFormController::notesChanged, QStringLiteral("observacoes"));
 }
 
 QString ReceiptFormController::issueDateText() const
@@ -267,22 +207,14 @@ QString ReceiptFormController::issueDateText() const
     return Formats::date(m_issueDate);
 }
 
-QList<int> ReceiptFormController::issueDay() const
+QDateTime ReceiptFormController::_date(const QString &) const
 {
-    const QDate day = m_issueDate.date();
-    return {day.year(), day.month(), day.day()};
+    return m_issueDate;
 }
 
-void ReceiptFormController::pickIssueDay(int year, int month, int day)
+void ReceiptFormController::_setDate(const QString &, const QDateTime &date)
 {
-    const QDate picked(year, month, day);
-    if (!picked.isValid() || picked < firstPickableDay || picked > lastPickableDay)
-        return;
-    const QDateTime issueDate = picked.startOfDay();
-    if (issueDate == m_issueDate)
-        return;
-    m_issueDate = issueDate;
-    emit issueDateChanged();
+    _set(m_issueDate, date, &ReceiptFormController::issueDateChanged, QStringLiteral("emissao"));
 }
 
 QStringList ReceiptFormController::statusOptions() const
@@ -303,51 +235,41 @@ QString ReceiptFormController::statusLabel() const
 
 void ReceiptFormController::setStatusIndex(int index)
 {
-    if (index < 0 || index >= kStatuses.size() || kStatuses.at(index) == m_status)
+    if (index < 0 || index >= kStatuses.size())
         return;
-    m_status = kStatuses.at(index);
-    emit statusChanged();
-}
-
-// ---- dirty ----
-
-QVariantList ReceiptFormController::_snapshot() const
-{
-    return {optionalId(m_clientId), optionalId(m_sourceQuoteId), m_amountText, m_description, m_notes,
-        m_issueDate, m_status};
-}
-
-void ReceiptFormController::_updateDirty()
-{
-    const bool dirty = !m_loading && _snapshot() != m_initial;
-    if (dirty == m_dirty)
-        return;
-    m_dirty = dirty;
-    emit dirtyChanged();
+    _set(m_status, kStatuses.at(index), &ReceiptFormController::statusChanged, QStringLiteral("status"));
 }
 
 // ---- save ----
 
-bool ReceiptFormController::_validate()
+QVariantList ReceiptFormController::_snapshot() const
 {
-    m_clientError = m_clientId ? QString() : QStringLiteral("Selecione o cliente.");
-    m_amountError = amountCents() > 0 ? QString() : QStringLiteral("Informe um valor válido.");
-    // Stored trimmed, so that is what must fit.
-    const qsizetype length = m_description.trimmed().size();
-    m_descriptionError = length == 0 ? QStringLiteral("Informe a descrição.")
-        : length > descriptionMaxLength
-        ? QStringLiteral("A descrição pode ter no máximo %1 caracteres (tem %2).")
-              .arg(descriptionMaxLength)
-              .arg(length)
-        : QString();
-    emit errorsChanged();
-    const QString firstInvalid = !m_clientError.isEmpty() ? QStringLiteral("cliente")
-        : !m_amountError.isEmpty()                        ? QStringLiteral("valor")
-        : !m_descriptionError.isEmpty()                   ? QStringLiteral("descricao")
-                                                          : QString();
-    if (!firstInvalid.isEmpty())
-        emit invalid(firstInvalid);
-    return firstInvalid.isEmpty();
+    return {optionalId(clientId()), optionalId(m_sourceQuoteId), m_amountText, m_description, m_notes,
+        m_issueDate, m_status};
+}
+
+QStringList ReceiptFormController::_fields() const
+{
+    return {QStringLiteral("cliente"), QStringLiteral("valor"), QStringLiteral("descricao")};
+}
+
+QString ReceiptFormController::_check(const QString &field) const
+{
+    if (field == QLatin1String("cliente"))
+        return clientId() ? QString() : QStringLiteral("Selecione o cliente.");
+    if (field == QLatin1String("valor"))
+        return amountCents() > 0 ? QString() : QStringLiteral("Informe um valor válido.");
+    if (field == QLatin1String("descricao")) {
+        // Stored trimmed, so that is what must fit.
+        const qsizetype length = m_description.trimmed().size();
+        if (length == 0)
+            return QStringLiteral("Informe a descrição.");
+        if (length > descriptionMaxLength)
+            return QStringLiteral("A descrição pode ter no máximo %1 caracteres (tem %2).")
+                .arg(descriptionMaxLength)
+                .arg(length);
+    }
+    return {};
 }
 
 ReceiptDraft ReceiptFormController::draft() const
@@ -356,7 +278,7 @@ ReceiptDraft ReceiptFormController::draft() const
     if (m_receiptId > 0)
         draft.id = m_receiptId;
     draft.sourceQuoteId = m_sourceQuoteId;
-    draft.clientId = m_clientId.value_or(0);
+    draft.clientId = clientId().value_or(0);
     draft.amountCents = amountCents();
     draft.description = m_description;
     draft.notes = m_notes;
@@ -365,53 +287,11 @@ ReceiptDraft ReceiptFormController::draft() const
     return draft;
 }
 
-void ReceiptFormController::save()
+QCoro::Task<> ReceiptFormController::_write()
 {
-    if (m_saving || m_loading || !_validate())
-        return;
-    _setSaving(true);
-    _save(draft());
-}
-
-QCoro::Task<> ReceiptFormController::_save(ReceiptDraft draft)
-{
-    QPointer<ReceiptFormController> self(this);
-    bool stored = false;
-    QString failure;
-    try {
-        ReceiptsRepository *repository = _repository();
-        if (!repository)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
-        auto saving = repository->save(draft);
-        co_await saving;
-        stored = true;
-    } catch (...) {
-        failure
-            = failureMessage(std::current_exception(), QStringLiteral("Não foi possível salvar o recibo"));
-    }
-    if (!self)
-        co_return;
-    _setSaving(false);
-    // A failure keeps the form and everything typed in it; the user reads why.
-    if (!failure.isEmpty())
-        emit message(failure);
-    if (stored)
-        emit saved();
-}
-
-void ReceiptFormController::_setLoading(bool on)
-{
-    if (m_loading == on)
-        return;
-    m_loading = on;
-    emit loadingChanged();
-    emit clientChanged(); // the empty choice's text depends on it
-}
-
-void ReceiptFormController::_setSaving(bool on)
-{
-    if (m_saving == on)
-        return;
-    m_saving = on;
-    emit savingChanged();
+    ReceiptsRepository *repository = _repository();
+    if (!repository)
+        throw NoDatabaseException();
+    auto saving = repository->save(draft());
+    co_await saving;
 }

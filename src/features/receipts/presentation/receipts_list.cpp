@@ -16,6 +16,13 @@ ReceiptsList::ReceiptsList(ReceiptsRepository *repository, QObject *parent)
 std::unique_ptr<LiveQueryWatch> ReceiptsList::_watch()
 {
     if (!m_repository)
-        throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        throw NoDatabaseException();
     return m_repository->watch(search(), status());
+}
+
+std::unique_ptr<LiveQueryWatch> ReceiptsList::_watchAny()
+{
+    if (!m_repository)
+        throw NoDatabaseException();
+    return RepositorySupport::watchAny(m_repository->database(), QStringLiteral("recibos"));
 }

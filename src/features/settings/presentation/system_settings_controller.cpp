@@ -101,7 +101,7 @@ QCoro::Task<> SystemSettingsController::_load(int generation)
     QList<PairedPrinter> paired;
     try {
         if (!m_services)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+            throw NoDatabaseException();
         SystemSettingsRepository &repository = m_services->repository();
         QFuture<ConfiguracoesDocumento> loadingDocuments = repository.loadDocuments();
         documents = co_await loadingDocuments;
@@ -236,7 +236,7 @@ QCoro::Task<> SystemSettingsController::_test(PairedPrinter printer, bool cut)
     QString failure;
     try {
         if (!m_services)
-            throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+            throw NoDatabaseException();
         QCoro::Task<void> sending = PrinterTestPrint::send(m_services->channel(), printer.identifier, cut);
         co_await std::move(sending);
     } catch (const AppError &error) {

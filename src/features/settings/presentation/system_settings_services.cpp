@@ -2,10 +2,6 @@
 
 #include "core/errors.h"
 
-namespace {
-const QString noDatabase = QStringLiteral("O banco ainda não foi inicializado.");
-}
-
 SystemSettingsServices::SystemSettingsServices(
     SystemSettingsRepository *repository, ThermalPrinterChannel *channel, QObject *parent)
     : QObject(parent)
@@ -16,13 +12,13 @@ SystemSettingsServices::SystemSettingsServices(
 SystemSettingsRepository &SystemSettingsServices::repository() const
 {
     if (!m_repository)
-        throw StateException(noDatabase);
+        throw NoDatabaseException();
     return *m_repository;
 }
 
 ThermalPrinterChannel &SystemSettingsServices::channel() const
 {
     if (!m_channel)
-        throw StateException(noDatabase);
+        throw NoDatabaseException();
     return *m_channel;
 }

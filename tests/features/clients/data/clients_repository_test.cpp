@@ -190,23 +190,24 @@ TEST_F(ClientsRepositoryTest, WatchFiltersSearchesAndOrdersByName)
         QStringList expected;
     };
     const std::vector<Case> cases{
-        // BINARY collation: capitals first, then small letters, accented letters last.
-        {"initial filters: active only", "", true, {}, {}, {"Bruno 100% Silva", "Zeca", "ana Souza"}},
-        {"all", "", std::nullopt, {}, {}, {"Bruno 100% Silva", "Zeca", "ana Souza", "Élida"}},
+        // As a Portuguese reader orders names: case and accents aside ("ana" before "Bruno",
+        // "Élida" among the E's).
+        {"initial filters: active only", "", true, {}, {}, {"ana Souza", "Bruno 100% Silva", "Zeca"}},
+        {"all", "", std::nullopt, {}, {}, {"ana Souza", "Bruno 100% Silva", "Élida", "Zeca"}},
         {"inactive only", "", false, {}, {}, {"Élida"}},
         {"city", "", std::nullopt, QStringLiteral("Recife"), {}, {"ana Souza", "Élida"}},
         {"city regardless of case", "", std::nullopt, QStringLiteral("RECIFE"), {}, {"ana Souza", "Élida"}},
-        {"state", "", std::nullopt, {}, QStringLiteral("PE"), {"Bruno 100% Silva", "ana Souza"}},
+        {"state", "", std::nullopt, {}, QStringLiteral("PE"), {"ana Souza", "Bruno 100% Silva"}},
         {"city and state", "", std::nullopt, QStringLiteral("Recife"), QStringLiteral("SP"), {"Élida"}},
         {"part of a name, any case", "  SOUZ ", std::nullopt, {}, {}, {"ana Souza"}},
         {"telephone digits match telefone and whatsapp", "1234", std::nullopt, {}, {},
-            {"Bruno 100% Silva", "ana Souza"}},
+            {"ana Souza", "Bruno 100% Silva"}},
         {"masked telephone", "(81) 3333-1234", std::nullopt, {}, {}, {"ana Souza"}},
         {"document digits", "982247", std::nullopt, {}, {}, {"ana Souza"}},
         {"e-mail", "exemplo.com", std::nullopt, {}, {}, {"Bruno 100% Silva"}},
         {"a typed % is a literal", "%", std::nullopt, {}, {}, {"Bruno 100% Silva"}},
         {"a typed _ is a literal", "_", std::nullopt, {}, {}, {}},
-        {"search with active filter", "a", true, {}, {}, {"Bruno 100% Silva", "Zeca", "ana Souza"}},
+        {"search with active filter", "a", true, {}, {}, {"ana Souza", "Bruno 100% Silva", "Zeca"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,4 +371,68 @@ TEST_F(ClientsRepositoryTest, SetActiveReachesTheLiveListWithoutAnAuditRow)
     // An unknown id changes nothing and does not fail.
     EXPECT_NO_THROW(awaitFuture(repository().setActive(9999, false)));
     EXPECT_EQ(rows<Cliente>(QStringLiteral("ativo = 1")).size(), 2u);
+}
+
+// The picker of the quote, receipt and note forms: active clients in Portuguese name order, found
+// by name or city whatever the accents and case, or by the document with or without its mask; the
+// form's own client also when inactive; a screenful at a time.
+TEST_F(ClientsRepositoryTest, ThePickerFindsClientsByNameCityOrDocumentInPortugueseOrder)
+{
+    const auto add = [&](const char *name, const char *document, const char *city, bool active = true) {
+        ClientProfile p = profile(QString::fromUtf8(name), QString::fromUtf8(document));
+        p.city = QString::fromUtf8(city);
+        p.state = QStringLiteral("PE");
+        p.active = active;
+        return save(p);
+    };
+    add("Thiago Souza", "", "Recife");
+    add("Thiago da Silva", "529.982.247-25", "Olinda");
+    add("Álvaro Lima", "11.222.333/0001-81", "São José");
+    add("bruna", "12.ABC.345/01DE-35", "Caruaru");
+    const qint64 inactive = add("Amanda Inativa", "", "Recife", false);
+
+    const auto titles = [&](const QString &search, std::optional<qint64> alsoId = {}, int offset = 0,
+                            int limit = 40) {
+        QStringList out;
+        for (const ClientChoice &choice : awaitFuture(repository().choices(search, alsoId, offset, limit)))
+            out << choice.name;
+        return out;
+    };
+    EXPECT_EQ(titles({}), (QStringList{"Álvaro Lima", "bruna", "Thiago da Silva", "Thiago Souza"}));
+    EXPECT_EQ(titles({}, inactive),
+        (QStringList{"Álvaro Lima", "Amanda Inativa", "bruna", "Thiago da Silva", "Thiago Souza"}))
+        << "the form's own client, inactive, in its place";
+    EXPECT_EQ(titles({}, {}, 1, 2), (QStringList{"bruna", "Thiago da Silva"})) << "a page of the same order";
+
+    const struct
+    {
+        const char *search;
+        QStringList expected;
+    } searches[] = {
+        {"alvaro", {"Álvaro Lima"}},
+        {"THIAGO", {"Thiago da Silva", "Thiago Souza"}},
+        {"sao jose", {"Álvaro Lima"}},
+        {"recife", {"Thiago Souza"}},
+        {"529.982.247-25", {"Thiago da Silva"}},
+        {"52998224725", {"Thiago da Silva"}},
+        {"11.222.333/0001-81", {"Álvaro Lima"}},
+        {"12abc345", {"bruna"}},
+        {"12.ABC.345/01DE-35", {"bruna"}},
+        {"inativa", {}},
+    };
+    for (const auto &c : searches) {
+        SCOPED_TRACE(c.search);
+        EXPECT_EQ(titles(QString::fromUtf8(c.search)), c.expected);
+    }
+
+    // Each entry tells two of the same name apart; the form's own client reads back whatever its state.
+    const std::vector<ClientChoice> found
+        = awaitFuture(repository().choices(QStringLiteral("bruna"), {}, 0, 40));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front().detail(), QStringLiteral("12.ABC.345/01DE-35 • Caruaru/PE"));
+    const std::optional<ClientChoice> own = awaitFuture(repository().choice(inactive));
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->detail(), QStringLiteral("Recife/PE • Inativo"));
+    EXPECT_FALSE(awaitFuture(repository().choice(999)).has_value());
+    EXPECT_TRUE(awaitFuture(repository().hasActiveClients()));
 }

@@ -56,14 +56,16 @@ TEST_P(ClientFormValidationTest, MessagesUnderTheFields)
 {
     const ValidationCase &c = GetParam();
     ClientFormController controller(nullptr, LookupEndpoints{});
+    controller.load();
     controller.setNome(QString::fromUtf8(c.nome));
     controller.setDocumento(QString::fromUtf8(c.documento));
     controller.setEmail(QString::fromUtf8(c.email));
-    EXPECT_EQ(controller.nomeError(), QString()) << "nothing is validated before the button is pressed";
+    EXPECT_EQ(controller.error(QStringLiteral("nome")), QString())
+        << "nothing is validated before the button is pressed";
     controller.save();
-    EXPECT_EQ(controller.nomeError(), QString::fromUtf8(c.nomeError));
-    EXPECT_EQ(controller.documentoError(), QString::fromUtf8(c.documentoError));
-    EXPECT_EQ(controller.emailError(), QString::fromUtf8(c.emailError));
+    EXPECT_EQ(controller.error(QStringLiteral("nome")), QString::fromUtf8(c.nomeError));
+    EXPECT_EQ(controller.error(QStringLiteral("documento")), QString::fromUtf8(c.documentoError));
+    EXPECT_EQ(controller.error(QStringLiteral("email")), QString::fromUtf8(c.emailError));
 }
 
 const char *kNoName = "Informe o nome.";
@@ -94,27 +96,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClientFormValidationTest,
         ValidationCase{"Ana", "12.ABC.345/01DE-3E", "", "", kBadDocument, ""},
         ValidationCase{"Ana", "123.456.78A-09", "", "", kBadDocument, ""}));
 
-TEST(ClientFormMessagesTest, AMessageStaysUntilTheButtonIsPressedAgain)
+TEST(ClientFormMessagesTest, AMessageGoesAsSoonAsTheFieldHoldsAValidValueAndNoneAppearsWhileTyping)
 {
     ClientFormController controller(nullptr, LookupEndpoints{});
+    controller.load();
+    controller.editDocumento(QStringLiteral("123"));
+    controller.setEmail(QStringLiteral("ana@"));
+    EXPECT_TRUE(controller.errors().isEmpty()) << "nothing is checked before the button is pressed";
     controller.save();
-    EXPECT_EQ(controller.nomeError(), QString::fromUtf8(kNoName));
+    EXPECT_EQ(controller.errors().keys(), (QStringList{"documento", "email", "nome"}));
+
+    // Still wrong: the message stays.
+    controller.editDocumento(QStringLiteral("123.456.789-0"));
+    controller.setEmail(QStringLiteral("ana@exemplo"));
+    EXPECT_EQ(controller.error(QStringLiteral("documento")), QString::fromUtf8(kBadDocument));
+    EXPECT_EQ(controller.error(QStringLiteral("email")), QString::fromUtf8(kBadEmail));
+
+    // Valid: each message goes with its own field's fix, the others stay.
+    QSignalSpy errorsChanged(&controller, &ClientFormController::errorsChanged);
+    controller.editDocumento(QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(controller.error(QStringLiteral("documento")), QString());
+    EXPECT_EQ(controller.error(QStringLiteral("email")), QString::fromUtf8(kBadEmail));
+    controller.setEmail(QStringLiteral("ana@exemplo.com"));
     controller.setNome(QStringLiteral("Ana"));
-    EXPECT_EQ(controller.nomeError(), QString::fromUtf8(kNoName));
-    controller.save();
-    EXPECT_EQ(controller.nomeError(), QString());
+    EXPECT_TRUE(controller.errors().isEmpty());
+    EXPECT_EQ(errorsChanged.count(), 3);
+
+    // A field made wrong again shows nothing until the next attempt.
+    controller.setEmail(QStringLiteral("ana"));
+    EXPECT_EQ(controller.error(QStringLiteral("email")), QString());
 }
 
 TEST(ClientFormMessagesTest, ANameOverTheLimitIsKeptWholeAndRefusedWithTheRule)
 {
     const QString pasted(200, u'x');
     ClientFormController controller(nullptr, LookupEndpoints{});
+    controller.load();
     QSignalSpy invalid(&controller, &ClientFormController::invalid);
     QSignalSpy messages(&controller, &ClientFormController::message);
     controller.setNome(pasted);
     EXPECT_EQ(controller.nome(), pasted) << "nothing is cut";
     controller.save();
-    EXPECT_EQ(controller.nomeError(), QStringLiteral("O nome pode ter no máximo 150 caracteres (tem 200)."));
+    EXPECT_EQ(controller.error(QStringLiteral("nome")),
+        QStringLiteral("O nome pode ter no máximo 150 caracteres (tem 200)."));
     EXPECT_FALSE(controller.saving());
     EXPECT_EQ(messagesOf(messages), QStringList{}) << "the rule shows under the field";
     ASSERT_EQ(invalid.count(), 1);
@@ -123,7 +147,7 @@ TEST(ClientFormMessagesTest, ANameOverTheLimitIsKeptWholeAndRefusedWithTheRule)
     // The stored name is the trimmed one: 150 characters between blanks fit.
     controller.setNome(QStringLiteral("  ") + QString(150, u'x') + QStringLiteral("  "));
     controller.save();
-    EXPECT_EQ(controller.nomeError(), QString());
+    EXPECT_EQ(controller.error(QStringLiteral("nome")), QString());
 }
 
 TEST(ClientFormMessagesTest, ARefusedSaveNamesTheFirstFieldWithAMessageInTheFormsOrder)
@@ -143,6 +167,7 @@ TEST(ClientFormMessagesTest, ARefusedSaveNamesTheFirstFieldWithAMessageInTheForm
     for (const Case &c : cases) {
         SCOPED_TRACE(c.first);
         ClientFormController controller(nullptr, LookupEndpoints{});
+        controller.load();
         controller.setNome(QString::fromUtf8(c.nome));
         controller.setDocumento(QString::fromUtf8(c.documento));
         controller.setEmail(QString::fromUtf8(c.email));
@@ -153,44 +178,23 @@ TEST(ClientFormMessagesTest, ARefusedSaveNamesTheFirstFieldWithAMessageInTheForm
     }
 }
 
-TEST(ClientFormUfTest, LettersTypedInARowSelectTheAbbreviation)
-{
-    struct Case
-    {
-        const char *keys;
-        const char *uf;
-    };
-    // Each key on its own once selected by the first letter only: "S" then "P" went to PA.
-    const Case cases[] = {{"SP", "SP"}, {"sp", "SP"}, {"PA", "PA"}, {"P", "PA"}, {"MG", "MG"}, {"MT", "MT"},
-        {"SX", "SC"}, {"SXR", "RJ"}, {"RSP", "PA"}, {"X", ""}};
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.keys);
-        ClientFormController controller(nullptr, LookupEndpoints{});
-        for (const char key : std::string(c.keys))
-            EXPECT_TRUE(controller.typeUf(QString(QLatin1Char(key))));
-        EXPECT_EQ(controller.uf(), QString::fromLatin1(c.uf));
-    }
-    ClientFormController controller(nullptr, LookupEndpoints{});
-    EXPECT_FALSE(controller.typeUf(QStringLiteral("\t"))) << "navigation keys stay the selector's";
-    EXPECT_FALSE(controller.typeUf(QString()));
-    EXPECT_EQ(controller.uf(), QString());
-}
-
 TEST(ClientFormDirtyTest, OnlyChangesFromWhatTheFormOpenedWithMakeItDirty)
 {
     ClientFormController controller(nullptr, LookupEndpoints{});
+    controller.load();
     QSignalSpy dirtyChanged(&controller, &ClientFormController::dirtyChanged);
     EXPECT_FALSE(controller.dirty());
     controller.setNome(QStringLiteral("Ana"));
     EXPECT_TRUE(controller.dirty());
     controller.setNome(QString());
     EXPECT_FALSE(controller.dirty()) << "typed and erased again: nothing to lose";
-    controller.setUf(QStringLiteral("SP"));
+    controller.address()->setUf(QStringLiteral("SP"));
     EXPECT_TRUE(controller.dirty());
     EXPECT_EQ(dirtyChanged.count(), 3);
 
     // Opening a client is not an edit; changing one of its fields is.
     ClientFormController editing(nullptr, LookupEndpoints{});
+    editing.load();
     editing.setClient({{"id", 7}, {"nome", "Ana"}, {"telefone", "1133334444"}, {"uf", "SP"}});
     EXPECT_FALSE(editing.dirty());
     editing.editTelefone(QStringLiteral("(11) 3333-4444"));
@@ -202,12 +206,13 @@ TEST(ClientFormDirtyTest, OnlyChangesFromWhatTheFormOpenedWithMakeItDirty)
 TEST(ClientFormMasksTest, EditsAreReMaskedAndAlwaysHandedBack)
 {
     ClientFormController controller(nullptr, LookupEndpoints{});
+    controller.load();
     controller.editTelefone(QStringLiteral("11999998888"));
     EXPECT_EQ(controller.telefone(), QStringLiteral("(11) 99999-8888"));
     controller.editWhatsapp(QStringLiteral("(11 9"));
     EXPECT_EQ(controller.whatsapp(), QStringLiteral("(11) 9"));
-    controller.editCep(QStringLiteral("123456"));
-    EXPECT_EQ(controller.cep(), QStringLiteral("12345-6"));
+    controller.address()->editCep(QStringLiteral("123456"));
+    EXPECT_EQ(controller.address()->cep(), QStringLiteral("12345-6"));
     controller.editDocumento(QStringLiteral("123456789012"));
     EXPECT_EQ(controller.documento(), QStringLiteral("12.345.678/9012"));
 
@@ -227,27 +232,32 @@ TEST(ClientFormMasksTest, EditsAreReMaskedAndAlwaysHandedBack)
 TEST(ClientFormOpeningTest, AnEditedClientStartsMaskedAndANewOneEmpty)
 {
     ClientFormController fresh(nullptr, LookupEndpoints{});
+    fresh.load();
     EXPECT_EQ(fresh.title(), QStringLiteral("Novo cliente"));
-    EXPECT_EQ(fresh.uf(), QString());
-    EXPECT_EQ(fresh.ufIndex(), -1);
+    EXPECT_EQ(fresh.address()->uf(), QString());
+    EXPECT_EQ(fresh.address()->ufIndex(), -1);
     EXPECT_EQ(fresh.saveLabel(), QStringLiteral("Salvar cliente"));
-    EXPECT_EQ(fresh.ufOptions().join(u','),
+    EXPECT_EQ(AddressFields::ufOptions().join(u','),
         QStringLiteral("AC,AL,AM,AP,BA,CE,DF,ES,GO,MA,MG,MS,MT,PA,PB,PE,PI,PR,RJ,RN,RO,RR,RS,SC,SE,SP,TO"))
         << "in the order of the abbreviations the selector shows";
 
     ClientFormController editing(nullptr, LookupEndpoints{});
+
+    editing.load();
     editing.setClient({{"id", 7}, {"nome", "Ana"}, {"documento", "12345678909"}, {"telefone", "1133334444"},
         {"whatsapp", QVariant()}, {"cep", "01310100"}, {"uf", "SP"}, {"ativo", false}});
     EXPECT_EQ(editing.title(), QStringLiteral("Editar cliente"));
     EXPECT_EQ(editing.documento(), QStringLiteral("123.456.789-09"));
     EXPECT_EQ(editing.telefone(), QStringLiteral("(11) 3333-4444"));
     EXPECT_EQ(editing.whatsapp(), QString());
-    EXPECT_EQ(editing.cep(), QStringLiteral("01310-100"));
-    EXPECT_EQ(editing.ufIndex(), 25);
-    editing.setUf(QString());
-    EXPECT_EQ(editing.uf(), QStringLiteral("SP")) << "a chosen UF cannot be cleared";
+    EXPECT_EQ(editing.address()->cep(), QStringLiteral("01310-100"));
+    EXPECT_EQ(editing.address()->ufIndex(), 25);
+    editing.address()->setUf(QString());
+    EXPECT_EQ(editing.address()->uf(), QStringLiteral("SP")) << "a chosen UF cannot be cleared";
 
     ClientFormController company(nullptr, LookupEndpoints{});
+
+    company.load();
     company.setClient({{"id", 8}, {"nome", "Letras Ltda"}, {"documento", "12ABC34501DE35"}});
     EXPECT_EQ(company.documento(), QStringLiteral("12.ABC.345/01DE-35"));
 }
@@ -259,19 +269,17 @@ class ClientFormLookupTest : public ::testing::Test
 protected:
     ClientFormController &controller()
     {
-        if (!m_controller)
+        if (!m_controller) {
             m_controller = std::make_unique<ClientFormController>(
                 nullptr, LookupEndpoints{m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl()});
+            m_controller->load();
+        }
         return *m_controller;
     }
 
-    bool cepSettled()
-    {
-        return spinUntil([&] { return !controller().lookingUpCep(); });
-    }
     bool cnpjSettled()
     {
-        return spinUntil([&] { return !controller().lookingUpCnpj(); });
+        return spinUntil([&] { return !controller().address()->lookingUpCnpj(); });
     }
 
     int requestsFor(const QByteArray &prefix) const
@@ -285,64 +293,6 @@ protected:
     LoopbackHttpServer m_server;
     std::unique_ptr<ClientFormController> m_controller;
 };
-
-TEST_F(ClientFormLookupTest, TheEighthCepDigitFillsTheAddressOnceAndLeavesTheNumber)
-{
-    m_server.setAnswer(kViaCepPaulista, LoopbackAnswer::json(200, kViaCepAnswer));
-    controller().setNumero(QStringLiteral("1500"));
-    controller().setCidade(QStringLiteral("Campinas"));
-
-    controller().editCep(QStringLiteral("0131010"));
-    EXPECT_FALSE(controller().lookingUpCep()) << "seven digits start nothing";
-    controller().editCep(QStringLiteral("01310-1000"));
-    EXPECT_TRUE(controller().lookingUpCep());
-    ASSERT_TRUE(cepSettled());
-    EXPECT_EQ(controller().cep(), QStringLiteral("01310-100"));
-    EXPECT_EQ(controller().endereco(), QStringLiteral("Avenida Paulista"));
-    EXPECT_EQ(controller().bairro(), QStringLiteral("Bela Vista"));
-    EXPECT_EQ(controller().cidade(), QStringLiteral("São Paulo"));
-    EXPECT_EQ(controller().uf(), QStringLiteral("SP"));
-    EXPECT_EQ(controller().ufIndex(), 25);
-    EXPECT_EQ(controller().numero(), QStringLiteral("1500"));
-
-    // Further typing that leaves the same eight digits asks nothing.
-    controller().editCep(QStringLiteral("01310-1009"));
-    controller().editCep(QStringLiteral("01310100"));
-    EXPECT_FALSE(controller().lookingUpCep());
-    EXPECT_EQ(requestsFor("/ws/"), 1);
-}
-
-TEST_F(ClientFormLookupTest, AFailedCepShowsItsMessageAndIsNotAskedAgainUntilAnotherCep)
-{
-    QSignalSpy messages(&controller(), &ClientFormController::message);
-    controller().editCep(QStringLiteral("99999-999"));
-    ASSERT_TRUE(cepSettled());
-    EXPECT_EQ(messagesOf(messages), QStringList{QStringLiteral("CEP não encontrado. Preencha manualmente.")});
-    EXPECT_EQ(requestsFor("/ws/99999999"), 1);
-
-    controller().editCep(QStringLiteral("99999-99"));
-    controller().editCep(QStringLiteral("99999-999"));
-    EXPECT_FALSE(controller().lookingUpCep());
-    EXPECT_EQ(requestsFor("/ws/99999999"), 1);
-
-    controller().editCep(QStringLiteral("99999-998"));
-    ASSERT_TRUE(cepSettled());
-    controller().editCep(QStringLiteral("99999-999"));
-    ASSERT_TRUE(cepSettled());
-    EXPECT_EQ(requestsFor("/ws/99999999"), 2);
-}
-
-TEST_F(ClientFormLookupTest, OnlyTheNewestCepFillsTheForm)
-{
-    // The first CEP never answers; the corrected one does.
-    m_server.setAnswer("/ws/01310200/json/", LoopbackAnswer::never());
-    m_server.setAnswer(kViaCepPaulista, LoopbackAnswer::json(200, kViaCepAnswer));
-    controller().editCep(QStringLiteral("01310-200"));
-    ASSERT_TRUE(spinUntil([&] { return requestsFor("/ws/01310200") == 1; }));
-    controller().editCep(QStringLiteral("01310-100"));
-    ASSERT_TRUE(cepSettled()) << "the indicator follows the newest look-up";
-    EXPECT_EQ(controller().endereco(), QStringLiteral("Avenida Paulista"));
-}
 
 struct CnpjCase
 {
@@ -362,25 +312,25 @@ TEST_P(ClientFormCnpjTest, AValidCnpjFillsTheFieldsTheServiceKnows)
     const CnpjCase &c = GetParam();
     m_server.setAnswer(kCnpjPath, LoopbackAnswer::json(200, companyAnswer(c.changes, c.legalName)));
     controller().setEmail(QStringLiteral("antes@cliente.com"));
-    controller().setNumero(QStringLiteral("9"));
+    controller().address()->setNumero(QStringLiteral("9"));
     controller().setObservacoes(QStringLiteral("bom pagador"));
     QSignalSpy messages(&controller(), &ClientFormController::message);
 
     controller().editDocumento(QStringLiteral("11.222.333/0001-81"));
-    EXPECT_TRUE(controller().lookingUpCnpj());
+    EXPECT_TRUE(controller().address()->lookingUpCnpj());
     ASSERT_TRUE(cnpjSettled());
     EXPECT_EQ(controller().nome(), c.nome);
     EXPECT_EQ(controller().telefone(), QStringLiteral("(11) 3333-4444"));
     EXPECT_EQ(controller().whatsapp(), QStringLiteral("(11) 3333-4444"));
     EXPECT_EQ(controller().email(), c.email);
-    EXPECT_EQ(controller().cep(), QStringLiteral("01310-100"));
-    EXPECT_EQ(controller().endereco(), QStringLiteral("AVENIDA PAULISTA"));
-    EXPECT_EQ(controller().numero(), QStringLiteral("1000"));
-    EXPECT_EQ(controller().cidade(), QStringLiteral("São Paulo"));
-    EXPECT_EQ(controller().uf(), QStringLiteral("SP"));
+    EXPECT_EQ(controller().address()->cep(), QStringLiteral("01310-100"));
+    EXPECT_EQ(controller().address()->endereco(), QStringLiteral("AVENIDA PAULISTA"));
+    EXPECT_EQ(controller().address()->numero(), QStringLiteral("1000"));
+    EXPECT_EQ(controller().address()->cidade(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(controller().address()->uf(), QStringLiteral("SP"));
     EXPECT_EQ(controller().observacoes(), QStringLiteral("bom pagador"));
     EXPECT_EQ(messagesOf(messages), QStringList{c.message});
-    EXPECT_FALSE(controller().lookingUpCep()) << "a filled CEP starts no look-up";
+    EXPECT_FALSE(controller().address()->lookingUpCep()) << "a filled CEP starts no look-up";
     EXPECT_EQ(requestsFor("/ws/"), 0);
 
     // The same CNPJ typed again asks nothing.
@@ -395,34 +345,6 @@ INSTANTIATE_TEST_SUITE_P(Companies, ClientFormCnpjTest,
             "EXEMPLO LTDA", "EXEMPLO LTDA", "antes@cliente.com",
             QStringLiteral("Dados do CNPJ preenchidos.")}));
 
-TEST_F(ClientFormLookupTest, CpfsAndInvalidNumbersNeverAskTheCnpjService)
-{
-    for (const QString &document : {QStringLiteral("123.456.789-09"), QStringLiteral("11.222.333/0001-80"),
-             QStringLiteral("11.222.333/0001")})
-        controller().editDocumento(document);
-    EXPECT_FALSE(controller().lookingUpCnpj());
-    EXPECT_TRUE(m_server.requestedPaths().isEmpty());
-}
-
-TEST_F(ClientFormLookupTest, AnAlphanumericCnpjIsLookedUpInItsStoredFormOnce)
-{
-    m_server.setAnswer("/cnpj/12ABC34501DE35", LoopbackAnswer::json(200, companyAnswer()));
-    controller().editDocumento(QStringLiteral("12.abc.345/01de-3"));
-    EXPECT_FALSE(controller().lookingUpCnpj()) << "thirteen characters start nothing";
-    controller().editDocumento(QStringLiteral("12.ABC.345/01DE-36"));
-    EXPECT_FALSE(controller().lookingUpCnpj()) << "a wrong check digit starts nothing";
-
-    controller().editDocumento(QStringLiteral("12.abc.345/01de-35"));
-    EXPECT_TRUE(controller().lookingUpCnpj());
-    ASSERT_TRUE(cnpjSettled());
-    EXPECT_EQ(controller().nome(), QStringLiteral("Mercadinho Exemplo"));
-    EXPECT_EQ(m_server.requestedPaths(), QList<QByteArray>{"/cnpj/12ABC34501DE35"});
-
-    // The same CNPJ typed again, in another case or without its mask, asks nothing.
-    controller().editDocumento(QStringLiteral("12ABC34501DE35"));
-    EXPECT_EQ(requestsFor("/cnpj/"), 1);
-}
-
 TEST_F(ClientFormLookupTest, ALongNameFilledByTheCnpjLookUpIsRefusedWithTheRuleWhenSaved)
 {
     const QString legalName = QStringLiteral("COMERCIO ") + QString(160, u'A');
@@ -435,8 +357,8 @@ TEST_F(ClientFormLookupTest, ALongNameFilledByTheCnpjLookUpIsRefusedWithTheRuleW
 
     QSignalSpy invalid(&controller(), &ClientFormController::invalid);
     controller().save();
-    EXPECT_EQ(
-        controller().nomeError(), QStringLiteral("O nome pode ter no máximo 150 caracteres (tem 169)."));
+    EXPECT_EQ(controller().error(QStringLiteral("nome")),
+        QStringLiteral("O nome pode ter no máximo 150 caracteres (tem 169)."));
     EXPECT_EQ(invalid.count(), 1);
 }
 
@@ -467,10 +389,11 @@ protected:
 TEST_F(ClientFormSaveTest, ASavedClientClosesTheFormAndADuplicateDocumentKeepsItOpen)
 {
     ClientFormController first(registry().clientsProvider(), LookupEndpoints{});
+    first.load();
     first.setNome(QStringLiteral("Ana Lima"));
     first.editDocumento(QStringLiteral("12345678909"));
     first.editWhatsapp(QStringLiteral("11999998888"));
-    first.setUf(QStringLiteral("SP"));
+    first.address()->setUf(QStringLiteral("SP"));
     QSignalSpy saved(&first, &ClientFormController::saved);
     first.save();
     EXPECT_TRUE(first.saving());
@@ -483,6 +406,8 @@ TEST_F(ClientFormSaveTest, ASavedClientClosesTheFormAndADuplicateDocumentKeepsIt
     EXPECT_TRUE(storedClients().front().ativo);
 
     ClientFormController second(registry().clientsProvider(), LookupEndpoints{});
+
+    second.load();
     second.setNome(QStringLiteral("Outra Ana"));
     second.editDocumento(QStringLiteral("123.456.789-09"));
     QSignalSpy secondSaved(&second, &ClientFormController::saved);
@@ -504,6 +429,7 @@ TEST_F(ClientFormSaveTest, AFailedSaveIsToldInAMessageAndTheFormKeepsEverything)
                                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
     }));
     ClientFormController controller(registry().clientsProvider(), LookupEndpoints{});
+    controller.load();
     controller.setNome(QStringLiteral("Ana Lima"));
     controller.editWhatsapp(QStringLiteral("11999998888"));
     QSignalSpy saved(&controller, &ClientFormController::saved);
@@ -521,6 +447,7 @@ TEST_F(ClientFormSaveTest, AFailedSaveIsToldInAMessageAndTheFormKeepsEverything)
 
     // Without a database the form says so, in its own words.
     ClientFormController unready(nullptr, LookupEndpoints{});
+    unready.load();
     unready.setNome(QStringLiteral("Ana"));
     QSignalSpy unreadyMessages(&unready, &ClientFormController::message);
     unready.save();
@@ -537,6 +464,8 @@ TEST_F(ClientFormSaveTest, AnEditedInactiveClientIsHandedBackWithItsIdAndStaysIn
     awaitFuture(registry().clientsRepositoryProvider().setActive(id, false));
 
     ClientFormController controller(registry().clientsProvider(), LookupEndpoints{});
+
+    controller.load();
     controller.setClient(ClientFormController::record(storedClients().front()));
     controller.setNome(QStringLiteral("Bia Souza"));
     controller.setObservacoes(QStringLiteral("prefere PIX"));
@@ -556,13 +485,14 @@ TEST_F(ClientFormSaveTest, AnEditedInactiveClientIsHandedBackWithItsIdAndStaysIn
 TEST_F(ClientFormSaveTest, AnAlphanumericCnpjIsSavedAndItsMaskedTextFindsTheClient)
 {
     ClientFormController controller(registry().clientsProvider(), LookupEndpoints{});
+    controller.load();
     controller.setNome(QStringLiteral("Letras Ltda"));
     for (const QChar key : QStringLiteral("12abc34501de35")) // typed key by key
         controller.editDocumento(controller.documento() + key);
     EXPECT_EQ(controller.documento(), QStringLiteral("12.ABC.345/01DE-35"));
     QSignalSpy saved(&controller, &ClientFormController::saved);
     controller.save();
-    EXPECT_EQ(controller.documentoError(), QString());
+    EXPECT_EQ(controller.error(QStringLiteral("documento")), QString());
     ASSERT_TRUE(!saved.isEmpty() || saved.wait());
     ASSERT_EQ(storedClients().size(), 1u);
     EXPECT_EQ(storedClients().front().documento, std::optional<QString>(QStringLiteral("12ABC34501DE35")));
@@ -595,6 +525,7 @@ TEST_F(ClientFormSaveTest, AnAlphanumericCnpjIsSavedAndItsMaskedTextFindsTheClie
 
     // The same CNPJ for another client, in another case, is a duplicate.
     ClientFormController second(registry().clientsProvider(), LookupEndpoints{});
+    second.load();
     second.setNome(QStringLiteral("Outra"));
     second.editDocumento(QStringLiteral("12abc34501de35"));
     QSignalSpy messages(&second, &ClientFormController::message);

@@ -139,7 +139,7 @@ TEST_F(ClientsPagesSmokeTest, ACardOpensTheFormWithTheClientAndTheFormValidates)
     QQuickItem *save = itemsNamed(QStringLiteral("saveButton")).value(0);
     ASSERT_NE(save, nullptr);
     QMetaObject::invokeMethod(save, "clicked");
-    EXPECT_EQ(form->nomeError(), QStringLiteral("Informe o nome."));
+    EXPECT_EQ(form->error(QStringLiteral("nome")), QStringLiteral("Informe o nome."));
 }
 
 // Records the addresses the application asks the system to open.
@@ -289,8 +289,8 @@ TEST_F(ClientsPagesSmokeTest, ARefusedSaveScrollsToAndFocusesTheFirstFieldWithAM
     ASSERT_FALSE(inView(name)) << "the test starts with the name scrolled away";
 
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(form->nomeError(), QStringLiteral("Informe o nome."));
-    EXPECT_EQ(form->emailError(), QStringLiteral("E-mail inválido."));
+    EXPECT_EQ(form->error(QStringLiteral("nome")), QStringLiteral("Informe o nome."));
+    EXPECT_EQ(form->error(QStringLiteral("email")), QStringLiteral("E-mail inválido."));
     EXPECT_TRUE(focusIsIn(name)) << "the first of the two messages";
     EXPECT_TRUE(spinUntil([&] { return inView(name); }));
 }
@@ -299,7 +299,8 @@ TEST_F(ClientsPagesSmokeTest, TabLeavesTheNotesAndTheUfSelectorIsAsTallAsTheFiel
 {
     openClientsPage();
     openNewForm();
-    QQuickItem *notes = formField("observacoesField");
+    QQuickItem *notes
+        = AppWindowFixture::itemsNamed(QStringLiteral("input"), formField("observacoesField"), true).value(0);
     ASSERT_NE(notes, nullptr);
     notes->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_Tab);
@@ -326,7 +327,7 @@ TEST_F(ClientsPagesSmokeTest, TabLeavesTheNotesAndTheUfSelectorIsAsTallAsTheFiel
     uf->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_S);
     press(Qt::Key_P);
-    EXPECT_EQ(form->uf(), QStringLiteral("SP"));
+    EXPECT_EQ(form->address()->uf(), QStringLiteral("SP"));
     EXPECT_EQ(uf->property("displayText").toString(), QStringLiteral("SP"));
 }
 

@@ -1,7 +1,7 @@
 #include "core/errors.h"
+#include "core/input/brazilian_document_validator.h"
 #include "core/input/brazilian_masks.h"
 #include "features/company/data/company_settings_repository.h"
-#include "features/company/domain/brazilian_document_validator.h"
 #include "features/repository_fixture.h"
 
 #include <QDir>

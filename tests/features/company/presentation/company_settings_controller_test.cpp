@@ -116,8 +116,8 @@ TEST_F(CompanySettingsControllerTest, LoadFillsTheFieldsWithTheStoredValuesMaske
     EXPECT_EQ(controller->responsavelDocumento(), QStringLiteral("123.456.789-09"));
     EXPECT_EQ(controller->telefone(), QStringLiteral("(11) 3333-4444"));
     EXPECT_EQ(controller->whatsapp(), QStringLiteral("(11) 99999-8888"));
-    EXPECT_EQ(controller->cep(), QStringLiteral("01310-100"));
-    EXPECT_EQ(controller->ufIndex(), controller->ufOptions().indexOf(QStringLiteral("SP")));
+    EXPECT_EQ(controller->address()->cep(), QStringLiteral("01310-100"));
+    EXPECT_EQ(controller->address()->ufIndex(), AddressFields::ufOptions().indexOf(QStringLiteral("SP")));
     EXPECT_EQ(controller->nomeFantasia(), QString());
     EXPECT_TRUE(controller->hasLogo());
     EXPECT_EQ(controller->logoSource(), QUrl::fromLocalFile(*stored.profile.logotipoPath));
@@ -136,7 +136,7 @@ TEST_F(CompanySettingsControllerTest, AFreshDatabaseShowsEmptyFieldsAndRefusesAS
 
     QSignalSpy invalid(controller.get(), &CompanySettingsController::invalid);
     controller->save();
-    EXPECT_EQ(controller->razaoSocialError(), QStringLiteral("Informe a razão social."));
+    EXPECT_EQ(controller->error(QStringLiteral("razaoSocial")), QStringLiteral("Informe a razão social."));
     EXPECT_FALSE(controller->saving());
     ASSERT_EQ(invalid.count(), 1);
     EXPECT_EQ(invalid.at(0).at(0).toString(), QStringLiteral("razaoSocial"));
@@ -165,6 +165,7 @@ TEST_P(CompanyFieldValidationTest, MessageUnderTheField)
     const CompanyValidationCase &c = GetParam();
     const QString key = QString::fromUtf8(c.key);
     CompanySettingsController controller(nullptr, LookupEndpoints{});
+    controller.load();
     controller.edit(QStringLiteral("razaoSocial"), QStringLiteral("Oficina"));
     controller.edit(key, c.typed);
     if (key != QLatin1String("cep")) {
@@ -323,21 +324,21 @@ TEST_F(CompanySettingsControllerTest, TheCnpjLookUpFillsOnlyTheFieldsItOwns)
     // A CPF starts no look-up; a CNPJ with wrong check digits neither.
     controller->edit(QStringLiteral("documento"), QStringLiteral("12345678909"));
     controller->edit(QStringLiteral("documento"), QStringLiteral("11222333000180"));
-    EXPECT_FALSE(controller->lookingUpCnpj());
+    EXPECT_FALSE(controller->address()->lookingUpCnpj());
     controller->edit(QStringLiteral("documento"), QStringLiteral("11222333000181"));
-    EXPECT_TRUE(controller->lookingUpCnpj());
-    ASSERT_TRUE(spinUntil([&] { return !controller->lookingUpCnpj(); }));
+    EXPECT_TRUE(controller->address()->lookingUpCnpj());
+    ASSERT_TRUE(spinUntil([&] { return !controller->address()->lookingUpCnpj(); }));
 
     EXPECT_EQ(controller->razaoSocial(), QStringLiteral("EXEMPLO COMERCIO LTDA"));
     EXPECT_EQ(controller->nomeFantasia(), QStringLiteral("Mercadinho Exemplo"));
     EXPECT_EQ(controller->telefone(), QStringLiteral("(11) 3333-4444"));
     EXPECT_EQ(controller->email(), QStringLiteral("contato@exemplo.com.br"));
-    EXPECT_EQ(controller->cep(), QStringLiteral("01310-100"));
-    EXPECT_EQ(controller->endereco(), QStringLiteral("AVENIDA PAULISTA"));
-    EXPECT_EQ(controller->numero(), QStringLiteral("1000"));
-    EXPECT_EQ(controller->bairro(), QStringLiteral("BELA VISTA"));
-    EXPECT_EQ(controller->cidade(), QStringLiteral("São Paulo"));
-    EXPECT_EQ(controller->uf(), QStringLiteral("SP"));
+    EXPECT_EQ(controller->address()->cep(), QStringLiteral("01310-100"));
+    EXPECT_EQ(controller->address()->endereco(), QStringLiteral("AVENIDA PAULISTA"));
+    EXPECT_EQ(controller->address()->numero(), QStringLiteral("1000"));
+    EXPECT_EQ(controller->address()->bairro(), QStringLiteral("BELA VISTA"));
+    EXPECT_EQ(controller->address()->cidade(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(controller->address()->uf(), QStringLiteral("SP"));
     EXPECT_EQ(controller->whatsapp(), QStringLiteral("(11) 98888-7777"));
     EXPECT_EQ(controller->responsavelNome(), QStringLiteral("Maria"));
     EXPECT_EQ(controller->responsavelDocumento(), QStringLiteral("123.456.789-09"));
@@ -355,9 +356,10 @@ TEST_F(CompanySettingsControllerTest, ALookedUpNameTooLongForTheColumnSaysSoUnde
     endpoints.cnpjWs = server.baseUrl();
     auto controller = loadedController(endpoints);
     controller->edit(QStringLiteral("documento"), QStringLiteral("11222333000181"));
-    ASSERT_TRUE(spinUntil([&] { return !controller->lookingUpCnpj(); }));
+    ASSERT_TRUE(spinUntil([&] { return !controller->address()->lookingUpCnpj(); }));
     EXPECT_EQ(controller->razaoSocial(), QString(160, u'A')) << "nothing is cut";
-    EXPECT_EQ(controller->razaoSocialError(), QStringLiteral("Use no máximo 150 caracteres (há 160)."));
+    EXPECT_EQ(controller->error(QStringLiteral("razaoSocial")),
+        QStringLiteral("Use no máximo 150 caracteres (há 160)."));
 
     // Refused before anything is written: no failed save after the user typed everything.
     const QString logo = writeFile(QStringLiteral("logo.png"), pngBytes());
@@ -382,13 +384,13 @@ TEST_F(CompanySettingsControllerTest, ACepLookUpFillsTheAddress)
     auto controller = loadedController(endpoints);
     controller->edit(QStringLiteral("numero"), QStringLiteral("1000"));
     controller->edit(QStringLiteral("cep"), QStringLiteral("01310-100"));
-    EXPECT_TRUE(controller->lookingUpCep());
-    ASSERT_TRUE(spinUntil([&] { return !controller->lookingUpCep(); }));
-    EXPECT_EQ(controller->endereco(), QStringLiteral("Avenida Paulista"));
-    EXPECT_EQ(controller->bairro(), QStringLiteral("Bela Vista"));
-    EXPECT_EQ(controller->cidade(), QStringLiteral("São Paulo"));
-    EXPECT_EQ(controller->uf(), QStringLiteral("SP"));
-    EXPECT_EQ(controller->numero(), QStringLiteral("1000"));
+    EXPECT_TRUE(controller->address()->lookingUpCep());
+    ASSERT_TRUE(spinUntil([&] { return !controller->address()->lookingUpCep(); }));
+    EXPECT_EQ(controller->address()->endereco(), QStringLiteral("Avenida Paulista"));
+    EXPECT_EQ(controller->address()->bairro(), QStringLiteral("Bela Vista"));
+    EXPECT_EQ(controller->address()->cidade(), QStringLiteral("São Paulo"));
+    EXPECT_EQ(controller->address()->uf(), QStringLiteral("SP"));
+    EXPECT_EQ(controller->address()->numero(), QStringLiteral("1000"));
 }
 
 TEST_F(CompanySettingsControllerTest, ALoadThatFailsShowsTheFailureView)

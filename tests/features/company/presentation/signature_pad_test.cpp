@@ -75,6 +75,7 @@ TEST(SignaturePadTest, UsingASignatureHandsTheExportToTheCompanyScreen)
     SignaturePad pad;
     pad.setSize(QSizeF(520, 210));
     CompanySettingsController controller(nullptr, LookupEndpoints{});
+    controller.load();
     EXPECT_FALSE(controller.useSignatureFrom(&pad)) << "nothing drawn";
     EXPECT_FALSE(controller.hasSignature());
 

@@ -85,14 +85,15 @@ TEST_F(DashboardRepositoryTest, CountsAtTheirBoundariesAndListsTheNewestClients)
 
     // Clients: created one minute apart, the last one newest.
     const qint64 ana = client(QStringLiteral("'Ana', 1, '81999990000', '8133330000', 'a@x.com', 1000, NULL"));
-    client(QStringLiteral("'Bia', 1, NULL, '8133331111', 'b@x.com', 1060, NULL"));
-    client(QStringLiteral("'Caio', 0, NULL, NULL, 'c@x.com', 1120, NULL")); // inactive: listed, not counted
-    client(QStringLiteral("'Davi', 1, NULL, NULL, NULL, 1180, NULL"));
-    client(QStringLiteral(
+    const qint64 bia = client(QStringLiteral("'Bia', 1, NULL, '8133331111', 'b@x.com', 1060, NULL"));
+    const qint64 caio = client(
+        QStringLiteral("'Caio', 0, NULL, NULL, 'c@x.com', 1120, NULL")); // inactive: listed, not counted
+    const qint64 davi = client(QStringLiteral("'Davi', 1, NULL, NULL, NULL, 1180, NULL"));
+    const qint64 edu = client(QStringLiteral(
         "'Edu', 1, '', '8133332222', NULL, 1240, NULL")); // empty whatsapp is still the contact
     client(QStringLiteral(
         "'Fábio', 1, NULL, NULL, NULL, 1300, 1700000000")); // deleted: neither counted nor listed
-    client(QStringLiteral("'Gil', 0, NULL, NULL, NULL, 1360, NULL"));
+    const qint64 gil = client(QStringLiteral("'Gil', 0, NULL, NULL, NULL, 1360, NULL"));
 
     quote(ana, QStringLiteral("rascunho"), t - 1); // pending and expired
     quote(ana, QStringLiteral("enviado"), t + 86400); // pending
@@ -127,11 +128,11 @@ TEST_F(DashboardRepositoryTest, CountsAtTheirBoundariesAndListsTheNewestClients)
     EXPECT_EQ(summary.receivedMonth, 9000);
     EXPECT_EQ(summary.upcomingInstallments, 2);
     const std::vector<RecentClient> expected{
-        {QStringLiteral("Gil"), std::nullopt, SqlValues::fromUnixSeconds(1360)},
-        {QStringLiteral("Edu"), QStringLiteral(""), SqlValues::fromUnixSeconds(1240)},
-        {QStringLiteral("Davi"), std::nullopt, SqlValues::fromUnixSeconds(1180)},
-        {QStringLiteral("Caio"), QStringLiteral("c@x.com"), SqlValues::fromUnixSeconds(1120)},
-        {QStringLiteral("Bia"), QStringLiteral("8133331111"), SqlValues::fromUnixSeconds(1060)},
+        {gil, QStringLiteral("Gil"), std::nullopt, SqlValues::fromUnixSeconds(1360)},
+        {edu, QStringLiteral("Edu"), QStringLiteral(""), SqlValues::fromUnixSeconds(1240)},
+        {davi, QStringLiteral("Davi"), std::nullopt, SqlValues::fromUnixSeconds(1180)},
+        {caio, QStringLiteral("Caio"), QStringLiteral("c@x.com"), SqlValues::fromUnixSeconds(1120)},
+        {bia, QStringLiteral("Bia"), QStringLiteral("8133331111"), SqlValues::fromUnixSeconds(1060)},
     };
     EXPECT_EQ(summary.recentClients, expected);
 }

@@ -3,6 +3,7 @@
 #include "core/database/connection.h"
 #include "core/widgets/page_registry.h"
 #include "features/clients/data/clients_repository.h"
+#include "features/company/data/company_settings_repository.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
 #include "features/receipts/data/receipts_repository.h"
 #include "support/async_wait.h"
@@ -148,6 +149,18 @@ TEST_F(DashboardControllerTest, WritesTheSummaryAsCardsAndAlerts)
         (QStringList{
             "ClientsPage", "QuotesPage", "QuotesPage", "ReceiptsPage", "ReceiptsPage", "QuotesPage"}));
     EXPECT_EQ(roleOf(cards, 5, "tint").value<QColor>(), QColor(0xFFB53A3A));
+    // A first start: no company profile yet, which every document needs.
+    EXPECT_EQ(column(m_controller->alerts(), "label"),
+        QStringList{"Cadastre os dados da sua empresa: sem eles, os documentos saem sem emitente."});
+    EXPECT_EQ(column(m_controller->alerts(), "screen"), QStringList{"CompanySettingsPage"});
+    EXPECT_EQ(m_controller->openAlert(QStringLiteral("empresa")), QStringLiteral("CompanySettingsPage"));
+    CompanySettings company = awaitFuture(m_registry->companySettingsRepositoryProvider().load());
+    company.profile.razaoSocial = QStringLiteral("Oficina do Zé");
+    awaitFuture(m_registry->companySettingsRepositoryProvider().save(company));
+    ASSERT_TRUE(spinUntil([&] {
+        return column(m_controller->alerts(), "label").size() == 1
+            && column(m_controller->alerts(), "screen") == QStringList{""};
+    }));
     EXPECT_EQ(column(m_controller->alerts(), "label"), QStringList{"Tudo em dia por aqui."});
     EXPECT_EQ(column(m_controller->alerts(), "screen"), QStringList{""}) << "leads nowhere";
     EXPECT_EQ(m_controller->recentClients()->count(), 0);
@@ -186,6 +199,13 @@ TEST_F(DashboardControllerTest, AlertsLeadToTheirLists)
         c.execute(
             QStringLiteral("INSERT INTO orcamentos (numero, cliente_id, data_emissao, data_validade, status) "
                            "VALUES (1, 1, 0, 1, 'rascunho')"));
+    }));
+    // Without a company profile, that comes first.
+    ASSERT_TRUE(spinUntil([&] {
+        return column(m_controller->alerts(), "key") == QStringList{"empresa", "vencidos"};
+    }));
+    awaitFuture(database().run([](Connection &c) {
+        c.execute(QStringLiteral("INSERT INTO empresas (razao_social) VALUES ('Oficina')"));
     }));
     ASSERT_TRUE(spinUntil([&] {
         return m_controller->alerts()->count() == 1

@@ -141,3 +141,22 @@ TEST_F(DashboardPageTest, TheKeyboardReachesAndPressesTheCards)
     press(Qt::Key_Return);
     EXPECT_TRUE(settledOn(QStringLiteral("ClientsPage")));
 }
+
+// Enter on a recent client opens the clients list showing that client, whatever search was left
+// on it.
+TEST_F(DashboardPageTest, EnterOnARecentClientOpensTheListShowingIt)
+{
+    ClientsRepository clients(database());
+    ClientProfile ana;
+    ana.name = QStringLiteral("Ana Souza");
+    awaitFuture(clients.save(ana));
+    showHome(1280);
+    m_registry->clientsProvider()->setSearch(QStringLiteral("ninguém"));
+    ASSERT_TRUE(spinUntil([&] { return one(QStringLiteral("recentClient")) != nullptr; }));
+    one(QStringLiteral("recentClient"))->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    ASSERT_TRUE(settledOn(QStringLiteral("ClientsPage")));
+    EXPECT_EQ(m_registry->clientsProvider()->search(), QString());
+    EXPECT_TRUE(spinUntil([&] { return one(QStringLiteral("clientCard")) != nullptr; }))
+        << "the client shows";
+}

@@ -72,13 +72,19 @@ INSTANTIATE_TEST_SUITE_P(Stored, DecodeNoteText,
         DecodeCase{"second notes marker kept in the notes",
             QStringLiteral("[[REFERENTE]]\na\n[[OBSERVACOES]]\nb [[OBSERVACOES]] c"), "a",
             "b [[OBSERVACOES]] c"},
-        // The first notes marker splits, so a reference that itself contains it does not come back whole.
+        // Stored by an earlier version: the first notes marker splits, as it always did.
         DecodeCase{"notes marker typed in the reference",
             QStringLiteral("[[REFERENTE]]\nver [[OBSERVACOES]] abaixo\n[[OBSERVACOES]]\nfim"), "ver",
             "abaixo\n[[OBSERVACOES]]\nfim"},
         DecodeCase{"multi-line texts",
             QStringLiteral("[[REFERENTE]]\nlinha 1\nlinha 2\n[[OBSERVACOES]]\nx\n\ny"), "linha 1\nlinha 2",
             "x\n\ny"},
+        DecodeCase{"reference taken by its length",
+            QStringLiteral("[[REFERENTE:26]]\nver [[OBSERVACOES]] abaixo\n[[OBSERVACOES]]\nfim"),
+            "ver [[OBSERVACOES]] abaixo", "fim"},
+        DecodeCase{"a length that does not fit is read as before",
+            QStringLiteral("[[REFERENTE:99]]\na\n[[OBSERVACOES]]\nb"),
+            "[[REFERENTE:99]]\na\n[[OBSERVACOES]]\nb", ""},
         DecodeCase{"empty", QStringLiteral(""), "", ""}, DecodeCase{"absent", QString(), "", ""}));
 
 TEST(PromissoryNoteText, DecodingTheEncodedFormGivesTheTrimmedPair)
@@ -87,7 +93,14 @@ TEST(PromissoryNoteText, DecodingTheEncodedFormGivesTheTrimmedPair)
         = {{QStringLiteral("Compra de móveis"), QStringLiteral("Entrega em maio")},
             {QStringLiteral("  várias\nlinhas  "), QStringLiteral("\n\nnotas\n\n")},
             {QString(), QStringLiteral("só notas")}, {QStringLiteral("só referência"), QString()},
-            {QStringLiteral("[[REFERENTE]] repetido"), QStringLiteral("[[REFERENTE]]")}};
+            {QStringLiteral("[[REFERENTE]] repetido"), QStringLiteral("[[REFERENTE]]")},
+            // Whatever is typed comes back: the markers themselves, in either text, in any place.
+            {QStringLiteral("[[OBSERVACOES]]"), QStringLiteral("[[OBSERVACOES]]")},
+            {QStringLiteral("ver [[OBSERVACOES]] abaixo"), QStringLiteral("x")},
+            {QStringLiteral("a\n[[OBSERVACOES]]\nb"), QStringLiteral("c\n[[REFERENTE]]\nd")},
+            {QStringLiteral("[[REFERENTE:3]]\nabc"), QStringLiteral("[[OBSERVACOES]]")},
+            {QStringLiteral("termina em [[OBSERVACOES"), QStringLiteral("]]")},
+            {QStringLiteral("Pagamento 🙂 à vista [[OBSERVACOES]][[OBSERVACOES]]"), QString()}};
     for (const auto &[reference, notes] : pairs) {
         SCOPED_TRACE(reference.toStdString());
         EXPECT_EQ(PromissoryNoteText::decode(PromissoryNoteText::encode(reference, notes)),

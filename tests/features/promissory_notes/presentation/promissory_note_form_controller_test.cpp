@@ -2,6 +2,7 @@
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
 #include "features/repository_fixture.h"
+#include "support/picker.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -51,10 +52,9 @@ protected:
         return saved.count() == 1;
     }
 
-    // The client's place in the form's list.
-    static int indexOf(const PromissoryNoteFormController &form, const QString &name)
+    static void chooseClient(PromissoryNoteFormController &form, const QString &name)
     {
-        return int(form.clientNames().indexOf(name));
+        ASSERT_TRUE(pickEntry(*form.clientPicker(), name, name)) << name.toStdString();
     }
 
     std::unique_ptr<PromissoryNotesRepository> m_repository;
@@ -62,24 +62,6 @@ protected:
 };
 
 } // namespace
-
-TEST(PromissoryNoteNumberTest, DotsAreThousandsAndTheCommaIsDecimal)
-{
-    const struct
-    {
-        const char *text;
-        double number;
-        qint64 cents;
-    } cases[] = {{"1.234,56", 1234.56, 123456}, {"12,5", 12.5, 1250}, {"1234.56", 123456, 12345600},
-        {"1.500", 1500, 150000}, {"0,125", 0.125, 13}, {"100", 100, 10000}, {" 7,10 ", 7.1, 710},
-        {"abc", 0, 0}, {"", 0, 0}, {"1,2,3", 0, 0}, {"-5", -5, -500}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_DOUBLE_EQ(PromissoryNoteFormController::_number(QString::fromUtf8(c.text)), c.number);
-        EXPECT_EQ(PromissoryNoteFormController::_cents(QString::fromUtf8(c.text)), c.cents);
-    }
-    EXPECT_EQ(PromissoryNoteFormController::_amountText(123450), QStringLiteral("1234,50"));
-}
 
 TEST_F(PromissoryNoteFormTest, NewFormStartsWithOneInstalmentPendingThirtyDaysAhead)
 {
@@ -90,9 +72,10 @@ TEST_F(PromissoryNoteFormTest, NewFormStartsWithOneInstalmentPendingThirtyDaysAh
 
     const auto form = openForm();
     EXPECT_EQ(form->title(), QStringLiteral("Nova promissória"));
-    EXPECT_EQ(form->clientNames(), (QStringList{QStringLiteral("Ana"), QStringLiteral("Bruna")}))
+    EXPECT_EQ(pickerTitles(*form->clientPicker(), {}),
+        (QStringList{QStringLiteral("Ana"), QStringLiteral("Bruna")}))
         << "active clients that are not deleted, by name";
-    EXPECT_EQ(form->clientIndex(), -1);
+    EXPECT_FALSE(form->clientPicker()->hasChosen());
     EXPECT_EQ(form->installmentCountText(), QStringLiteral("1"));
     EXPECT_EQ(form->statusOptions().at(form->statusIndex()), QStringLiteral("Pendente"));
     EXPECT_EQ(form->firstDueDate(), now.addSecs(30 * 24 * 3600));
@@ -100,8 +83,8 @@ TEST_F(PromissoryNoteFormTest, NewFormStartsWithOneInstalmentPendingThirtyDaysAh
     EXPECT_EQ(form->saveLabel(), QStringLiteral("Salvar promissória"));
     EXPECT_FALSE(form->dirty());
     // The date picker offers a year back from today up to 01/01/2100.
-    EXPECT_EQ(form->pickerFirstDay(), 20240314);
-    EXPECT_EQ(form->pickerLastDay(), 21000101);
+    EXPECT_EQ(form->firstPickableDay(QStringLiteral("vencimento")), 20240314);
+    EXPECT_EQ(form->lastPickableDay(QStringLiteral("vencimento")), 21000101);
 }
 
 TEST_F(PromissoryNoteFormTest, RefusedSaveShowsTheMessagesAndStoresNothing)
@@ -117,44 +100,49 @@ TEST_F(PromissoryNoteFormTest, RefusedSaveShowsTheMessagesAndStoresNothing)
         const char *amountError;
         const char *countError;
     } cases[] = {
-        {false, "100", "1", "client", "Selecione o cliente.", "", ""},
-        {true, "0", "1", "amount", "", "Informe um valor válido.", ""},
-        {true, "abc", "1", "amount", "", "Informe um valor válido.", ""},
-        {true, "-5", "1", "amount", "", "Informe um valor válido.", ""},
-        {true, "100", "0", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
-        {true, "100", "61", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
-        {true, "100", "1,5", "installmentCount", "", "", "Informe de 1 a 60 parcelas."},
-        {false, "", "", "client", "Selecione o cliente.", "Informe um valor válido.",
+        {false, "100", "1", "cliente", "Selecione o cliente.", "", ""},
+        {true, "0", "1", "valor", "", "Informe um valor válido.", ""},
+        {true, "abc", "1", "valor", "", "Informe um valor válido.", ""},
+        {true, "-5", "1", "valor", "", "Informe um valor válido.", ""},
+        {true, "100", "0", "parcelas", "", "", "Informe de 1 a 60 parcelas."},
+        {true, "100", "61", "parcelas", "", "", "Informe de 1 a 60 parcelas."},
+        {true, "100", "1,5", "parcelas", "", "", "Informe de 1 a 60 parcelas."},
+        {false, "", "", "cliente", "Selecione o cliente.", "Informe um valor válido.",
             "Informe de 1 a 60 parcelas."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.amount) + " / " + c.count);
         const auto form = openForm();
         if (c.client)
-            form->setClientIndex(0);
+            chooseClient(*form, QStringLiteral("Ana"));
         form->setAmountText(QString::fromUtf8(c.amount));
         form->setInstallmentCountText(QString::fromUtf8(c.count));
         QSignalSpy invalid(form.get(), &PromissoryNoteFormController::invalid);
         EXPECT_FALSE(save(*form));
         ASSERT_EQ(invalid.count(), 1);
         EXPECT_EQ(invalid.at(0).at(0).toString(), QString::fromLatin1(c.firstInvalid));
-        EXPECT_EQ(form->clientError(), QString::fromUtf8(c.clientError));
-        EXPECT_EQ(form->amountError(), QString::fromUtf8(c.amountError));
-        EXPECT_EQ(form->installmentCountError(), QString::fromUtf8(c.countError));
+        EXPECT_EQ(form->error(QStringLiteral("cliente")), QString::fromUtf8(c.clientError));
+        EXPECT_EQ(form->error(QStringLiteral("valor")), QString::fromUtf8(c.amountError));
+        EXPECT_EQ(form->error(QStringLiteral("parcelas")), QString::fromUtf8(c.countError));
     }
     EXPECT_TRUE(rows<NotasPromissoria>().empty());
 }
 
-TEST_F(PromissoryNoteFormTest, MessagesChangeOnlyWhenSaving)
+TEST_F(PromissoryNoteFormTest, AMessageAppearsOnlyOnSaveAndGoesOnceTheFieldIsValid)
 {
     insertClient(QStringLiteral("Ana"));
     const auto form = openForm();
     form->setAmountText(QStringLiteral("abc"));
-    EXPECT_EQ(form->amountError(), QString()) << "no validation while typing";
+    form->setInstallmentCountText(QStringLiteral("0"));
+    EXPECT_EQ(form->error(QStringLiteral("valor")), QString()) << "no validation while typing";
     EXPECT_FALSE(save(*form));
-    EXPECT_EQ(form->amountError(), QStringLiteral("Informe um valor válido."));
+    EXPECT_EQ(form->error(QStringLiteral("valor")), QStringLiteral("Informe um valor válido."));
+    EXPECT_EQ(form->error(QStringLiteral("parcelas")), QStringLiteral("Informe de 1 a 60 parcelas."));
+    form->setInstallmentCountText(QStringLiteral("5"));
+    EXPECT_EQ(form->error(QStringLiteral("parcelas")), QString()) << "5 instalments are valid: no message";
+    EXPECT_EQ(form->error(QStringLiteral("valor")), QStringLiteral("Informe um valor válido."));
     form->setAmountText(QStringLiteral("10"));
-    EXPECT_EQ(form->amountError(), QStringLiteral("Informe um valor válido.")) << "stays until the next save";
+    EXPECT_EQ(form->error(QStringLiteral("valor")), QString());
 }
 
 TEST_F(PromissoryNoteFormTest, InstalmentsAreShownAsTheRepositoryStoresThem)
@@ -166,10 +154,10 @@ TEST_F(PromissoryNoteFormTest, InstalmentsAreShownAsTheRepositoryStoresThem)
     EXPECT_EQ(form->installmentsSummary(),
         QStringLiteral("Informe o valor total e a quantidade de parcelas para ver as parcelas."));
 
-    form->setClientIndex(0);
+    chooseClient(*form, QStringLiteral("Ana"));
     form->setAmountText(QStringLiteral("100,00"));
     form->setInstallmentCountText(QStringLiteral("3"));
-    form->pickDate(2025, 1, 31);
+    form->pickDay(QStringLiteral("vencimento"), 20250131);
     EXPECT_EQ(column(shown, "numberText"), (QStringList{"1/3", "2/3", "3/3"}));
     EXPECT_EQ(column(shown, "dueDateText"), (QStringList{"31/01/2025", "28/02/2025", "31/03/2025"}));
     EXPECT_EQ(column(shown, "amountText"),
@@ -211,13 +199,13 @@ TEST_F(PromissoryNoteFormTest, SavesTheAmountAsWritten)
 {
     const qint64 ana = insertClient(QStringLiteral("Ana"));
     const auto form = openForm();
-    form->setClientIndex(indexOf(*form, QStringLiteral("Ana")));
+    chooseClient(*form, QStringLiteral("Ana"));
     form->setAmountText(QStringLiteral("1.500"));
     form->setInstallmentCountText(QStringLiteral("3"));
     form->setStatusIndex(1);
     form->setReference(QStringLiteral("  Compra de móveis "));
     form->setNotes(QStringLiteral("Entrega em maio"));
-    form->pickDate(2025, 4, 10);
+    form->pickDay(QStringLiteral("vencimento"), 20250410);
     EXPECT_TRUE(form->dirty());
 
     const PromissoryNoteDraft draft = form->draft();
@@ -255,9 +243,11 @@ TEST_F(PromissoryNoteFormTest, EditingShowsTheStoredNoteAndKeepsAnInactiveClient
 
     const auto form = openForm(id);
     EXPECT_EQ(form->title(), QStringLiteral("Editar promissória"));
-    EXPECT_EQ(form->clientNames(), QStringList{QStringLiteral("Ana")});
-    EXPECT_EQ(form->clientIndex(), -1) << "the inactive client is not offered";
-    EXPECT_EQ(form->clientId(), former) << "but stays chosen";
+    EXPECT_EQ(form->clientId(), former) << "the client, since made inactive, stays chosen";
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Zeca")) << "and shows by its name";
+    EXPECT_EQ(
+        pickerTitles(*form->clientPicker(), {}), (QStringList{QStringLiteral("Ana"), QStringLiteral("Zeca")}))
+        << "and can be chosen back after another";
     EXPECT_EQ(form->amountText(), QStringLiteral("1234,50"));
     EXPECT_EQ(form->installmentCountText(), QStringLiteral("12"));
     EXPECT_EQ(form->reference(), QStringLiteral("Compra de móveis"));
@@ -268,7 +258,7 @@ TEST_F(PromissoryNoteFormTest, EditingShowsTheStoredNoteAndKeepsAnInactiveClient
     EXPECT_FALSE(form->dirty()) << "opening is not editing";
 
     // A new first due date moves every instalment; the client and number stay.
-    form->pickDate(2025, 6, 30);
+    form->pickDay(QStringLiteral("vencimento"), 20250630);
     EXPECT_TRUE(form->dirty());
     ASSERT_TRUE(save(*form));
     const auto notes = rows<NotasPromissoria>();
@@ -288,7 +278,7 @@ TEST_F(PromissoryNoteFormTest, FailedSaveIsToldAndKeepsTheForm)
     const auto form = openForm(999);
     EXPECT_EQ(form->title(), QStringLiteral("Editar promissória"));
     EXPECT_EQ(form->installmentCountText(), QStringLiteral("1"));
-    form->setClientIndex(0);
+    chooseClient(*form, QStringLiteral("Ana"));
     form->setAmountText(QStringLiteral("250,00"));
     form->setReference(QStringLiteral("Serviço"));
     QSignalSpy messages(form.get(), &PromissoryNoteFormController::message);

@@ -1,8 +1,10 @@
+#include "core/database/connection.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
 #include "support/app_window_fixture.h"
+#include "support/picker.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -94,9 +96,9 @@ TEST_F(PromissoryNotesPagesSmokeTest, NewNoteFromTheHomeScreenEndsInThePendingLi
     EXPECT_TRUE(focusIsIn(shownItem("clientField"))) << "a new form starts at the client";
 
     // Ctrl+S on the empty form: the messages, and the focus on the first field with one.
-    form->setClientIndex(0);
+    ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Ana Souza")));
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(form->amountError(), QStringLiteral("Informe um valor válido."));
+    EXPECT_EQ(form->error(QStringLiteral("valor")), QStringLiteral("Informe um valor válido."));
     EXPECT_TRUE(focusIsIn(shownItem("amountField")));
 
     // Typed as a user types: "1.500" is R$ 1.500,00, in three instalments shown under the form.
@@ -152,7 +154,7 @@ TEST_F(PromissoryNotesPagesSmokeTest, SelectionModeByRightClickAndEsc)
     push(QStringLiteral("PromissoryNoteFormPage"));
     auto *form = controllerOf<PromissoryNoteFormController>(currentPage());
     ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
-    form->setClientIndex(1);
+    ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Bruno Lima")));
     form->setAmountText(QStringLiteral("90"));
     press(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
@@ -201,8 +203,8 @@ TEST_F(PromissoryNotesPagesSmokeTest, TheFirstDueDateIsPickedWithTheKeyboard)
     push(QStringLiteral("PromissoryNoteFormPage"));
     auto *form = controllerOf<PromissoryNoteFormController>(currentPage());
     ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
-    form->pickDate(2026, 3, 10);
-    QQuickItem *dueDate = shownItem("firstDueDateField");
+    form->pickDay(QStringLiteral("vencimento"), 20260310);
+    QQuickItem *dueDate = inputOf("firstDueDateField");
     ASSERT_NE(dueDate, nullptr);
     dueDate->forceActiveFocus(Qt::TabFocusReason);
 
@@ -215,4 +217,43 @@ TEST_F(PromissoryNotesPagesSmokeTest, TheFirstDueDateIsPickedWithTheKeyboard)
     EXPECT_EQ(form->firstDueDateText(), QStringLiteral("18/03/2026"));
     EXPECT_EQ(form->firstDueDate(), QDateTime(QDate(2026, 3, 18), QTime(0, 0)));
     EXPECT_TRUE(spinUntil([&] { return dueDate->hasActiveFocus(); })) << "the focus comes back to the field";
+}
+
+// Whatever is typed in "Referente a" and "Observações" comes back as typed when the note opens
+// again, the texts that mark the two apart in storage included.
+TEST_F(PromissoryNotesPagesSmokeTest, TypedTextsComeBackExactlyAsTyped)
+{
+    const std::pair<QString, QString> typed[] = {
+        {QStringLiteral("ver [[OBSERVACOES]] abaixo"), QStringLiteral("Entrega em maio")},
+        {QStringLiteral("[[REFERENTE]]\nlinha dois"), QStringLiteral("[[OBSERVACOES]]\n[[REFERENTE]]")},
+        {QStringLiteral("[[REFERENTE:3]]\nabc"), QStringLiteral("nota com 🙂 e acentuação: ção")},
+        {QStringLiteral("Compra de móveis"), QString()},
+    };
+    for (const auto &[reference, notes] : typed) {
+        SCOPED_TRACE(reference.toStdString());
+        push(QStringLiteral("PromissoryNoteFormPage"));
+        auto *form = controllerOf<PromissoryNoteFormController>(currentPage());
+        ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+        ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Ana Souza")));
+        form->setAmountText(QStringLiteral("100"));
+        // Into the text areas, as the keyboard puts text there.
+        inputOf("referenceField")->setProperty("text", reference);
+        inputOf("notesField")->setProperty("text", notes);
+        EXPECT_EQ(form->reference(), reference);
+        QSignalSpy saved(form, &PromissoryNoteFormController::saved);
+        press(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(saved.count() == 1 || saved.wait(5000));
+        ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
+
+        const qint64 id = awaitFuture(database().run([](Connection &c) {
+            return qint64(c.db().execAndGet("SELECT MAX(id) FROM notas_promissorias").getInt64());
+        }));
+        push(QStringLiteral("PromissoryNoteFormPage"), {{QStringLiteral("noteId"), id}});
+        auto *reopened = controllerOf<PromissoryNoteFormController>(currentPage());
+        ASSERT_TRUE(spinUntil([&] { return !reopened->loading(); }));
+        EXPECT_EQ(inputOf("referenceField")->property("text").toString(), reference);
+        EXPECT_EQ(inputOf("notesField")->property("text").toString(), notes);
+        press(Qt::Key_Escape);
+        ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
+    }
 }

@@ -1,6 +1,7 @@
 #include "core/format/formats.h"
 #include "features/quotes/presentation/quote_form_controller.h"
 #include "features/repository_fixture.h"
+#include "support/picker.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ protected:
 
     static void chooseClient(QuoteFormController &form, const QString &name)
     {
-        form.setClientIndex(int(form.clientOptions().indexOf(name)));
+        ASSERT_TRUE(pickEntry(*form.clientPicker(), name, name)) << name.toStdString();
     }
 
     qint64 storedQuote(qint64 clientId, const QString &status = QStringLiteral("enviado"))
@@ -162,6 +163,24 @@ TEST_F(QuoteFormTest, BeforeAClientIsChosenTheTotalIsTheItemsAloneAndEveryChange
     const QModelIndex first = form->items()->index(0);
     EXPECT_EQ(first.data(QuoteItemsModel::DetailRole).toString(), QStringLiteral("2,500 × R$\u00a010,00"));
     EXPECT_EQ(first.data(QuoteItemsModel::SubtotalTextRole).toString(), QStringLiteral("R$\u00a025,00"));
+}
+
+TEST_F(QuoteFormTest, ADiscountOverTheSubtotalKeepsTheTotalAtZeroAndSaysSoUnderTheField)
+{
+    insertClient(QStringLiteral("Ana"));
+    auto form = openForm();
+    chooseClient(*form, QStringLiteral("Ana"));
+    ASSERT_TRUE(typeItem(*form, QStringLiteral("Cabo"), QStringLiteral("1"), QStringLiteral("10,00")));
+    EXPECT_EQ(form->discountWarning(), QString());
+    form->setDiscountText(QStringLiteral("10,01"));
+    EXPECT_EQ(form->discountWarning(), QStringLiteral("O desconto é maior que o subtotal dos itens."));
+    EXPECT_EQ(form->totalCents(), 0) << "the rule still gives zero";
+    form->setDiscountType(QStringLiteral("percentual"));
+    EXPECT_EQ(form->discountWarning(), QString()) << "10,01 % of the items is less than they are";
+    form->setDiscountText(QStringLiteral("150"));
+    EXPECT_FALSE(form->discountWarning().isEmpty());
+    form->setDiscountText(QStringLiteral("100"));
+    EXPECT_EQ(form->discountWarning(), QString()) << "a discount of the whole is not more than it";
 }
 
 // ---- the item dialog ----
@@ -276,8 +295,8 @@ TEST_F(QuoteFormTest, ANewQuoteTakesTheDefaultValidityAndObservationAndOffersAct
     {
         auto form = openForm();
         EXPECT_EQ(form->title(), QStringLiteral("Novo orçamento"));
-        EXPECT_EQ(form->clientOptions(), (QStringList{"Ana", "Bruno"}));
-        EXPECT_EQ(form->clientIndex(), -1);
+        EXPECT_EQ(pickerTitles(*form->clientPicker(), {}), (QStringList{"Ana", "Bruno"}));
+        EXPECT_FALSE(form->clientPicker()->hasChosen());
         EXPECT_EQ(form->issueDate(), now);
         EXPECT_EQ(form->validUntil(), now.addSecs(7 * 86400)) << "no preferences: seven days";
         EXPECT_EQ(form->notes(), QString());
@@ -303,7 +322,7 @@ TEST_F(QuoteFormTest, WithNoActiveClientTheChoiceIsEmptyAndSavingStopsAtTheClien
     ASSERT_TRUE(typeItem(*form, QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("1")));
     QSignalSpy invalid(form.get(), &QuoteFormController::invalid);
     form->save();
-    EXPECT_EQ(form->clientError(), QStringLiteral("Selecione o cliente."));
+    EXPECT_EQ(form->error(QStringLiteral("cliente")), QStringLiteral("Selecione o cliente."));
     ASSERT_EQ(invalid.count(), 1);
     EXPECT_EQ(invalid.at(0).at(0).toString(), QStringLiteral("cliente"));
     EXPECT_FALSE(form->saving());
@@ -333,9 +352,9 @@ TEST_P(QuoteFormRefusalTest, TheSaveStopsWithTheMessageOrStoresTheQuote)
     for (int i = 0; i < c.items; ++i)
         ASSERT_TRUE(typeItem(*form, QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("10")));
     const QDate issue = now.date();
-    form->pickDay(QStringLiteral("emissao"), issue.year(), issue.month(), issue.day());
+    form->pickDay(QStringLiteral("emissao"), FormController::dayNumber(issue));
     const QDate valid = issue.startOfDay().addSecs(c.validityOffsetSeconds).date();
-    form->pickDay(QStringLiteral("validade"), valid.year(), valid.month(), valid.day());
+    form->pickDay(QStringLiteral("validade"), FormController::dayNumber(valid));
 
     QSignalSpy messages(form.get(), &QuoteFormController::message);
     QSignalSpy invalid(form.get(), &QuoteFormController::invalid);
@@ -370,7 +389,7 @@ TEST_F(QuoteFormTest, TodayAsValidityWithTheIssueTimeOfDayIsRefusedUntilTodayIsP
     chooseClient(*form, QStringLiteral("Ana"));
     ASSERT_TRUE(typeItem(*form, QStringLiteral("Item"), QStringLiteral("1"), QStringLiteral("10")));
     const QDate today = now.date();
-    form->pickDay(QStringLiteral("validade"), today.year(), today.month(), today.day());
+    form->pickDay(QStringLiteral("validade"), FormController::dayNumber(today));
     EXPECT_EQ(form->validUntil(), today.startOfDay());
     EXPECT_EQ(form->issueDate(), now) << "picking one date leaves the other";
     QSignalSpy messages(form.get(), &QuoteFormController::message);
@@ -378,17 +397,16 @@ TEST_F(QuoteFormTest, TodayAsValidityWithTheIssueTimeOfDayIsRefusedUntilTodayIsP
     EXPECT_EQ(
         messagesOf(messages), QStringList{QStringLiteral("A validade não pode ser anterior à emissão.")});
 
-    form->pickDay(QStringLiteral("emissao"), today.year(), today.month(), today.day());
+    form->pickDay(QStringLiteral("emissao"), FormController::dayNumber(today));
     EXPECT_EQ(form->issueDateText(), Formats::date(now));
     QSignalSpy saved(form.get(), &QuoteFormController::saved);
     form->save();
     EXPECT_TRUE(spinUntil([&] { return saved.count() == 1; }));
     // Days outside the picker's range are not taken.
-    form->pickDay(QStringLiteral("emissao"), 2019, 12, 31);
-    form->pickDay(QStringLiteral("emissao"), 2100, 1, 2);
+    form->pickDay(QStringLiteral("emissao"), 20191231);
+    form->pickDay(QStringLiteral("emissao"), 21000102);
     EXPECT_EQ(form->issueDate(), today.startOfDay());
-    EXPECT_EQ(
-        form->dayOf(QStringLiteral("validade")), (QList<int>{today.year(), today.month(), today.day()}));
+    EXPECT_EQ(form->dayOf(QStringLiteral("validade")), FormController::dayNumber(today));
 }
 
 TEST_F(QuoteFormTest, ASavedQuoteIsStoredAsTypedAndNumbered)
@@ -433,7 +451,7 @@ TEST_F(QuoteFormTest, EditingAStoredQuoteReplacesItsItemsAndKeepsItsNumber)
     const qint64 id = storedQuote(ana);
     auto form = openForm(id);
     EXPECT_EQ(form->title(), QStringLiteral("Editar orçamento"));
-    EXPECT_EQ(form->clientOptions().value(form->clientIndex()), QStringLiteral("Ana"));
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Ana"));
     EXPECT_EQ(form->status(), QStringLiteral("enviado"));
     EXPECT_EQ(form->issueDate(), now.addDays(-2));
     EXPECT_EQ(form->discountType(), QStringLiteral("percentual"));
@@ -473,9 +491,10 @@ TEST_F(QuoteFormTest, AQuotesInactiveClientStaysSelectableInItsPlaceAndIsSavedUn
     exec(QStringLiteral("UPDATE clientes SET ativo = 0 WHERE id = ?"), {bruno});
 
     auto form = openForm(id);
-    EXPECT_EQ(form->clientOptions(), (QStringList{"Ana", "Bruno", "Carla"}));
-    EXPECT_EQ(form->clientIndex(), 1);
-    EXPECT_EQ(openForm()->clientOptions(), (QStringList{"Ana", "Carla"})) << "not offered for a new quote";
+    EXPECT_EQ(pickerTitles(*form->clientPicker(), {}), (QStringList{"Ana", "Bruno", "Carla"}));
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Bruno"));
+    EXPECT_EQ(pickerTitles(*openForm()->clientPicker(), {}), (QStringList{"Ana", "Carla"}))
+        << "not offered for a new quote";
 
     QSignalSpy saved(form.get(), &QuoteFormController::saved);
     form->save();
@@ -483,9 +502,9 @@ TEST_F(QuoteFormTest, AQuotesInactiveClientStaysSelectableInItsPlaceAndIsSavedUn
     EXPECT_EQ(quote(id).clienteId, bruno);
 
     // Once another client is picked, the inactive one can still be picked back.
-    form->setClientIndex(2);
+    chooseClient(*form, QStringLiteral("Carla"));
     EXPECT_EQ(form->clientId(), std::optional<qint64>(carla));
-    form->setClientIndex(1);
+    chooseClient(*form, QStringLiteral("Bruno"));
     EXPECT_EQ(form->clientId(), std::optional<qint64>(bruno));
 }
 

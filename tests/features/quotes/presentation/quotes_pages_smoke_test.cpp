@@ -1,8 +1,10 @@
+#include "core/database/connection.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "features/quotes/data/quotes_repository.h"
 #include "features/quotes/presentation/quote_form_controller.h"
 #include "features/quotes/presentation/quotes_page_controller.h"
 #include "support/app_window_fixture.h"
+#include "support/picker.h"
 
 #include <QDir>
 #include <QQuickItem>
@@ -86,6 +88,17 @@ protected:
         return out;
     }
 
+    // The texts of the labels inside the shown item named `name`.
+    QStringList cardTextsUnder(const char *name) const
+    {
+        QStringList out;
+        for (QQuickItem *root : shownItems(QString::fromLatin1(name))) {
+            for (QQuickItem *item : root->childItems())
+                out << item->property("text").toString();
+        }
+        return out;
+    }
+
     // The text of the window's snack bar (the last message shown).
     QString snackBarText() const
     {
@@ -113,8 +126,17 @@ TEST_F(QuotesPagesSmokeTest, AQuoteWrittenInTheFormAppearsInTheListAndPreviews)
     QQuickItem *clientField = shownItems(QStringLiteral("clientField")).value(0);
     ASSERT_NE(clientField, nullptr);
     EXPECT_TRUE(spinUntil([&] { return focusIsIn(clientField); })) << "a new quote starts at the client";
-    QMetaObject::invokeMethod(clientField, "activated", Q_ARG(int, 0));
-    EXPECT_EQ(form->clientOptions().value(form->clientIndex()), QStringLiteral("Ana Souza"));
+    // The client is found by typing part of the name, without its accents, and chosen with Enter.
+    type(QStringLiteral("souz"));
+    QQuickItem *pickerList = itemsNamed(QStringLiteral("pickerList"), nullptr, true).value(0);
+    ASSERT_NE(pickerList, nullptr) << "typing on the closed field opens the list";
+    ASSERT_TRUE(spinUntil([&] {
+        return form->clientPicker()->search() == QStringLiteral("souz") && !form->clientPicker()->loading()
+            && form->clientPicker()->rowCount() == 1;
+    }));
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Ana Souza"));
+    EXPECT_TRUE(spinUntil([&] { return focusIsIn(clientField); })) << "the focus comes back to the field";
 
     // Two items, each typed and added with Enter.
     QObject *dialog = currentPage()->findChild<QObject *>(QStringLiteral("quoteItemDialog"));
@@ -145,6 +167,14 @@ TEST_F(QuotesPagesSmokeTest, AQuoteWrittenInTheFormAppearsInTheListAndPreviews)
     // 2,5 x 1234,56 = 3086,40; plus 80,00.
     EXPECT_EQ(cardTexts("totalLabel"), QStringList{QStringLiteral("R$\u00a03.166,40")});
     EXPECT_TRUE(focusIsIn(addItem)) << "back where the dialog was opened from";
+    // The cards lie one under the other, full width, and the fields after them below the last.
+    const QList<QQuickItem *> cards = shownItems(QStringLiteral("quoteItemCard"));
+    ASSERT_EQ(cards.size(), 2);
+    const auto box
+        = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    EXPECT_GE(box(cards.at(1)).top(), box(cards.at(0)).bottom());
+    EXPECT_GT(box(cards.at(0)).width(), 300);
+    EXPECT_GE(box(shownItems(QStringLiteral("discountField")).value(0)).top(), box(cards.at(1)).bottom());
 
     press(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(settledOn(QStringLiteral("QuotesPage"))) << snackBarText().toStdString();
@@ -235,6 +265,128 @@ TEST_F(QuotesPagesSmokeTest, TheExpiredCardOpensTheFilteredListAndACardOpensItsQ
     EXPECT_EQ(form->items()->rowCount(), 2);
 }
 
+// An empty list tells whether nothing is stored or the filter hides what is; a quote saved from
+// the list shows in it whatever search was left on; a card's menu opens from the keyboard under
+// its button, and once Esc closed it Ctrl+N and Ctrl+F work.
+TEST_F(QuotesPagesSmokeTest, TheListShowsWhatItHoldsAndAnswersTheKeyboardAfterAMenu)
+{
+    addQuote(QStringLiteral("rascunho"), 10);
+    addQuote(QStringLiteral("enviado"), 10);
+    m_registry->setQuotesStatus(QStringLiteral("vencido"));
+    openList();
+    ASSERT_TRUE(spinUntil([&] { return !shownItems(QStringLiteral("quotesEmpty")).isEmpty(); }));
+    EXPECT_TRUE(cardTextsUnder("quotesEmpty")
+                    .contains(QStringLiteral("Nenhum orçamento corresponde à busca ou ao filtro.")))
+        << cardTextsUnder("quotesEmpty").join(u'|').toStdString();
+
+    // A new quote, written while an old search hides everything, shows at the top of the list.
+    m_registry->setQuotesStatus(QStringLiteral("todos"));
+    m_registry->setQuotesSearch(QStringLiteral("ninguém"));
+    press(Qt::Key_N, Qt::ControlModifier);
+    ASSERT_TRUE(settledOn(QStringLiteral("QuoteFormPage")));
+    auto *form = currentPage()->findChild<QuoteFormController *>();
+    ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Bruno Lima")));
+    form->beginNewItem();
+    form->itemEditor()->setDescription(QStringLiteral("Visita"));
+    form->itemEditor()->setUnitPrice(QStringLiteral("50"));
+    ASSERT_TRUE(form->commitItem());
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settledOn(QStringLiteral("QuotesPage")));
+    EXPECT_EQ(m_registry->quotesSearch(), QString());
+    ASSERT_TRUE(spinUntil([&] { return shownItems(QStringLiteral("quoteCard")).size() == 3; }));
+    EXPECT_EQ(cardTexts("quoteClient").value(0), QStringLiteral("Bruno Lima")) << "the newest first";
+
+    // The menu from the keyboard, under its button; Esc closes it; the shortcuts still answer.
+    QQuickItem *menuButton = shownItems(QStringLiteral("quoteMenuButton")).value(0);
+    ASSERT_NE(menuButton, nullptr);
+    {
+        const QPointF centre
+            = menuButton->mapToScene(QPointF(menuButton->width() / 2, menuButton->height() / 2));
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centre.toPoint());
+    }
+    QQuickItem *entry = nullptr;
+    ASSERT_TRUE(spinUntil(
+        [&] { return (entry = overlayItems(QStringLiteral("previewEntry")).value(0)) != nullptr; }));
+    const QRectF button = menuButton->mapRectToScene(QRectF(0, 0, menuButton->width(), menuButton->height()));
+    const QRectF first = entry->mapRectToScene(QRectF(0, 0, entry->width(), entry->height()));
+    EXPECT_NEAR(first.top(), button.bottom(), 24) << "the menu starts under its button";
+    EXPECT_LT(std::abs(first.left() - button.left()), 260);
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return overlayItems(QStringLiteral("previewEntry")).isEmpty(); }));
+    EXPECT_EQ(currentPageName(), QStringLiteral("QuotesPage")) << "Esc closed the menu, not the screen";
+    EXPECT_NE(window()->activeFocusItem(), nullptr);
+    EXPECT_TRUE(focusIsIn(menuButton)) << "back on the button that opened it";
+    press(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(focusIsIn(shownItems(QStringLiteral("quotesSearch")).value(0)));
+    press(Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(settledOn(QStringLiteral("QuoteFormPage")));
+
+    // Back on the home screen, the keyboard starts from a visible item of it.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(settledOn(QStringLiteral("QuotesPage")));
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
+    QQuickItem *focused = window()->activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused->isVisible());
+    EXPECT_TRUE(focusIsIn(currentPage())) << "the focus is on the home screen";
+    EXPECT_EQ(focused->objectName(), QStringLiteral("quickAction_QuoteFormPage")) << "its first quick action";
+}
+
+// Among 100 000 clients, the picker finds one by the name typed without accents and by the CPF
+// typed with its mask, and tells apart two of the same name by their document and city.
+TEST_F(QuotesPagesSmokeTest, ThePickerFindsAClientAmongAHundredThousand)
+{
+    awaitFuture(database().run([](Connection &c) {
+        c.execute(QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+            "INSERT INTO clientes (nome, documento, cidade, uf) SELECT 'Cliente ' || i, printf('%011d', i), "
+            "'Cidade ' || (i % 300), 'SP' FROM n"));
+        c.execute(QStringLiteral("INSERT INTO clientes (nome, documento, cidade, uf) VALUES "
+                                 "('João da Conceição', '52998224725', 'São José', 'SC'), "
+                                 "('João da Conceição', '11144477735', 'Recife', 'PE')"));
+    }));
+    showHome();
+    push(QStringLiteral("QuoteFormPage"));
+    auto *form = currentPage()->findChild<QuoteFormController *>();
+    ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    QQuickItem *clientField = shownItems(QStringLiteral("clientField")).value(0);
+    ASSERT_TRUE(spinUntil([&] { return focusIsIn(clientField); }));
+
+    const auto details = [&] {
+        QStringList out;
+        for (int row = 0; row < form->clientPicker()->rowCount(); ++row)
+            out << form->clientPicker()->entryAt(row).detail;
+        return out;
+    };
+    type(QStringLiteral("joao da conc"));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return form->clientPicker()->search() == QStringLiteral("joao da conc")
+                && !form->clientPicker()->loading();
+        },
+        2000));
+    EXPECT_EQ(details(), (QStringList{"529.982.247-25 • São José/SC", "111.444.777-35 • Recife/PE"}))
+        << "two of the same name, told apart";
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([&] { return itemsNamed(QStringLiteral("pickerList"), nullptr, true).isEmpty(); }));
+
+    press(Qt::Key_Return); // the picker opens again, from its field
+    type(QStringLiteral("529.982.247-25"));
+    ASSERT_TRUE(spinUntil(
+        [&] {
+            return form->clientPicker()->search() == QStringLiteral("529.982.247-25")
+                && !form->clientPicker()->loading();
+        },
+        2000));
+    ASSERT_EQ(form->clientPicker()->rowCount(), 1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("João da Conceição"));
+    EXPECT_EQ(form->clientPicker()->chosenDetail(), QStringLiteral("529.982.247-25 • São José/SC"));
+    EXPECT_EQ(currentPageName(), QStringLiteral("QuoteFormPage")) << "Esc closed the list, not the form";
+}
+
 // A refused save focuses what needs the user: the client choice, then the item button.
 TEST_F(QuotesPagesSmokeTest, ARefusedSaveFocusesWhereTheUserShouldLook)
 {
@@ -247,10 +399,14 @@ TEST_F(QuotesPagesSmokeTest, ARefusedSaveFocusesWhereTheUserShouldLook)
     ASSERT_NE(save, nullptr);
     save->forceActiveFocus(Qt::TabFocusReason);
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(cardTexts("clientError"), QStringList{QStringLiteral("Selecione o cliente.")});
+    EXPECT_EQ(
+        itemsNamed(QStringLiteral("errorText"), shownItems(QStringLiteral("clientField")).value(0), true)
+            .value(0)
+            ->property("text"),
+        QStringLiteral("Selecione o cliente."));
     EXPECT_TRUE(focusIsIn(shownItems(QStringLiteral("clientField")).value(0)));
 
-    form->setClientIndex(0);
+    ASSERT_TRUE(pickEntry(*form->clientPicker(), {}, QStringLiteral("Ana Souza")));
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(snackBarText(), QStringLiteral("Adicione pelo menos um item."));
     EXPECT_TRUE(focusIsIn(shownItems(QStringLiteral("addItemButton")).value(0)));

@@ -1,6 +1,7 @@
 #include "core/theme/theme_mode_notifier.h"
 #include "features/quotes/data/quotes_repository.h"
 #include "features/quotes/presentation/quote_form_controller.h"
+#include "support/picker.h"
 #include "support/screen_capture_fixture.h"
 
 #include <QTest>
@@ -60,7 +61,8 @@ TEST_F(QuotesScreensCapture, Screens)
         push(QStringLiteral("QuoteFormPage"));
         auto *form = currentPage()->findChild<QuoteFormController *>();
         ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
-        form->setClientIndex(1);
+        pickerTitles(*form->clientPicker(), {});
+        form->clientPicker()->choose(1);
         const char *items[][3] = {{"Pintura interna (sala e quartos)", "85,5", "32,90"},
             {"Massa corrida", "12", "89,90"}, {"Lixamento e preparação das paredes", "1", "450"},
             {"Tinta acrílica premium 18 L", "4", "1.289,00"}, {"Rodapés", "23,75", "18,5"}};
@@ -78,7 +80,7 @@ TEST_F(QuotesScreensCapture, Screens)
         form->setPaymentTerms(QStringLiteral("50% na aprovação, 50% na entrega"));
         shoot(QStringLiteral("form-five-items-1280-") + theme);
         // The lower half: the adjustments, payment and observations.
-        itemsNamed(QStringLiteral("notesField")).value(0)->forceActiveFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(itemsNamed(QStringLiteral("notesField")).value(0), "focusInput");
         shoot(QStringLiteral("form-adjustments-1280-") + theme);
         settle(600, 900);
         shoot(QStringLiteral("form-five-items-600-") + theme);

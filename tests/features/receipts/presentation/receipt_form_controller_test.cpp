@@ -1,6 +1,7 @@
 #include "features/quotes/data/quotes_repository.h"
 #include "features/receipts/presentation/receipt_form_controller.h"
 #include "features/repository_fixture.h"
+#include "support/picker.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -44,9 +45,7 @@ protected:
 
     static void chooseClient(ReceiptFormController &form, const QString &name)
     {
-        const int index = int(form.clientOptions().indexOf(name));
-        ASSERT_GE(index, 0) << name.toStdString();
-        form.setClientIndex(index);
+        ASSERT_TRUE(pickEntry(*form.clientPicker(), name, name)) << name.toStdString();
     }
 
     // A quote of one item worth `totalCents`, stored with the number `number`.
@@ -100,13 +99,13 @@ TEST_F(ReceiptFormTest, AnApprovedQuoteFillsClientAmountAndDescription)
     form->setDescription(QStringLiteral("Digitado antes"));
     form->setNotes(QStringLiteral("Pago em dinheiro"));
     form->setStatusIndex(1);
-    form->pickIssueDay(2025, 3, 1);
+    form->pickDay(QStringLiteral("emissao"), 20250301);
 
     form->chooseQuote(0);
     EXPECT_EQ(form->sourceQuoteId(), quoteId);
     EXPECT_EQ(form->quoteIndex(), 0);
     EXPECT_EQ(form->clientId(), bruno);
-    EXPECT_EQ(form->clientLabel(), QStringLiteral("Bruno"));
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Bruno"));
     EXPECT_EQ(form->amountText(), QStringLiteral("1234,50"));
     EXPECT_EQ(
         form->amountInWords(), QStringLiteral("Mil, duzentos e trinta e quatro reais e cinquenta centavos"));
@@ -183,13 +182,13 @@ TEST_P(ReceiptFormAmountTest, TheValueIsReadInBrazilianNotation)
     const bool stored = saveAndWait(*form);
     if (c.cents == 0) {
         EXPECT_FALSE(stored);
-        EXPECT_EQ(form->amountError(), QStringLiteral("Informe um valor válido."));
+        EXPECT_EQ(form->error(QStringLiteral("valor")), QStringLiteral("Informe um valor válido."));
         EXPECT_EQ(form->amountInWords(), QString());
         EXPECT_EQ(messagesOf(invalid), QStringList{"valor"});
         EXPECT_TRUE(receipts().empty());
     } else {
         ASSERT_TRUE(stored);
-        EXPECT_EQ(form->amountError(), QString());
+        EXPECT_EQ(form->error(QStringLiteral("valor")), QString());
         EXPECT_FALSE(form->amountInWords().isEmpty());
         EXPECT_EQ(receipts().at(0).valorCentavos, c.cents);
     }
@@ -207,24 +206,25 @@ TEST_F(ReceiptFormTest, ARefusedSaveShowsEachMessageAndKeepsEverything)
     insertClient(QStringLiteral("Ana"));
     auto form = openForm();
     QSignalSpy invalid(form.get(), &ReceiptFormController::invalid);
-    EXPECT_EQ(form->clientError(), QString()) << "nothing is validated before the button is pressed";
+    EXPECT_EQ(form->error(QStringLiteral("cliente")), QString())
+        << "nothing is validated before the button is pressed";
     form->setNotes(QStringLiteral("Observação"));
     form->setDescription(QStringLiteral("   "));
 
     EXPECT_FALSE(saveAndWait(*form));
-    EXPECT_EQ(form->clientError(), QStringLiteral("Selecione o cliente."));
-    EXPECT_EQ(form->amountError(), QStringLiteral("Informe um valor válido."));
-    EXPECT_EQ(form->descriptionError(), QStringLiteral("Informe a descrição."));
+    EXPECT_EQ(form->error(QStringLiteral("cliente")), QStringLiteral("Selecione o cliente."));
+    EXPECT_EQ(form->error(QStringLiteral("valor")), QStringLiteral("Informe um valor válido."));
+    EXPECT_EQ(form->error(QStringLiteral("descricao")), QStringLiteral("Informe a descrição."));
     EXPECT_EQ(form->notes(), QStringLiteral("Observação"));
     EXPECT_EQ(form->description(), QStringLiteral("   "));
 
     chooseClient(*form, QStringLiteral("Ana"));
-    EXPECT_EQ(form->clientError(), QString()) << "a chosen client clears its message";
+    EXPECT_EQ(form->error(QStringLiteral("cliente")), QString()) << "a chosen client clears its message";
     form->setAmountText(QStringLiteral("5"));
     EXPECT_FALSE(saveAndWait(*form));
     form->setDescription(QString(ReceiptFormController::descriptionMaxLength + 1, QLatin1Char('a')));
     EXPECT_FALSE(saveAndWait(*form));
-    EXPECT_EQ(form->descriptionError(),
+    EXPECT_EQ(form->error(QStringLiteral("descricao")),
         QStringLiteral("A descrição pode ter no máximo 1000 caracteres (tem 1001)."));
     EXPECT_EQ(messagesOf(invalid), (QStringList{"cliente", "descricao", "descricao"}));
     EXPECT_TRUE(receipts().empty());
@@ -256,8 +256,9 @@ TEST_F(ReceiptFormTest, EditingKeepsTheReceiptsOwnClientAndQuote)
 
     auto form = openForm(id);
     EXPECT_EQ(form->title(), QStringLiteral("Editar recibo"));
-    EXPECT_EQ(form->clientOptions(), (QStringList{"Ana", "Bruno", "Zeca"}));
-    EXPECT_EQ(form->clientLabel(), QStringLiteral("Ana"));
+    EXPECT_EQ(pickerTitles(*form->clientPicker(), {}), (QStringList{"Ana", "Bruno", "Zeca"}))
+        << "the receipt's own client is offered among the active ones";
+    EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Ana"));
     EXPECT_EQ(form->quoteOptions(), (QStringList{"Nº 5 — Zeca", "Nº 4 — Ana"}));
     EXPECT_EQ(form->quoteIndex(), 1);
     EXPECT_EQ(form->amountText(), QStringLiteral("12,50"));

@@ -1,8 +1,10 @@
+#include "core/database/connection.h"
 #include "core/widgets/pdf_preview_controller.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/receipts/presentation/receipt_form_controller.h"
 #include "features/receipts/presentation/receipts_page_controller.h"
 #include "support/app_window_fixture.h"
+#include "support/picker.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -93,13 +95,15 @@ TEST_F(ReceiptsPagesSmokeTest, AReceiptWrittenInTheFormAppearsInTheList)
         << "a new receipt starts at its first field";
 
     press(Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(form()->clientError(), QStringLiteral("Selecione o cliente."));
+    EXPECT_EQ(form()->error(QStringLiteral("cliente")), QStringLiteral("Selecione o cliente."));
     EXPECT_TRUE(focusIsIn(one("clientField"))) << "the first field with a message";
     QQuickItem *clientMessage = visibleNamed(QStringLiteral("errorText"), one("clientField")).value(0);
     ASSERT_NE(clientMessage, nullptr);
     EXPECT_EQ(clientMessage->property("text").toString(), QStringLiteral("Selecione o cliente."));
 
-    form()->setClientIndex(int(form()->clientOptions().indexOf(QStringLiteral("Bruno Lima"))));
+    ASSERT_TRUE(pickEntry(*form()->clientPicker(), {}, QStringLiteral("Bruno Lima")));
+    EXPECT_EQ(visibleNamed(QStringLiteral("errorText"), one("clientField")).size(), 0)
+        << "a chosen client clears its message at once";
     QQuickItem *amount = inputOf("amountField");
     ASSERT_NE(amount, nullptr);
     amount->forceActiveFocus(Qt::TabFocusReason);
@@ -198,6 +202,52 @@ TEST_F(ReceiptsPagesSmokeTest, TheCardMenuPreviewsAndPrintsOnTheThermalPrinter)
     ASSERT_TRUE(spinUntil([&] { return overlayItem("previewEntry") == nullptr; }));
     press(Qt::Key_Escape);
     EXPECT_TRUE(shown("ReceiptsPage"));
+}
+
+// A failed save's message hides neither the button pressed at the bottom of the form nor the
+// field with the focus: it moves to the top then, and stays at the bottom otherwise.
+TEST_F(ReceiptsPagesSmokeTest, TheSnackBarKeepsClearOfTheFocusAndTheSaveButton)
+{
+    // Narrow: the save button spans the width, under the message's usual place.
+    window()->resize(600, 560);
+    push(QStringLiteral("ReceiptFormPage"));
+    ASSERT_TRUE(spinUntil([&] { return !form()->loading(); }));
+    ASSERT_TRUE(pickEntry(*form()->clientPicker(), {}, QStringLiteral("Ana Souza")));
+    form()->setAmountText(QStringLiteral("10"));
+    form()->setDescription(QStringLiteral("Aula"));
+    // The client goes away meanwhile: the save fails with a message.
+    awaitFuture(database().run([](Connection &c) { c.execute(QStringLiteral("DELETE FROM clientes")); }));
+    QQuickItem *save = one("saveButton");
+    ASSERT_NE(save, nullptr);
+    save->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    QQuickItem *bar = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (bar = one("snackBarBody")) != nullptr && bar->opacity() > 0.9; }));
+    const auto sceneBox
+        = [](QQuickItem *item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    EXPECT_FALSE(sceneBox(bar).intersects(sceneBox(save))) << "the save button stays in view";
+    EXPECT_FALSE(sceneBox(bar).intersects(sceneBox(window()->activeFocusItem())));
+
+    // Scrolled to the very end, the button sits where the message would: the message goes up.
+    auto *flick = qobject_cast<QQuickItem *>(one("formScroller")->property("contentItem").value<QObject *>());
+    ASSERT_NE(flick, nullptr);
+    flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    spinUntil([] { return false; }, 5);
+    ASSERT_GT(sceneBox(save).bottom(), window()->height() - 70) << "the button is at the bottom edge now";
+    press(Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !form()->saving(); }));
+    spinUntil([] { return false; }, 5);
+    EXPECT_FALSE(sceneBox(bar).intersects(sceneBox(save)));
+    EXPECT_LT(sceneBox(bar).top(), window()->height() / 2) << "moved to the top";
+
+    // With the focus high up, the next message sits at the bottom as usual.
+    inputOf("amountField")->forceActiveFocus(Qt::TabFocusReason);
+    spinUntil([] { return false; }, 5);
+    form()->save();
+    ASSERT_TRUE(spinUntil([&] { return !form()->saving(); }));
+    spinUntil([] { return false; }, 5);
+    EXPECT_GT(sceneBox(bar).top(), window()->height() / 2);
+    EXPECT_FALSE(sceneBox(bar).intersects(sceneBox(window()->activeFocusItem())));
 }
 
 // From 600 px up nothing is cut: the chips scroll sideways, the cards and the button fit.

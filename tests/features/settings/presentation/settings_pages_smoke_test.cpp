@@ -63,7 +63,7 @@ TEST_F(SettingsPagesSmokeTest, TheCompanyScreenShowsTheStoredProfileAndRefusesAn
 
     controller->edit(QStringLiteral("razaoSocial"), QString());
     click(visible(QStringLiteral("saveButton")));
-    EXPECT_EQ(controller->razaoSocialError(), QStringLiteral("Informe a razão social."));
+    EXPECT_EQ(controller->error(QStringLiteral("razaoSocial")), QStringLiteral("Informe a razão social."));
     EXPECT_TRUE(inputOf(QStringLiteral("razaoSocialField"))->hasActiveFocus());
 }
 

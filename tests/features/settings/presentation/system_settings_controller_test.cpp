@@ -321,7 +321,7 @@ TEST_F(SystemSettingsControllerTest, AnUnreachablePrinterGetsItsMessage)
     EXPECT_FALSE(finished.back().at(0).toBool());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.front().at(0).toString().startsWith(
-        QStringLiteral("Não foi possível conectar à impressora térmica (tcp://127.0.0.1:%1).")
+        QStringLiteral("Não foi possível conectar à impressora de rede (tcp://127.0.0.1:%1).")
             .arg(closedPort)));
 }
 

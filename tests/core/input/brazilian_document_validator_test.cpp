@@ -1,4 +1,4 @@
-#include "features/company/domain/brazilian_document_validator.h"
+#include "core/input/brazilian_document_validator.h"
 #include "support/qt_printers.h"
 
 #include <QRandomGenerator>

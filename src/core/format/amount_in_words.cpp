@@ -1,4 +1,4 @@
-#include "features/receipts/domain/amount_in_words.h"
+#include "core/format/amount_in_words.h"
 
 #include <QStringList>
 #include <array>

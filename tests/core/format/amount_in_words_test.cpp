@@ -1,4 +1,4 @@
-#include "features/receipts/domain/amount_in_words.h"
+#include "core/format/amount_in_words.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>

@@ -3,29 +3,16 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora.Widgets
 
-// The issue date of the receipt form: its label, then the date "dd/MM/yyyy" with a calendar icon
-// in a field frame. A click, Space or Enter asks for the date picker.
-ColumnLayout {
+// A date of a form, read-only: the date "dd/MM/yyyy" with a calendar icon in a field frame. A
+// click, Space or Enter asks for the date picker (FormPage.pickDate with the field's key).
+FieldFrame {
     id: field
 
-    property string label
     property string dateText
 
     signal pickRequested
 
-    function focusInput() {
-        button.forceActiveFocus(Qt.OtherFocusReason);
-    }
-
-    spacing: 4
-
-    Label {
-        Layout.fillWidth: true
-        text: field.label
-        font.pixelSize: 13
-        elide: Text.ElideRight
-        color: AppTheme.current.onSurfaceVariant
-    }
+    input: button
 
     AbstractButton {
         id: button
@@ -42,7 +29,9 @@ ColumnLayout {
         Keys.onReturnPressed: field.pickRequested()
         Keys.onEnterPressed: field.pickRequested()
 
-        background: InputFrame {}
+        background: InputFrame {
+            error: field.hasError
+        }
 
         contentItem: RowLayout {
             spacing: 8
