@@ -6,14 +6,17 @@
 #include "support/picker.h"
 #include "support/screen_capture_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 // Not a test: takes the pictures of the note, company and system settings screens that are looked
 // at before a change of them is merged, into VELMORA_SCREENSHOTS_DIR (the notes list, in selection
 // mode, and the note form; a new receipt's form; the company screen empty and filled, with the signature
-// dialog; the system settings; at 600 and 1280 px, light and dark). Run it under a virtual X server; it is
-// not part of the suite.
+// dialog; the restore confirmation; the system settings; at 600 and 1280 px, light and dark). Run it under a
+// virtual X server; it is not part of the suite.
 class ScreensCapture : public ScreenCaptureFixture
 {
 protected:
@@ -138,6 +141,26 @@ TEST_F(ScreensCapture, Screens)
             "clicked");
         spinUntil([] { return false; }, 30);
         shoot(QStringLiteral("company-signed-600-") + theme);
+        home();
+
+        // The restore's confirmation, naming the archive chosen in the file picker.
+        push(QStringLiteral("BackupPage"));
+        QObject *archivePicker = currentPage()->findChild<QObject *>(QStringLiteral("archivePicker"));
+        ASSERT_NE(archivePicker, nullptr);
+        const QString archive
+            = QDir::temp().filePath(QStringLiteral("Velmora_Backup_2026-12-01T09-30-00.zip"));
+        QFile(archive).open(QIODevice::WriteOnly);
+        archivePicker->setProperty("selectedFile", QUrl::fromLocalFile(archive));
+        QMetaObject::invokeMethod(archivePicker, "open");
+        spinUntil([&] { return archivePicker->property("visible").toBool(); });
+        QMetaObject::invokeMethod(archivePicker, "accept");
+        for (const int width : {1280, 600}) {
+            settle(width, 700);
+            spinUntil([] { return false; }, 300);
+            shoot(QStringLiteral("restore-confirm-%1-").arg(width) + theme);
+        }
+        QTest::keyClick(window(), Qt::Key_Escape);
+        spinUntil([] { return false; }, 300);
         home();
 
         push(QStringLiteral("SystemSettingsPage"));

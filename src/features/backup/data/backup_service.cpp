@@ -127,8 +127,10 @@ std::shared_ptr<StagedImages> verifyArchive(
         const ZipReader zip(path);
         const auto database = zip.find(databaseEntry.toUtf8());
         const auto manifestAt = zip.find(manifestEntry.toUtf8());
-        if (!database || !manifestAt)
-            throw FormatException(BackupService::invalidArchiveMessage);
+        if (!database)
+            throw FormatException(BackupService::noDatabaseMessage);
+        if (!manifestAt)
+            throw FormatException(BackupService::noManifestMessage);
         const BackupManifest manifest = BackupManifest::parse(zip.readAll(*manifestAt, maxManifestSize));
         if (!manifest.matchesApplication(AppDatabase::schemaVersion))
             throw FormatException(BackupService::incompatibleMessage);
@@ -196,8 +198,18 @@ std::shared_ptr<StagedImages> verifyArchive(
         return staged;
     } catch (const ZipError &error) {
         // Data that does not inflate or match its CRC was changed after the archive was made.
-        throw FormatException(error.kind() == ZipError::Kind::Damaged ? BackupService::incompatibleMessage
-                                                                      : BackupService::invalidArchiveMessage);
+        switch (error.kind()) {
+        case ZipError::Kind::Damaged:
+            throw FormatException(BackupService::incompatibleMessage);
+        case ZipError::Kind::NotZip:
+            throw FormatException(BackupService::notZipMessage);
+        case ZipError::Kind::Truncated:
+            throw FormatException(BackupService::truncatedMessage);
+        case ZipError::Kind::Malformed:
+        case ZipError::Kind::Refused:
+            break;
+        }
+        throw FormatException(BackupService::invalidArchiveMessage);
     }
 }
 

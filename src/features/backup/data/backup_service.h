@@ -28,6 +28,16 @@ class BackupService
 {
 public:
     static inline const QString invalidArchiveMessage = QStringLiteral("Arquivo de backup inválido.");
+    // What made an archive invalid, after the message every refusal of its kind starts with.
+    static inline const QString notZipMessage
+        = invalidArchiveMessage + QStringLiteral(" O arquivo escolhido não é um arquivo ZIP.");
+    static inline const QString truncatedMessage = invalidArchiveMessage
+        + QStringLiteral(
+            " O arquivo ZIP está incompleto: parece ter sido cortado ao ser copiado ou baixado.");
+    static inline const QString noDatabaseMessage
+        = invalidArchiveMessage + QStringLiteral(" O arquivo ZIP não contém o banco de dados de um backup.");
+    static inline const QString noManifestMessage
+        = invalidArchiveMessage + QStringLiteral(" O arquivo ZIP não contém o manifesto de um backup.");
     static inline const QString incompatibleMessage
         = QStringLiteral("Backup incompatível, alterado ou corrompido.");
     static inline const QString integrityMessage = QStringLiteral("Falha na integridade do banco.");
@@ -49,7 +59,8 @@ public:
     QCoro::Task<BackupResult> create(bool beforeRestore = false);
 
     // Replaces all data with the archive's; gives the archive of the data as it was before.
-    // Refusals: FormatException with invalidArchiveMessage, incompatibleMessage, integrityMessage or
+    // Refusals: FormatException with invalidArchiveMessage (or one of the messages that start with
+    // it and say why), incompatibleMessage, integrityMessage or
     // "Tabela obrigatória ausente: <table>.", each before anything is changed.
     QCoro::Task<BackupResult> restore(QString path);
 

@@ -46,12 +46,24 @@ ZipReader::ZipReader(const QString &path)
     if (!info.isFile() || !info.isReadable())
         throw AppError(
             QStringLiteral("Não foi possível ler o arquivo %1.").arg(QDir::toNativeSeparators(path)));
+    if (info.size() == 0)
+        throw ZipError(ZipError::Kind::NotZip, QStringLiteral("Arquivo vazio."));
     int code = 0;
     // Consistency checks compare each local header with the central directory, so an archive
     // whose two directories disagree is refused instead of read one way or the other.
     m_zip = zip_open(nativeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
-    if (!m_zip)
-        throw ZipError(ZipError::Kind::Malformed, codeText(code));
+    if (!m_zip) {
+        // The directory sits at the end of an archive: a file cut short while being copied or
+        // downloaded still starts with an entry's signature but has no directory left to find.
+        ZipError::Kind kind = ZipError::Kind::Malformed;
+        if (code == ZIP_ER_NOZIP) {
+            QFile file(path);
+            const bool startsAsZip
+                = file.open(QIODevice::ReadOnly) && file.read(4) == QByteArray("PK\x03\x04", 4);
+            kind = startsAsZip ? ZipError::Kind::Truncated : ZipError::Kind::NotZip;
+        }
+        throw ZipError(kind, codeText(code));
+    }
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char *name = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_RAW);

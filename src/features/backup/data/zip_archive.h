@@ -21,7 +21,9 @@ class ZipError : public AppError
 {
 public:
     enum class Kind {
-        Malformed, // not a ZIP archive, truncated, inconsistent directory
+        NotZip, // empty, or not a ZIP archive at all
+        Truncated, // starts as a ZIP archive but its end (the central directory) is missing
+        Malformed, // an inconsistent directory
         Refused, // an entry too large, a ZIP bomb, a name given twice, a link or folder entry
         Damaged, // compressed data that does not inflate or whose CRC does not match
     };

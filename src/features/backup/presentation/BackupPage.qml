@@ -236,9 +236,24 @@ Page {
         width: Math.min(page.width - 48, 460)
         title: "Restaurar backup?"
 
-        contentItem: Label {
-            text: "Os dados atuais serão substituídos somente após a validação do ZIP. Uma cópia de segurança dos dados atuais será criada automaticamente."
-            wrapMode: Text.Wrap
+        // The file stays named while the dialog fades out, after the choice is cleared.
+        property string archiveName
+
+        contentItem: ColumnLayout {
+            spacing: 12
+
+            Label {
+                objectName: "restoreArchiveName"
+                Layout.fillWidth: true
+                text: "Arquivo: " + confirmDialog.archiveName
+                font.bold: true
+                elide: Text.ElideMiddle
+            }
+            Label {
+                Layout.fillWidth: true
+                text: "Os dados atuais serão substituídos somente após a validação do ZIP. Uma cópia de segurança dos dados atuais será criada automaticamente."
+                wrapMode: Text.Wrap
+            }
         }
 
         footer: DialogButtons {
@@ -254,8 +269,10 @@ Page {
             }
         }
 
-        // Enter confirms; Tab reaches "Cancelar". Any other way of closing answers no.
-        onOpened: confirmButtons.focusConfirm()
+        // Replacing every record is not done by a stray Enter: "Cancelar" has the focus, Tab
+        // reaches the restore. Any way of closing other than that button answers no.
+        onAboutToShow: archiveName = backupController.pendingArchiveName
+        onOpened: confirmButtons.focusCancel()
         onClosed: backupController.cancelRestore()
     }
 

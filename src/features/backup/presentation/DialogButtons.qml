@@ -20,6 +20,10 @@ RowLayout {
         confirmButton.forceActiveFocus(Qt.TabFocusReason);
     }
 
+    function focusCancel() {
+        cancelButton.forceActiveFocus(Qt.TabFocusReason);
+    }
+
     spacing: 8
     Material.foreground: AppTheme.current.primary
 
@@ -27,6 +31,8 @@ RowLayout {
         Layout.fillWidth: true
     }
     Button {
+        id: cancelButton
+
         Layout.bottomMargin: 8
         text: buttons.cancelText
         flat: true

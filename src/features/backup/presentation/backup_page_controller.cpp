@@ -171,6 +171,11 @@ bool BackupPageController::chooseArchive(const QUrl &file)
     return true;
 }
 
+QString BackupPageController::pendingArchiveName() const
+{
+    return m_pendingArchive.isEmpty() ? QString() : QFileInfo(m_pendingArchive).fileName();
+}
+
 void BackupPageController::cancelRestore()
 {
     if (m_pendingArchive.isEmpty())

@@ -35,6 +35,8 @@ class BackupPageController : public QObject
     Q_PROPERTY(bool messageIsError READ messageIsError NOTIFY stateChanged)
     // The archive chosen for a restore, waiting for the user's confirmation; empty otherwise.
     Q_PROPERTY(QString pendingArchive READ pendingArchive NOTIFY pendingArchiveChanged)
+    // Its file name alone, for the confirmation to name it.
+    Q_PROPERTY(QString pendingArchiveName READ pendingArchiveName NOTIFY pendingArchiveChanged)
     Q_PROPERTY(QString savedPath READ savedPath NOTIFY saved)
     Q_PROPERTY(QString savedFolder READ savedFolder NOTIFY saved)
     // Where archives are made: the folder the file picker starts in.
@@ -58,6 +60,7 @@ public:
     QString message() const { return m_message; }
     bool messageIsError() const { return m_messageIsError; }
     QString pendingArchive() const { return m_pendingArchive; }
+    QString pendingArchiveName() const;
     QString savedPath() const { return m_savedPath; }
     QString savedFolder() const;
     QUrl archivesFolder() const;

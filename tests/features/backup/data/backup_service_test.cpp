@@ -243,18 +243,18 @@ TEST_F(BackupServiceTest, EveryRefusalLeavesDataAndImagesUntouched)
             [&] {
                 return std::vector<TestEntry>{{"manifest.json", manifestFor(database)}};
             },
-            invalid},
+            BackupService::noDatabaseMessage},
         {"no manifest",
             [&] {
                 return std::vector<TestEntry>{{"velmora.sqlite", database}};
             },
-            invalid},
+            BackupService::noManifestMessage},
         {"database under another name",
             [&] {
                 return std::vector<TestEntry>{
                     {"dados/velmora.sqlite", database}, {"manifest.json", manifestFor(database)}};
             },
-            invalid},
+            BackupService::noDatabaseMessage},
         {"another application", [&] { return manifestWith("\"Velmora\"", "\"Outro\""); }, incompatible},
         {"format 2", [&] { return manifestWith("\"formatVersion\":1", "\"formatVersion\":2"); },
             incompatible},
@@ -320,6 +320,30 @@ TEST_F(BackupServiceTest, EveryRefusalLeavesDataAndImagesUntouched)
         EXPECT_EQ(userFiles(), filesBefore);
         EXPECT_EQ(preRestoreArchives(), QStringList());
         EXPECT_EQ(QDir(tempDir()).entryList(QDir::Files), QStringList());
+    }
+
+    // Files that are no archive at all, or only the start of one, say which they are.
+    const QByteArray whole = fileBytes(create().path);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString message;
+    } files[] = {
+        {"empty file", QByteArray(), BackupService::notZipMessage},
+        {"text file", "Velmora backup de 2026\n", BackupService::notZipMessage},
+        {"a database, not zipped", database, BackupService::notZipMessage},
+        {"first half of an archive", whole.left(whole.size() / 2), BackupService::truncatedMessage},
+        {"archive without its last byte", whole.chopped(1), BackupService::truncatedMessage},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = archivePath(QStringLiteral("refused.zip"));
+        writeFile(path, file.bytes);
+        const TaskOutcome<BackupResult> outcome = restore(path);
+        EXPECT_EQ(failureText(outcome), file.message);
+        EXPECT_TRUE(failureText(outcome).startsWith(BackupService::invalidArchiveMessage));
+        EXPECT_EQ(allRows(), rowsBefore);
     }
 }
 
@@ -420,7 +444,7 @@ TEST_F(BackupServiceTest, HostileArchivesAreRefusedOrIgnoredAndWriteNothingOutsi
             QString()},
         {"zip bomb", std::vector<TestEntry>{{"velmora.sqlite", bomb}, {"manifest.json", manifestFor(bomb)}},
             invalid},
-        {"truncated archive", {}, invalid},
+        {"truncated archive", {}, BackupService::truncatedMessage},
         {"manifest not JSON", manifestOnly("{\"app\":"),
             QStringLiteral("O manifesto do backup não é um JSON válido.")},
         {"manifest not an object", manifestOnly("[1]"),

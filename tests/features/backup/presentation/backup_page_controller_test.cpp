@@ -243,8 +243,8 @@ TEST_F(BackupPageControllerTest, ARefusedArchiveShowsItsExactMessageAndLeavesThe
     };
     const Case cases[] = {
         {"alterado.zip", restoreRefused + BackupService::incompatibleMessage},
-        {"sem-manifesto.zip", restoreRefused + BackupService::invalidArchiveMessage},
-        {"nao-e-zip.zip", QString()},
+        {"sem-manifesto.zip", restoreRefused + BackupService::noManifestMessage},
+        {"nao-e-zip.zip", restoreRefused + BackupService::notZipMessage},
     };
     const QStringList rows = allRows();
     const auto files = userFiles();

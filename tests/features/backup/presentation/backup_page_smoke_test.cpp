@@ -1,4 +1,5 @@
 #include "core/database/connection.h"
+#include "features/backup/data/backup_service.h"
 #include "features/backup/presentation/backup_page_controller.h"
 #include "features/clients/data/clients_repository.h"
 #include "support/app_window_fixture.h"
@@ -143,11 +144,21 @@ TEST_F(BackupPageSmokeTest, CreatesAnArchiveAndRestoresItFromTheWindow)
     ASSERT_NE(confirm, nullptr);
     ASSERT_TRUE(spinUntil([&] { return confirm->property("opened").toBool(); }));
     EXPECT_EQ(confirm->property("title").toString(), QStringLiteral("Restaurar backup?"));
+    QObject *named = currentPage()->findChild<QObject *>(QStringLiteral("restoreArchiveName"));
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->property("text").toString(), QStringLiteral("Arquivo: copia.zip"));
     EXPECT_FALSE(backup->busy()) << "nothing starts before the answer";
 
-    // Enter confirms; while the restore runs the screen cannot be left (the bar's back arrow and
-    // its Esc are off). The key is sent without letting events run after it, so the state is read
-    // while the restore is surely still under way.
+    // "Cancelar" has the focus; Tab reaches the restore, and Enter presses it. While the restore
+    // runs the screen cannot be left (the bar's back arrow and its Esc are off). The key is sent
+    // without letting events run after it, so the state is read while the restore is surely
+    // still under way.
+    QQuickItem *confirmButton
+        = currentPage()->findChild<QQuickItem *>(QStringLiteral("confirmRestoreButton"));
+    ASSERT_NE(confirmButton, nullptr);
+    EXPECT_FALSE(confirmButton->hasActiveFocus());
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(spinUntil([&] { return confirmButton->hasActiveFocus(); }));
     ASSERT_TRUE(activate());
     QTest::keyClick(window(), Qt::Key_Return);
     EXPECT_TRUE(backup->restoring());
@@ -192,23 +203,26 @@ TEST_F(BackupPageSmokeTest, ARefusedArchiveIsReportedAndCancellingStartsNothing)
         ASSERT_TRUE(spinUntil([&] { return confirm->property("opened").toBool(); }));
     };
 
-    // Esc answers no.
-    choose();
-    press(Qt::Key_Escape);
-    ASSERT_TRUE(spinUntil([&] { return !confirm->property("visible").toBool(); }));
-    EXPECT_FALSE(backup->busy());
-    EXPECT_TRUE(backup->pendingArchive().isEmpty());
-    EXPECT_EQ(shownItem(QStringLiteral("backupMessage")), nullptr);
-    EXPECT_EQ(currentPageName(), QStringLiteral("BackupPage"));
+    // Esc answers no, and so does Enter: "Cancelar" is the button it presses.
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Esc" : "Enter");
+        choose();
+        press(key);
+        ASSERT_TRUE(spinUntil([&] { return !confirm->property("visible").toBool(); }));
+        EXPECT_FALSE(backup->busy());
+        EXPECT_TRUE(backup->pendingArchive().isEmpty());
+        EXPECT_EQ(shownItem(QStringLiteral("backupMessage")), nullptr);
+        EXPECT_EQ(currentPageName(), QStringLiteral("BackupPage"));
+    }
 
-    // Confirmed, the refusal shows in the message, brought into view in a short window, and in
-    // the snack bar.
+    // Confirmed, the refusal (not a ZIP at all) shows in the message, brought into view in a
+    // short window, and in the snack bar.
     window()->resize(600, 560);
     choose();
+    press(Qt::Key_Tab);
     press(Qt::Key_Return);
     ASSERT_TRUE(spinUntil([&] { return !backup->busy(); }));
-    EXPECT_TRUE(messageShown().startsWith(QStringLiteral("Restauração cancelada: ")))
-        << messageShown().toStdString();
+    EXPECT_EQ(messageShown(), QStringLiteral("Restauração cancelada: ") + BackupService::notZipMessage);
     QObject *snackBar = window()->findChild<QObject *>(QStringLiteral("snackBarBody"));
     ASSERT_NE(snackBar, nullptr);
     EXPECT_TRUE(spinUntil([&] { return snackBar->property("visible").toBool(); }));
