@@ -11,3 +11,7 @@ velmora_add_test(receipt_pdf_service_test
 velmora_add_test(promissory_note_pdf_service_test
   SOURCES features/promissory_notes/data/promissory_note_pdf_service_test.cpp support/pdf_reading.h
   LIBRARIES velmora_promissory_notes Qt6::Pdf LABELS unit)
+find_package(ZXing REQUIRED)
+velmora_add_test(pdf_qr_code_test
+  SOURCES core/pdf/pdf_qr_code_test.cpp support/pdf_reading.h support/qr_reading.h
+  LIBRARIES velmora_core Qt6::Pdf ZXing::ZXing LABELS unit)

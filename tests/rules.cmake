@@ -27,3 +27,6 @@ velmora_add_test(network_printer_address_test
 velmora_add_test(errors_test
   SOURCES core/errors_test.cpp
   LIBRARIES velmora_core LABELS unit)
+velmora_add_test(pix_test
+  SOURCES core/input/pix_key_test.cpp core/format/pix_payload_test.cpp
+  LIBRARIES velmora_core LABELS unit)
