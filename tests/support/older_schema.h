@@ -19,7 +19,8 @@ inline void shapeAsVersion(SQLite::Database &db, int version)
         const int addedIn = std::string(table) == "recibos" ? 3 : 2;
         if (version >= addedIn)
             continue;
-        for (const char *column : {"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"})
+        for (const char *column :
+            {"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"})
             db.exec(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
     }
     db.exec("PRAGMA user_version = " + std::to_string(version));

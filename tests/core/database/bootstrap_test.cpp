@@ -43,8 +43,9 @@ void makeDatabaseAtVersion(const QString &path, int version)
             + std::to_string(client) + ", " + std::to_string(client) + ", 1000, 'Serviço', 1767225600)");
     }
     db.exec("INSERT INTO configuracoes_documentos (validade_padrao_dias) VALUES (15)");
-    db.exec("INSERT INTO notas_promissorias (numero, cliente_id, emitente, beneficiario, valor_total_centavos, "
-            "quantidade_parcelas) VALUES (1, 1, 'Ana Zap', 'Oficina', 20000, 2)");
+    db.exec(
+        "INSERT INTO notas_promissorias (numero, cliente_id, emitente, beneficiario, valor_total_centavos, "
+        "quantidade_parcelas) VALUES (1, 1, 'Ana Zap', 'Oficina', 20000, 2)");
     db.exec("INSERT INTO nota_promissoria_parcelas (nota_promissoria_id, numero_parcela, vencimento, "
             "valor_centavos) VALUES (1, 1, 1767225600, 10000), (1, 2, 1769904000, 10000)");
     shapeAsVersion(db, version);

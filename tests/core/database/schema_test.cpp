@@ -152,11 +152,11 @@ TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)
     QStringList expected;
     for (const QString &table : DatabaseSchema::tableNames())
         expected << QStringLiteral("table:") + table;
-    for (const char *index : {"clientes_documento_unico", "clientes_busca", "orcamentos_numero_unico",
-             "orcamentos_cliente_data", "orcamentos_status_validade", "orcamento_itens_orcamento",
-             "recibos_numero_unico", "recibos_cliente_data", "promissorias_numero_unico",
-             "promissorias_cliente_status", "promissoria_parcela_unica", "impressora_padrao_unica",
-             "promissoria_parcelas_status_vencimento"})
+    for (const char *index :
+        {"clientes_documento_unico", "clientes_busca", "orcamentos_numero_unico", "orcamentos_cliente_data",
+            "orcamentos_status_validade", "orcamento_itens_orcamento", "recibos_numero_unico",
+            "recibos_cliente_data", "promissorias_numero_unico", "promissorias_cliente_status",
+            "promissoria_parcela_unica", "impressora_padrao_unica", "promissoria_parcelas_status_vencimento"})
         expected << QStringLiteral("index:") + QString::fromLatin1(index);
     EXPECT_EQ(objects, expected);
 

@@ -301,7 +301,8 @@ QString DashboardController::openAlert(const QString &key)
     if (key == QStringLiteral("parcelas") || key == QStringLiteral("parcelas_vencidas")) {
         _write("promissorySearchProvider", QString());
         _write("promissoryStatusProvider",
-            key == QStringLiteral("parcelas") ? QStringLiteral("proximos_7_dias") : QStringLiteral("vencidas"));
+            key == QStringLiteral("parcelas") ? QStringLiteral("proximos_7_dias")
+                                              : QStringLiteral("vencidas"));
         _write("promissorySelectionModeProvider", false);
         _write("selectedPromissoryNotesProvider", QVariantList());
         return QStringLiteral("PromissoryNotesPage");

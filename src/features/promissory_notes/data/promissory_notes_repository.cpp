@@ -34,15 +34,16 @@ std::pair<NotaPromissoriaParcela, NotasPromissoria> installmentAndNote(Connectio
         = connection.select<NotaPromissoriaParcela>(QStringLiteral("id = ? AND excluido_em IS NULL"), {id});
     if (installments.empty())
         throw StateException(QStringLiteral("Parcela não encontrada."));
-    const auto notes
-        = connection.select<NotasPromissoria>(QStringLiteral("id = ?"), {installments.front().notaPromissoriaId});
+    const auto notes = connection.select<NotasPromissoria>(
+        QStringLiteral("id = ?"), {installments.front().notaPromissoriaId});
     if (notes.empty())
         throw StateException(QStringLiteral("Nota promissória não encontrada."));
     return {installments.front(), notes.front()};
 }
 
 // Sets the note's status after a payment changed, when it changes.
-void setNoteStatus(Connection &connection, const NotasPromissoria &note, const QString &status, const QDateTime &now)
+void setNoteStatus(
+    Connection &connection, const NotasPromissoria &note, const QString &status, const QDateTime &now)
 {
     NotasPromissoriasCompanion values;
     values.status = status;
@@ -50,7 +51,8 @@ void setNoteStatus(Connection &connection, const NotasPromissoria &note, const Q
     connection.update<NotasPromissoria>(values, QStringLiteral("id = ?"), {note.id});
 }
 
-void auditPayment(Connection &connection, const NotasPromissoria &note, const QString &action, const QString &details)
+void auditPayment(
+    Connection &connection, const NotasPromissoria &note, const QString &action, const QString &details)
 {
     AuditoriaCompanion audit;
     audit.entidade = QStringLiteral("nota_promissoria");
@@ -113,12 +115,14 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
             connection.update<NotasPromissoria>(values, QStringLiteral("id = ?"), {noteId});
             // Soft-deleted instalments too: the note's instalments are rebuilt from the draft.
             if (!keepInstallments)
-                connection.remove<NotaPromissoriaParcela>(QStringLiteral("nota_promissoria_id = ?"), {noteId});
+                connection.remove<NotaPromissoriaParcela>(
+                    QStringLiteral("nota_promissoria_id = ?"), {noteId});
         } else {
             noteId = connection.insert<NotasPromissoria>(values);
         }
 
-        for (const PromissoryInstallmentPlan &installment : keepInstallments ? QList<PromissoryInstallmentPlan>() : plan) {
+        for (const PromissoryInstallmentPlan &installment :
+            keepInstallments ? QList<PromissoryInstallmentPlan>() : plan) {
             NotaPromissoriaParcelasCompanion row;
             row.notaPromissoriaId = noteId;
             row.numeroParcela = installment.number;
@@ -158,9 +162,8 @@ QFuture<void> PromissoryNotesRepository::markPaid(qint64 installmentId, const QD
         connection.update<NotaPromissoriaParcela>(values, QStringLiteral("id = ?"), {installmentId});
 
         const std::vector<NotaPromissoriaParcela> all = installmentsOf(connection, note.id);
-        const bool settled = std::all_of(all.begin(), all.end(), [](const NotaPromissoriaParcela &p) {
-            return p.status == PromissoryNoteRules::paidInstallment;
-        });
+        const bool settled = std::all_of(all.begin(), all.end(),
+            [](const NotaPromissoriaParcela &p) { return p.status == PromissoryNoteRules::paidInstallment; });
         QString details = QStringLiteral("Nota promissória %1, parcela %2/%3 paga em %4")
                               .arg(note.numero)
                               .arg(installment.numeroParcela)

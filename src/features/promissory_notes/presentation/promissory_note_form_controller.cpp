@@ -60,7 +60,8 @@ const NotaPromissoriaParcela *PromissoryInstallmentsModel::storedAt(int row) con
     const PromissoryInstallmentPlan &planned = m_plan.at(row);
     for (const NotaPromissoriaParcela &installment : m_stored) {
         if (installment.numeroParcela == planned.number)
-            return installment.vencimento == planned.dueDate && installment.valorCentavos == planned.valueCents
+            return installment.vencimento == planned.dueDate
+                    && installment.valorCentavos == planned.valueCents
                 ? &installment
                 : nullptr;
     }
@@ -80,7 +81,8 @@ QVariant PromissoryInstallmentsModel::data(const QModelIndex &index, int role) c
     const NotaPromissoriaParcela *stored = storedAt(index.row());
     const bool paid = stored && stored->status == PromissoryNoteRules::paidInstallment;
     const bool overdue = !paid
-        && PromissoryNoteRules::isOverdue(installment.dueDate, PromissoryNoteRules::pendingInstallment, m_now);
+        && PromissoryNoteRules::isOverdue(
+            installment.dueDate, PromissoryNoteRules::pendingInstallment, m_now);
     switch (role) {
     case NumberTextRole:
         return QStringLiteral("%1/%2").arg(installment.number).arg(m_plan.size());

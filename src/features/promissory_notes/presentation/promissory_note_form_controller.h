@@ -2,8 +2,8 @@
 
 #include "core/database/tables.h"
 #include "core/state/form_controller.h"
-#include "core/widgets/page_registry.h"
 #include "core/state/search_picker_model.h"
+#include "core/widgets/page_registry.h"
 #include "features/promissory_notes/domain/promissory_note_draft.h"
 #include "features/promissory_notes/domain/promissory_note_rules.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"

@@ -150,15 +150,15 @@ void PromissoryNotesPageController::_onSelectionChanged()
 const QStringList &PromissoryNotesPageController::filterKeys()
 {
     static const QStringList keys{QStringLiteral("todos"), QStringLiteral("proximos_7_dias"),
-        QStringLiteral("vencidas"), QStringLiteral("pendente"), QStringLiteral("quitada"), QStringLiteral("cancelada")};
+        QStringLiteral("vencidas"), QStringLiteral("pendente"), QStringLiteral("quitada"),
+        QStringLiteral("cancelada")};
     return keys;
 }
 
 QStringList PromissoryNotesPageController::_filterLabels()
 {
     return {QStringLiteral("Todas"), QStringLiteral("Próximos 7 dias"), QStringLiteral("Vencidas"),
-        QStringLiteral("Pendentes"),
-        QStringLiteral("Quitadas"), QStringLiteral("Canceladas")};
+        QStringLiteral("Pendentes"), QStringLiteral("Quitadas"), QStringLiteral("Canceladas")};
 }
 
 bool PromissoryNotesPageController::selectionMode() const

@@ -536,7 +536,8 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
     const TaskOutcome<BackupResult> outcome = restore(path);
     ASSERT_FALSE(outcome.error) << failureText(outcome).toStdString();
 
-    EXPECT_EQ(awaitFuture(database().run([](Connection &c) { return c.db().execAndGet("PRAGMA user_version").getInt(); })),
+    EXPECT_EQ(awaitFuture(database().run(
+                  [](Connection &c) { return c.db().execAndGet("PRAGMA user_version").getInt(); })),
         AppDatabase::schemaVersion);
     EXPECT_EQ(rows<Cliente>().size(), 3u);
     EXPECT_EQ(rows<OrcamentoIten>().size(), 2u);

@@ -306,7 +306,8 @@ TEST_F(DashboardControllerTest, OverdueInstalmentsAlertAndOpenTheirNotes)
     }));
     EXPECT_EQ(column(m_controller->alerts(), "label"),
         (QStringList{"2 parcela(s) vencida(s)", "1 parcela(s) vencem em 7 dias"}));
-    EXPECT_EQ(column(m_controller->alerts(), "screen"), (QStringList{"PromissoryNotesPage", "PromissoryNotesPage"}));
+    EXPECT_EQ(column(m_controller->alerts(), "screen"),
+        (QStringList{"PromissoryNotesPage", "PromissoryNotesPage"}));
 
     EXPECT_EQ(m_controller->openAlert("parcelas_vencidas"), QStringLiteral("PromissoryNotesPage"));
     PromissoryNotesList *list = m_registry->promissoryNotesProvider();

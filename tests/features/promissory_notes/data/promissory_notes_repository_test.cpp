@@ -52,7 +52,10 @@ protected:
     }
 
     qint64 save(const PromissoryNoteDraft &d) { return awaitFuture(repository().save(d)); }
-    void pay(qint64 installmentId, const QDateTime &on) { awaitFuture(repository().markPaid(installmentId, on)); }
+    void pay(qint64 installmentId, const QDateTime &on)
+    {
+        awaitFuture(repository().markPaid(installmentId, on));
+    }
     void undo(qint64 installmentId) { awaitFuture(repository().undoPayment(installmentId)); }
     // The ids of a note's instalments, by number.
     std::vector<qint64> installmentIds(qint64 noteId)
@@ -69,8 +72,9 @@ protected:
         for (const NotaPromissoriaParcela &p : installmentsOf(noteId))
             out << QStringLiteral("%1:%2:%3")
                        .arg(p.numeroParcela)
-                       .arg(p.status, p.pagoEm ? p.pagoEm->toString(QStringLiteral("dd/MM/yyyy hh:mm"))
-                                               : QStringLiteral("-"));
+                       .arg(p.status,
+                           p.pagoEm ? p.pagoEm->toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                                    : QStringLiteral("-"));
         return out;
     }
     // The message a refused write failed with.
@@ -369,8 +373,8 @@ TEST_F(PromissoryNotesRepositoryTest, PaymentsSettleAndReopenTheNoteWithAnAuditR
     // Paid today at any hour, or on an earlier day: the day is kept, at 00:00.
     pay(ids[0], now);
     pay(ids[1], QDateTime(QDate(2025, 3, 11), QTime(18, 45)));
-    EXPECT_EQ(payments(id),
-        (QStringList{"1:paga:14/03/2025 00:00", "2:paga:11/03/2025 00:00", "3:pendente:-"}));
+    EXPECT_EQ(
+        payments(id), (QStringList{"1:paga:14/03/2025 00:00", "2:paga:11/03/2025 00:00", "3:pendente:-"}));
     EXPECT_EQ(note(id).status, QStringLiteral("pendente"));
     EXPECT_EQ(installmentsOf(id)[0].alteradoEm, now);
 
@@ -382,13 +386,14 @@ TEST_F(PromissoryNotesRepositoryTest, PaymentsSettleAndReopenTheNoteWithAnAuditR
 
     // Putting one back reopens it; the other payments stay.
     undo(ids[1]);
-    EXPECT_EQ(payments(id),
-        (QStringList{"1:paga:14/03/2025 00:00", "2:pendente:-", "3:paga:14/03/2025 00:00"}));
+    EXPECT_EQ(
+        payments(id), (QStringList{"1:paga:14/03/2025 00:00", "2:pendente:-", "3:paga:14/03/2025 00:00"}));
     EXPECT_EQ(note(id).status, QStringLiteral("pendente"));
 
     const QString a = QString::number(id);
     EXPECT_EQ(auditTrail().mid(auditBefore),
-        (QStringList{"nota_promissoria|" + a + "|parcela_paga|Nota promissória 1, parcela 1/3 paga em 14/03/2025",
+        (QStringList{
+            "nota_promissoria|" + a + "|parcela_paga|Nota promissória 1, parcela 1/3 paga em 14/03/2025",
             "nota_promissoria|" + a + "|parcela_paga|Nota promissória 1, parcela 2/3 paga em 11/03/2025",
             "nota_promissoria|" + a
                 + "|parcela_paga|Nota promissória 1, parcela 3/3 paga em 14/03/2025; nota quitada",
@@ -504,7 +509,8 @@ TEST_F(PromissoryNotesRepositoryTest, EditOfANoteWithPaymentsKeepsThemAndRefuses
     d.installmentCount = 2;
     save(d);
     EXPECT_EQ(payments(id), (QStringList{"1:pendente:-", "2:pendente:-"}));
-    EXPECT_EQ(plan(installmentsOf(id)), (QStringList{"1:10/04/2025 00:00=15000", "2:10/05/2025 00:00=15000"}));
+    EXPECT_EQ(
+        plan(installmentsOf(id)), (QStringList{"1:10/04/2025 00:00=15000", "2:10/05/2025 00:00=15000"}));
 }
 
 TEST_F(PromissoryNotesRepositoryTest, OverdueStartsAtTheMidnightAfterTheDueDay)

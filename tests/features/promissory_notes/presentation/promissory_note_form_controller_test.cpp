@@ -369,7 +369,8 @@ TEST_F(PromissoryNoteFormTest, InstalmentsArePaidPutBackAndReceiptedFromTheNote)
     ReceiptsList receiptsList(&receipts);
     ReceiptFormController receipt(&receiptsList, 0, clock());
     for (auto it = fill.begin(); it != fill.end(); ++it)
-        ASSERT_TRUE(receipt.setProperty(it.key().toLatin1().constData(), it.value())) << it.key().toStdString();
+        ASSERT_TRUE(receipt.setProperty(it.key().toLatin1().constData(), it.value()))
+            << it.key().toStdString();
     receipt.load();
     ASSERT_TRUE(spinUntil([&] { return !receipt.loading(); }));
     EXPECT_EQ(receipt.clientId(), ana);

@@ -277,8 +277,10 @@ TEST_F(PromissoryNotesPagesSmokeTest, PayingInstalmentTwoMovesTheNextDueDateAndI
     const qint64 id = awaitFuture(notes.save(draft));
     const auto stored = awaitFuture(notes.installments(id));
     awaitFuture(notes.markPaid(stored.at(0).id, today.addDays(-2)));
-    const QString second = QStringLiteral("Próximo vencimento: ") + stored.at(1).vencimento.toString("dd/MM/yyyy");
-    const QString third = QStringLiteral("Próximo vencimento: ") + stored.at(2).vencimento.toString("dd/MM/yyyy");
+    const QString second
+        = QStringLiteral("Próximo vencimento: ") + stored.at(1).vencimento.toString("dd/MM/yyyy");
+    const QString third
+        = QStringLiteral("Próximo vencimento: ") + stored.at(2).vencimento.toString("dd/MM/yyyy");
 
     m_registry->setPromissoryStatus(QStringLiteral("todos"));
     push(QStringLiteral("PromissoryNotesPage"));
@@ -304,11 +306,13 @@ TEST_F(PromissoryNotesPagesSmokeTest, PayingInstalmentTwoMovesTheNextDueDateAndI
     click(overlayItems(QStringLiteral("markPaidEntry")).value(0));
     ASSERT_TRUE(spinUntil([&] { return !overlayItems(QStringLiteral("confirmPaymentButton")).isEmpty(); }));
     EXPECT_EQ(overlayItems(QStringLiteral("paymentTitle")).value(0)->property("text").toString(),
-        QStringLiteral("Parcela 2/3 • R$\u00a0100,00 • vence em ") + stored.at(1).vencimento.toString("dd/MM/yyyy"));
+        QStringLiteral("Parcela 2/3 • R$\u00a0100,00 • vence em ")
+            + stored.at(1).vencimento.toString("dd/MM/yyyy"));
     click(overlayItems(QStringLiteral("confirmPaymentButton")).value(0));
     const QString paidToday = QStringLiteral("Paga em ") + today.toString("dd/MM/yyyy");
     ASSERT_TRUE(spinUntil([&] {
-        return shownItems(QStringLiteral("installmentStatus")).value(1)->property("text").toString() == paidToday;
+        return shownItems(QStringLiteral("installmentStatus")).value(1)->property("text").toString()
+            == paidToday;
     }));
     EXPECT_FALSE(form->dirty()) << "a payment is stored at once, nothing is left to save";
 
