@@ -1,5 +1,7 @@
 // The live lists and the home summary over a large file: 100 000 clients, 100 000 quotes with
-// 5 items each, 100 000 receipts and 20 000 promissory notes with 1 to 12 instalments each.
+// 5 items each, 100 000 receipts and 20 000 promissory notes with 1 to 12 instalments each (about
+// 130 000): a settled note's instalments are all paid, a pending note's past ones mostly paid, one
+// pending note in seven left with its past instalments unpaid (overdue).
 //
 // Every benchmark measures one list query (one filter key, with or without a search text) twice
 // per iteration:
@@ -200,8 +202,8 @@ void _buildFixture(const QString &path, qint64 now)
         "?, ?)");
     SQLite::Statement installment(db,
         "INSERT INTO nota_promissoria_parcelas (nota_promissoria_id, numero_parcela, vencimento, "
-        "valor_centavos) "
-        "VALUES (?, ?, ?, ?)");
+        "valor_centavos, status, pago_em) "
+        "VALUES (?, ?, ?, ?, ?, ?)");
     for (int i = 1; i <= kNotes; ++i) {
         const qint64 issued = now - qint64(kNotes - i) * 3000;
         const int count = int(_mix(quint32(i), 9) % 12) + 1;
@@ -221,11 +223,20 @@ void _buildFixture(const QString &path, qint64 now)
         note.exec();
         note.reset();
         const int64_t noteId = db.getLastInsertRowid();
+        const bool settled = std::strcmp(status, "quitada") == 0;
+        const bool behind = std::strcmp(status, "pendente") == 0 && i % 7 == 0;
         for (int k = 0; k < count; ++k) {
+            const qint64 due = firstDue + qint64(k) * 30 * kDay;
+            const bool paid = settled || (due < now && !behind && std::strcmp(status, "cancelada") != 0);
             installment.bind(1, noteId);
             installment.bind(2, k + 1);
-            installment.bind(3, static_cast<int64_t>(firstDue + qint64(k) * 30 * kDay));
+            installment.bind(3, static_cast<int64_t>(due));
             installment.bind(4, 60'000);
+            installment.bind(5, paid ? "paga" : "pendente");
+            if (paid)
+                installment.bind(6, static_cast<int64_t>(due));
+            else
+                installment.bind(6);
             installment.exec();
             installment.reset();
         }
@@ -415,7 +426,7 @@ std::vector<RawReceipt> _rawReceipts(sqlite3 *db, const BoundQuery &query)
 struct RawNote
 {
     int64_t id, numero, valorTotalCentavos, quantidadeParcelas;
-    std::string clienteNome;
+    std::string clienteNome, status;
     std::optional<int64_t> proximoVencimento;
 };
 
@@ -424,7 +435,7 @@ std::vector<RawNote> _rawNotes(sqlite3 *db, const BoundQuery &query)
     RawStatement statement(db, query);
     const int id = statement.column("id"), numero = statement.column("numero"),
               nome = statement.column("cliente_nome"), total = statement.column("valor_total_centavos"),
-              parcelas = statement.column("quantidade_parcelas"),
+              parcelas = statement.column("quantidade_parcelas"), status = statement.column("status"),
               proximo = statement.column("proximo_vencimento");
     std::vector<RawNote> rows;
     while (statement.step()) {
@@ -434,6 +445,7 @@ std::vector<RawNote> _rawNotes(sqlite3 *db, const BoundQuery &query)
         row.clienteNome = statement.text(nome);
         row.valorTotalCentavos = statement.integer(total);
         row.quantidadeParcelas = statement.integer(parcelas);
+        row.status = statement.text(status);
         if (!statement.isNull(proximo))
             row.proximoVencimento = statement.integer(proximo);
         rows.push_back(std::move(row));
@@ -443,7 +455,7 @@ std::vector<RawNote> _rawNotes(sqlite3 *db, const BoundQuery &query)
 
 struct RawSummary
 {
-    int64_t counts[7] = {};
+    int64_t counts[8] = {};
     std::vector<RawClient> recentClients;
 };
 
@@ -453,12 +465,12 @@ RawSummary _rawSummary(sqlite3 *db, const QVariantList &params)
     {
         RawStatement statement(db, {DashboardRepository::summarySql, params});
         const char *const names[] = {"active_clients", "pending_quotes", "approved_quotes", "expired_quotes",
-            "receipts_month", "received_month", "upcoming_installments"};
-        int columns[7];
-        for (int i = 0; i < 7; ++i)
+            "receipts_month", "received_month", "upcoming_installments", "overdue_installments"};
+        int columns[8];
+        for (int i = 0; i < 8; ++i)
             columns[i] = statement.column(names[i]);
         while (statement.step()) {
-            for (int i = 0; i < 7; ++i)
+            for (int i = 0; i < 8; ++i)
                 summary.counts[i] = statement.integer(columns[i]);
         }
     }
@@ -655,7 +667,7 @@ std::vector<Case> _cases()
         }
     }
 
-    for (const char *key : {"todos", "proximos_7_dias", "pendente"}) {
+    for (const char *key : {"todos", "proximos_7_dias", "vencidas", "pendente"}) {
         for (int i = 0; i < 2; ++i) {
             const QString filter = QString::fromLatin1(key);
             const BoundQuery query = PromissoryNotesRepository::listQuery(search[i], filter, s.now);

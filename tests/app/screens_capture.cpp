@@ -44,6 +44,10 @@ TEST_F(ScreensCapture, Screens)
         draft.status = statuses.at(i % statuses.size());
         awaitFuture(m_registry->promissoryNotesRepositoryProvider().save(draft));
     }
+    // Note 2: its first instalment paid, its second overdue.
+    PromissoryNotesRepository &notesRepository = m_registry->promissoryNotesRepositoryProvider();
+    awaitFuture(notesRepository.markPaid(awaitFuture(notesRepository.installments(2)).at(0).id,
+        QDateTime(QDate::currentDate().addDays(-3), QTime(0, 0))));
 
     loadWindow();
     ASSERT_NE(window(), nullptr) << logged();
@@ -70,6 +74,22 @@ TEST_F(ScreensCapture, Screens)
             shoot(QStringLiteral("notes-selection-%1-").arg(width) + theme);
         }
         notes->cancelSelection();
+        home();
+
+        // A stored note's instalments: paid, overdue and pending; then the payment dialog.
+        push(QStringLiteral("PromissoryNoteFormPage"), {{QStringLiteral("noteId"), 2}});
+        auto *stored = currentPage()->findChild<PromissoryNoteFormController *>();
+        ASSERT_NE(stored, nullptr);
+        ASSERT_TRUE(spinUntil([&] { return !stored->loading(); }));
+        for (const int width : {1280, 600}) {
+            settle(width, 1100);
+            shoot(QStringLiteral("note-instalments-%1-").arg(width) + theme);
+        }
+        if (stored->beginPayment(1)) {
+            QMetaObject::invokeMethod(currentPage()->findChild<QObject *>(QStringLiteral("paymentDialog")), "open");
+            spinUntil([] { return false; }, 40);
+            shoot(QStringLiteral("note-payment-600-") + theme);
+        }
         home();
 
         push(QStringLiteral("PromissoryNoteFormPage"));

@@ -66,7 +66,7 @@ const char *const kTables[] = {
     "\"nota_promissoria_id\" INTEGER NOT NULL REFERENCES notas_promissorias (id) ON DELETE CASCADE, "
     "\"numero_parcela\" INTEGER NOT NULL, \"vencimento\" INTEGER NOT NULL, \"valor_centavos\" INTEGER NOT "
     "NULL, "
-    "\"status\" TEXT NOT NULL DEFAULT 'pendente', \"arquivo_pdf_path\" TEXT NULL)",
+    "\"status\" TEXT NOT NULL DEFAULT 'pendente', \"arquivo_pdf_path\" TEXT NULL, \"pago_em\" INTEGER NULL)",
 
     "CREATE TABLE IF NOT EXISTS \"configuracoes_documentos\" (" AUDIT_COLUMNS YES_NO(
         "mostrar_logomarca", "1") ", " YES_NO("mostrar_assinatura", "1") ", " YES_NO("mostrar_documento",
@@ -116,6 +116,9 @@ const char *const kIndexes[] = {
     "ON nota_promissoria_parcelas (nota_promissoria_id, numero_parcela)",
     "CREATE UNIQUE INDEX IF NOT EXISTS impressora_padrao_unica ON impressoras_termicas (padrao) "
     "WHERE padrao = 1 AND excluido_em IS NULL",
+    // Instalments by status and due date: the overdue and the seven-day counts of the home screen.
+    "CREATE INDEX IF NOT EXISTS promissoria_parcelas_status_vencimento "
+    "ON nota_promissoria_parcelas (status, vencimento)",
 };
 
 QStringList toList(const char *const *items, std::size_t count)
@@ -241,6 +244,10 @@ void DatabaseSchema::_upgrade(SQLite::Database &db, int from)
                 "\"modelo_orcamento\" TEXT NOT NULL DEFAULT 'classico'");
         db.exec("ALTER TABLE configuracoes_documentos ADD COLUMN "
                 "\"modelo_recibo\" TEXT NOT NULL DEFAULT 'tressa'");
+    }
+    if (from < 5) {
+        // Instalments stored so far were never paid: the date of payment stays empty.
+        db.exec("ALTER TABLE nota_promissoria_parcelas ADD COLUMN \"pago_em\" INTEGER NULL");
     }
     _createIndexes(db);
 }

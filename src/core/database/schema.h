@@ -7,11 +7,11 @@ namespace SQLite {
 class Database;
 }
 
-// The database layout: the twelve tables, the twelve indexes, creation and the upgrade steps.
+// The database layout: the twelve tables, their indexes, creation and the upgrade steps.
 class DatabaseSchema
 {
 public:
-    static constexpr int schemaVersion = 4;
+    static constexpr int schemaVersion = 5;
 
     // Table names in creation order.
     static const QStringList &tableNames();

@@ -131,7 +131,8 @@ using OptTime = std::optional<QDateTime>;
     X(QDateTime, vencimento, "vencimento", true, 0, 0)                                                       \
     X(qint64, valorCentavos, "valor_centavos", true, 0, 0)                                                   \
     X(QString, status, "status", false, 0, 0)                                                                \
-    X(OptText, arquivoPdfPath, "arquivo_pdf_path", false, 0, 0)
+    X(OptText, arquivoPdfPath, "arquivo_pdf_path", false, 0, 0)                                              \
+    X(OptTime, pagoEm, "pago_em", false, 0, 0)
 
 #define VELMORA_CONFIGURACOES_DOCUMENTOS_COLUMNS(X)                                                          \
     VELMORA_AUDIT_COLUMNS(X)                                                                                 \

@@ -3,6 +3,7 @@
 #include "core/database/schema.h"
 #include "core/errors.h"
 #include "support/async_wait.h"
+#include "support/older_schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,18 +32,6 @@ void makeDatabaseAtVersion(const QString &path, int version)
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     for (const QString &statement : DatabaseSchema::createTableStatements())
         db.exec(statement.toStdString());
-    if (version < 4) {
-        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_orcamento");
-        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_recibo");
-    }
-    for (const char *table : {"recibos", "orcamentos"}) {
-        if ((version < 3 && QByteArray(table) == "recibos")
-            || (version < 2 && QByteArray(table) == "orcamentos")) {
-            for (const char *column :
-                {"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"})
-                db.exec(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
-        }
-    }
     db.exec("INSERT INTO clientes (nome, documento, whatsapp, telefone, email) VALUES "
             "('Ana Zap', '11144477735', '11999990000', '1133330000', 'ana@x.com'), "
             "('Beto Fone', NULL, NULL, '1144440000', 'beto@x.com'), "
@@ -54,7 +43,12 @@ void makeDatabaseAtVersion(const QString &path, int version)
             + std::to_string(client) + ", " + std::to_string(client) + ", 1000, 'Serviço', 1767225600)");
     }
     db.exec("INSERT INTO configuracoes_documentos (validade_padrao_dias) VALUES (15)");
-    db.exec("PRAGMA user_version = " + std::to_string(version));
+    db.exec(
+        "INSERT INTO notas_promissorias (numero, cliente_id, emitente, beneficiario, valor_total_centavos, "
+        "quantidade_parcelas) VALUES (1, 1, 'Ana Zap', 'Oficina', 20000, 2)");
+    db.exec("INSERT INTO nota_promissoria_parcelas (nota_promissoria_id, numero_parcela, vencimento, "
+            "valor_centavos) VALUES (1, 1, 1767225600, 10000), (1, 2, 1769904000, 10000)");
+    shapeAsVersion(db, version);
 }
 
 int versionOf(const QString &path)
@@ -106,11 +100,11 @@ TEST_F(BootstrapTest, FirstStartCreatesTheDatabaseWithoutCopies)
     auto db = open();
     ASSERT_TRUE(db);
     db.reset();
-    EXPECT_EQ(versionOf(dbPath()), 4);
+    EXPECT_EQ(versionOf(dbPath()), 5);
     EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("backups"))));
     EXPECT_FALSE(QFileInfo::exists(logPath()));
 
-    // A second start finds version 4: checked, opened, nothing copied.
+    // A second start finds the current version: checked, opened, nothing copied.
     open().reset();
     EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("backups"))));
 }
@@ -162,7 +156,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     open().reset();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
-    EXPECT_EQ(versionOf(dbPath()), 4);
+    EXPECT_EQ(versionOf(dbPath()), 5);
     const QStringList copies = backupsIn(docs());
     ASSERT_EQ(copies.size(), 1);
     const QString stamp = copies.front().mid(8, 15);
@@ -188,14 +182,20 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     SQLite::Statement indexes(
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(indexes.executeStep());
-    EXPECT_EQ(indexes.getColumn(0).getInt(), 12);
+    EXPECT_EQ(indexes.getColumn(0).getInt(), 13);
+    // Every stored instalment is still there, unpaid, with no date of payment.
+    SQLite::Statement installments(db,
+        "SELECT group_concat(numero_parcela || ':' || status || ':' || coalesce(pago_em, '-'), ' ') "
+        "FROM nota_promissoria_parcelas");
+    ASSERT_TRUE(installments.executeStep());
+    EXPECT_EQ(installments.getColumn(0).getString(), "1:pendente:- 2:pendente:-");
     // Sequences are not seeded by an upgrade.
     SQLite::Statement sequences(db, "SELECT count(*) FROM sequencias_documentos");
     ASSERT_TRUE(sequences.executeStep());
     EXPECT_EQ(sequences.getColumn(0).getInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3, 4));
 
 TEST_F(BootstrapTest, RetentionKeepsTheTenNewestCopiesAndForeignFiles)
 {

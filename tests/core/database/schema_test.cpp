@@ -97,7 +97,7 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
             audit()
                 + QStringList{"nota_promissoria_id|INTEGER|1|-|0", "numero_parcela|INTEGER|1|-|0",
                     "vencimento|INTEGER|1|-|0", "valor_centavos|INTEGER|1|-|0", "status|TEXT|1|'pendente'|0",
-                    "arquivo_pdf_path|TEXT|0|-|0"}},
+                    "arquivo_pdf_path|TEXT|0|-|0", "pago_em|INTEGER|0|-|0"}},
         {"configuracoes_documentos",
             audit()
                 + QStringList{"mostrar_logomarca|INTEGER|1|1|0", "mostrar_assinatura|INTEGER|1|1|0",
@@ -134,7 +134,7 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
 
     const auto version
         = awaitFuture(database().run([](Connection &c) { return DatabaseSchema::userVersion(c.db()); }));
-    EXPECT_EQ(version, 4);
+    EXPECT_EQ(version, 5);
 }
 
 TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)
@@ -152,10 +152,11 @@ TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)
     QStringList expected;
     for (const QString &table : DatabaseSchema::tableNames())
         expected << QStringLiteral("table:") + table;
-    for (const char *index : {"clientes_documento_unico", "clientes_busca", "orcamentos_numero_unico",
-             "orcamentos_cliente_data", "orcamentos_status_validade", "orcamento_itens_orcamento",
-             "recibos_numero_unico", "recibos_cliente_data", "promissorias_numero_unico",
-             "promissorias_cliente_status", "promissoria_parcela_unica", "impressora_padrao_unica"})
+    for (const char *index :
+        {"clientes_documento_unico", "clientes_busca", "orcamentos_numero_unico", "orcamentos_cliente_data",
+            "orcamentos_status_validade", "orcamento_itens_orcamento", "recibos_numero_unico",
+            "recibos_cliente_data", "promissorias_numero_unico", "promissorias_cliente_status",
+            "promissoria_parcela_unica", "impressora_padrao_unica", "promissoria_parcelas_status_vencimento"})
         expected << QStringLiteral("index:") + QString::fromLatin1(index);
     EXPECT_EQ(objects, expected);
 

@@ -17,7 +17,11 @@ const QString DashboardRepository::summarySql = QStringLiteral(
     "(SELECT COUNT(*) FROM nota_promissoria_parcelas p JOIN notas_promissorias n ON n.id = "
     "p.nota_promissoria_id "
     "WHERE p.status = 'pendente' AND n.status = 'pendente' AND p.vencimento BETWEEN ? AND ? "
-    "AND p.excluido_em IS NULL AND n.excluido_em IS NULL) AS upcoming_installments");
+    "AND p.excluido_em IS NULL AND n.excluido_em IS NULL) AS upcoming_installments, "
+    "(SELECT COUNT(*) FROM nota_promissoria_parcelas p JOIN notas_promissorias n ON n.id = "
+    "p.nota_promissoria_id "
+    "WHERE p.status = 'pendente' AND n.status = 'pendente' AND p.vencimento < ? "
+    "AND p.excluido_em IS NULL AND n.excluido_em IS NULL) AS overdue_installments");
 
 DashboardRepository::DashboardRepository(AppDatabase &database, NowFunction now)
     : m_database(database)
@@ -28,7 +32,8 @@ QVariantList DashboardRepository::summaryParams(const QDateTime &now)
 {
     const qint64 nowSeconds = now.toSecsSinceEpoch();
     const qint64 monthStart = RepositorySupport::startOfMonth(now).toSecsSinceEpoch();
-    return {nowSeconds, monthStart, monthStart, nowSeconds, nowSeconds + 604800};
+    const qint64 todayStart = QDateTime(now.toLocalTime().date(), QTime(0, 0)).toSecsSinceEpoch();
+    return {nowSeconds, monthStart, monthStart, nowSeconds, nowSeconds + 604800, todayStart};
 }
 
 BoundQuery DashboardRepository::recentClientsQuery()
@@ -59,6 +64,7 @@ std::unique_ptr<LiveQueryWatch> DashboardRepository::watchSummary()
                 summary.receiptsMonth = row.getColumn("receipts_month").getInt64();
                 summary.receivedMonth = row.getColumn("received_month").getInt64();
                 summary.upcomingInstallments = row.getColumn("upcoming_installments").getInt64();
+                summary.overdueInstallments = row.getColumn("overdue_installments").getInt64();
             });
             const BoundQuery recent = recentClientsQuery();
             connection.query(recent.sql, recent.params, [&](SQLite::Statement &row) {

@@ -27,6 +27,7 @@ struct DashboardSummary
     qint64 receiptsMonth = 0; // any status, issued since the start of the month
     qint64 receivedMonth = 0; // centavos of the "emitido" receipts issued since the start of the month
     qint64 upcomingInstallments = 0; // pending instalments of pending notes due from now to now + 7 x 24 h
+    qint64 overdueInstallments = 0; // pending instalments of pending notes due before today (local time)
     std::vector<RecentClient> recentClients; // at most 5, newest first, inactive ones included
     // A company profile with its razão social exists: documents name their issuer.
     bool hasCompanyProfile = false;

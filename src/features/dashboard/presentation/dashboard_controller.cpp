@@ -74,6 +74,11 @@ QList<DashboardTile> alertTiles(const DashboardSummary &summary)
             QString::number(summary.expiredQuotes) + QStringLiteral(" orçamento(s) vencido(s)"), "warning",
             0xFFB53A3A, "QuotesPage");
     }
+    if (summary.overdueInstallments > 0) {
+        tiles << tile("parcelas_vencidas",
+            QString::number(summary.overdueInstallments) + QStringLiteral(" parcela(s) vencida(s)"),
+            "event_busy", 0xFFB53A3A, "PromissoryNotesPage");
+    }
     if (summary.upcomingInstallments > 0) {
         tiles << tile("parcelas",
             QString::number(summary.upcomingInstallments) + QStringLiteral(" parcela(s) vencem em 7 dias"),
@@ -293,9 +298,11 @@ QString DashboardController::openAlert(const QString &key)
     }
     if (key == QStringLiteral("empresa"))
         return QStringLiteral("CompanySettingsPage");
-    if (key == QStringLiteral("parcelas")) {
+    if (key == QStringLiteral("parcelas") || key == QStringLiteral("parcelas_vencidas")) {
         _write("promissorySearchProvider", QString());
-        _write("promissoryStatusProvider", QStringLiteral("proximos_7_dias"));
+        _write("promissoryStatusProvider",
+            key == QStringLiteral("parcelas") ? QStringLiteral("proximos_7_dias")
+                                              : QStringLiteral("vencidas"));
         _write("promissorySelectionModeProvider", false);
         _write("selectedPromissoryNotesProvider", QVariantList());
         return QStringLiteral("PromissoryNotesPage");

@@ -94,6 +94,47 @@ PdfElementPtr signature(qreal gapAbove, qreal ruleThickness, qreal captionSize)
     return column;
 }
 
+// A block with a mark printed over its middle at the mark's natural size (the block decides the
+// size): "PAGA em 14/03/2025" across a paid instalment.
+class MarkedOver : public PdfElement
+{
+public:
+    MarkedOver(PdfElementPtr block, PdfElementPtr mark)
+        : m_block(std::move(block))
+        , m_mark(std::move(mark))
+    { }
+    qreal naturalWidth(QPaintDevice *device) const override { return m_block->naturalWidth(device); }
+    qreal height(QPaintDevice *device, qreal width) const override { return m_block->height(device, width); }
+    void paint(QPainter &painter, const QRectF &rect) const override
+    {
+        m_block->paint(painter, rect);
+        const qreal w = m_mark->naturalWidth(painter.device());
+        const qreal h = m_mark->height(painter.device(), w);
+        m_mark->paint(painter, QRectF(rect.center().x() - w / 2, rect.center().y() - h / 2, w, h));
+    }
+
+private:
+    PdfElementPtr m_block;
+    PdfElementPtr m_mark;
+};
+
+// The paid mark: "PAGA em dd/MM/yyyy" in large green capitals in a frame, see-through enough for the
+// promise under it to stay readable.
+PdfElementPtr paidMark(const NotaPromissoriaParcela &installment)
+{
+    const QColor green(22, 131, 93);
+    PdfBoxStyle style;
+    style.borderWidth = 3;
+    style.borderColor = green;
+    style.radius = 6;
+    style.padding = QMarginsF(16, 6, 16, 6);
+    QString text = QStringLiteral("PAGA");
+    if (installment.pagoEm)
+        text += QStringLiteral(" em ") + Formats::date(*installment.pagoEm);
+    return std::make_shared<PdfOpacity>(
+        Pdf::box(Pdf::text(text, kBase.withSize(30).withBold().withColor(green)), style), 0.6);
+}
+
 // Versions of one content, from the fullest to the most cut, in a space of fixed height: paints the
 // first that fits (the last one whatever its height). The full layout's block is 255 pt tall, and
 // the longest names, addresses and notes together do not fit it: they give up lines instead of
@@ -235,7 +276,10 @@ PdfElementPtr PromissoryNotePdfService::_page(
     block->add(strip, PdfSpan::fixed(28));
     block->add(std::make_shared<PdfRule>(0.6, kStripRule, 0.6, Qt::Vertical), PdfSpan::fixed(0.6));
     block->add(std::make_shared<FirstFitting>(std::move(bodies)), PdfSpan::fill());
-    return framed(block, 0.8, 0.8, kFullBlockHeight);
+    PdfElementPtr page = framed(block, 0.8, 0.8, kFullBlockHeight);
+    if (installment.status == PromissoryNoteRules::paidInstallment)
+        page = std::make_shared<MarkedOver>(std::move(page), paidMark(installment));
+    return page;
 }
 
 PdfElementPtr PromissoryNotePdfService::_pageBody(const Note &item, const NotaPromissoriaParcela &installment,
@@ -398,8 +442,12 @@ QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
         // The blocks of a page share its height equally; a last page of one or two fills it too.
         const qreal height = (pageHeight - kBatchGap * qreal(count - 1)) / qreal(count);
         auto page = Pdf::column(kBatchGap);
-        for (size_t i = first; i < first + count; ++i)
-            page->add(framed(_batchNote(items[i], content.company), 0.7, 10, height));
+        for (size_t i = first; i < first + count; ++i) {
+            PdfElementPtr block = framed(_batchNote(items[i], content.company), 0.7, 10, height);
+            if (items[i].installment.status == PromissoryNoteRules::paidInstallment)
+                block = std::make_shared<MarkedOver>(std::move(block), paidMark(items[i].installment));
+            page->add(block);
+        }
         flow.addPageBreak();
         flow.add(page);
     }

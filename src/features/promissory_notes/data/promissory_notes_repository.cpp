@@ -5,6 +5,64 @@
 #include "features/promissory_notes/domain/promissory_note_rules.h"
 
 #include <QStringList>
+#include <algorithm>
+
+namespace {
+
+const QString cancelledStatus = QStringLiteral("cancelada");
+const QString settledStatus = QStringLiteral("quitada");
+const QString pendingNoteStatus = QStringLiteral("pendente");
+
+// Whether the stored instalments are exactly those the plan would write.
+bool samePlan(const std::vector<NotaPromissoriaParcela> &stored, const QList<PromissoryInstallmentPlan> &plan)
+{
+    if (qsizetype(stored.size()) != plan.size())
+        return false;
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        const NotaPromissoriaParcela &row = stored[size_t(i)];
+        if (row.numeroParcela != plan[i].number || row.vencimento != plan[i].dueDate
+            || row.valorCentavos != plan[i].valueCents)
+            return false;
+    }
+    return true;
+}
+
+// The instalment with that id, not deleted, and its note; inside a transaction.
+std::pair<NotaPromissoriaParcela, NotasPromissoria> installmentAndNote(Connection &connection, qint64 id)
+{
+    const auto installments
+        = connection.select<NotaPromissoriaParcela>(QStringLiteral("id = ? AND excluido_em IS NULL"), {id});
+    if (installments.empty())
+        throw StateException(QStringLiteral("Parcela não encontrada."));
+    const auto notes = connection.select<NotasPromissoria>(
+        QStringLiteral("id = ?"), {installments.front().notaPromissoriaId});
+    if (notes.empty())
+        throw StateException(QStringLiteral("Nota promissória não encontrada."));
+    return {installments.front(), notes.front()};
+}
+
+// Sets the note's status after a payment changed, when it changes.
+void setNoteStatus(
+    Connection &connection, const NotasPromissoria &note, const QString &status, const QDateTime &now)
+{
+    NotasPromissoriasCompanion values;
+    values.status = status;
+    values.alteradoEm = now;
+    connection.update<NotasPromissoria>(values, QStringLiteral("id = ?"), {note.id});
+}
+
+void auditPayment(
+    Connection &connection, const NotasPromissoria &note, const QString &action, const QString &details)
+{
+    AuditoriaCompanion audit;
+    audit.entidade = QStringLiteral("nota_promissoria");
+    audit.acao = action;
+    audit.registroId = OptInt(note.id);
+    audit.detalhes = OptText(details);
+    connection.insert<AuditoriaData>(audit);
+}
+
+} // namespace
 
 PromissoryNotesRepository::PromissoryNotesRepository(AppDatabase &database, NowFunction now)
     : m_database(database)
@@ -40,19 +98,31 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
         values.status = draft.status;
         values.alteradoEm = now;
 
+        const auto plan
+            = PromissoryNoteRules::installments(draft.totalCents, draft.installmentCount, draft.firstDueDate);
         qint64 noteId = 0;
+        bool keepInstallments = false;
         if (draft.id) {
             noteId = *draft.id;
+            const std::vector<NotaPromissoriaParcela> stored = installmentsOf(connection, noteId);
+            // Payments are never lost by a save: the instalments stay as they are, and a draft that
+            // would share the money out differently waits until the payments are undone.
+            keepInstallments = std::any_of(stored.begin(), stored.end(), [](const NotaPromissoriaParcela &p) {
+                return p.status == PromissoryNoteRules::paidInstallment;
+            });
+            if (keepInstallments && !samePlan(stored, plan))
+                throw FormatException(redistributionRefusedMessage);
             connection.update<NotasPromissoria>(values, QStringLiteral("id = ?"), {noteId});
             // Soft-deleted instalments too: the note's instalments are rebuilt from the draft.
-            connection.remove<NotaPromissoriaParcela>(QStringLiteral("nota_promissoria_id = ?"), {noteId});
+            if (!keepInstallments)
+                connection.remove<NotaPromissoriaParcela>(
+                    QStringLiteral("nota_promissoria_id = ?"), {noteId});
         } else {
             noteId = connection.insert<NotasPromissoria>(values);
         }
 
-        const auto plan
-            = PromissoryNoteRules::installments(draft.totalCents, draft.installmentCount, draft.firstDueDate);
-        for (const PromissoryInstallmentPlan &installment : plan) {
+        for (const PromissoryInstallmentPlan &installment :
+            keepInstallments ? QList<PromissoryInstallmentPlan>() : plan) {
             NotaPromissoriaParcelasCompanion row;
             row.notaPromissoriaId = noteId;
             row.numeroParcela = installment.number;
@@ -68,6 +138,68 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
         audit.detalhes = OptText(QStringLiteral("Nota promissória %1").arg(number));
         connection.insert<AuditoriaData>(audit);
         return noteId;
+    });
+}
+
+QFuture<void> PromissoryNotesRepository::markPaid(qint64 installmentId, const QDateTime &paidOn)
+{
+    const QDateTime now = m_now();
+    return m_database.transaction([installmentId, paidOn, now](Connection &connection) {
+        RepositorySupport::requireDate(paidOn, QStringLiteral("pago_em"));
+        const QDateTime day = PromissoryNoteRules::startOfDay(paidOn);
+        if (day > PromissoryNoteRules::startOfDay(now))
+            throw FormatException(futurePaymentMessage);
+        const auto [installment, note] = installmentAndNote(connection, installmentId);
+        if (note.status == cancelledStatus)
+            throw FormatException(cancelledNoteMessage);
+        if (installment.status == PromissoryNoteRules::paidInstallment)
+            throw FormatException(alreadyPaidMessage);
+
+        NotaPromissoriaParcelasCompanion values;
+        values.status = PromissoryNoteRules::paidInstallment;
+        values.pagoEm = OptTime(day);
+        values.alteradoEm = now;
+        connection.update<NotaPromissoriaParcela>(values, QStringLiteral("id = ?"), {installmentId});
+
+        const std::vector<NotaPromissoriaParcela> all = installmentsOf(connection, note.id);
+        const bool settled = std::all_of(all.begin(), all.end(),
+            [](const NotaPromissoriaParcela &p) { return p.status == PromissoryNoteRules::paidInstallment; });
+        QString details = QStringLiteral("Nota promissória %1, parcela %2/%3 paga em %4")
+                              .arg(note.numero)
+                              .arg(installment.numeroParcela)
+                              .arg(note.quantidadeParcelas)
+                              .arg(day.toString(QStringLiteral("dd/MM/yyyy")));
+        if (settled && note.status == pendingNoteStatus) {
+            setNoteStatus(connection, note, settledStatus, now);
+            details += QStringLiteral("; nota quitada");
+        }
+        auditPayment(connection, note, QStringLiteral("parcela_paga"), details);
+    });
+}
+
+QFuture<void> PromissoryNotesRepository::undoPayment(qint64 installmentId)
+{
+    const QDateTime now = m_now();
+    return m_database.transaction([installmentId, now](Connection &connection) {
+        const auto [installment, note] = installmentAndNote(connection, installmentId);
+        if (installment.status != PromissoryNoteRules::paidInstallment)
+            throw FormatException(notPaidMessage);
+
+        NotaPromissoriaParcelasCompanion values;
+        values.status = PromissoryNoteRules::pendingInstallment;
+        values.pagoEm = OptTime();
+        values.alteradoEm = now;
+        connection.update<NotaPromissoriaParcela>(values, QStringLiteral("id = ?"), {installmentId});
+
+        QString details = QStringLiteral("Nota promissória %1, parcela %2/%3")
+                              .arg(note.numero)
+                              .arg(installment.numeroParcela)
+                              .arg(note.quantidadeParcelas);
+        if (note.status == settledStatus) {
+            setNoteStatus(connection, note, pendingNoteStatus, now);
+            details += QStringLiteral("; nota reaberta");
+        }
+        auditPayment(connection, note, QStringLiteral("pagamento_desfeito"), details);
     });
 }
 
@@ -110,6 +242,12 @@ BoundQuery PromissoryNotesRepository::listQuery(
             "AND filtro.excluido_em IS NULL AND filtro.vencimento BETWEEN ? AND ?)");
         const qint64 nowSeconds = now.toSecsSinceEpoch();
         params << nowSeconds << nowSeconds + 604800;
+    } else if (status == QLatin1String("vencidas")) {
+        conditions << QStringLiteral(
+            "n.status = 'pendente' AND EXISTS (SELECT 1 FROM nota_promissoria_parcelas filtro "
+            "WHERE filtro.nota_promissoria_id = n.id AND filtro.status = 'pendente' "
+            "AND filtro.excluido_em IS NULL AND filtro.vencimento < ?)");
+        params << PromissoryNoteRules::startOfDay(now).toSecsSinceEpoch();
     } else if (status != QLatin1String("todos")) {
         conditions << QStringLiteral("n.status = ?");
         params << status;
@@ -134,9 +272,9 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
             QStringLiteral("clientes")},
         [sql, params](Connection &connection) {
             std::vector<PromissoryNoteListItem> items;
-            enum { Id, Number, ClientName, Total, InstallmentCount, NextDue };
+            enum { Id, Number, ClientName, Total, InstallmentCount, Status, NextDue };
             const std::array columns{"id", "numero", "cliente_nome", "valor_total_centavos",
-                "quantidade_parcelas", "proximo_vencimento"};
+                "quantidade_parcelas", "status", "proximo_vencimento"};
             connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 PromissoryNoteListItem item;
                 item.id = row.getColumn(at[Id]).getInt64();
@@ -144,6 +282,7 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
                 item.clientName = SqlValues::text(row.getColumn(at[ClientName]));
                 item.totalCents = row.getColumn(at[Total]).getInt64();
                 item.installmentCount = row.getColumn(at[InstallmentCount]).getInt64();
+                item.status = SqlValues::text(row.getColumn(at[Status]));
                 const SQLite::Column next = row.getColumn(at[NextDue]);
                 if (!next.isNull())
                     item.nextDueDate = SqlValues::fromUnixSeconds(next.getInt64());

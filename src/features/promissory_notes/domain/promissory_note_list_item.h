@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/promissory_notes/domain/promissory_note_rules.h"
+
 #include <QDateTime>
 #include <QString>
 #include <optional>
@@ -12,8 +14,16 @@ struct PromissoryNoteListItem
     QString clientName; // the client's current nome
     qint64 totalCents = 0;
     qint64 installmentCount = 0;
+    QString status; // the note's: "pendente", "quitada", "cancelada"
     // The earliest due date among the pending instalments that are not deleted; absent when none.
     std::optional<QDateTime> nextDueDate;
+
+    // A pending note whose next due date lies before today (local time): an instalment is overdue.
+    bool overdueAt(const QDateTime &now) const
+    {
+        return status == QLatin1String("pendente") && nextDueDate
+            && PromissoryNoteRules::isOverdue(*nextDueDate, PromissoryNoteRules::pendingInstallment, now);
+    }
 
     friend bool operator==(const PromissoryNoteListItem &, const PromissoryNoteListItem &) = default;
 };

@@ -1,6 +1,7 @@
 #include "features/promissory_notes/domain/promissory_note_rules.h"
 
 #include "core/errors.h"
+#include "core/format/formats.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -39,6 +40,26 @@ PromissoryNoteText PromissoryNoteText::decode(const QString &stored)
         return {text.mid(referenceMarker.size()).trimmed(), QString()};
     return {text.mid(referenceMarker.size(), notesAt - referenceMarker.size()).trimmed(),
         text.mid(notesAt + notesMarker.size()).trimmed()};
+}
+
+QDateTime PromissoryNoteRules::startOfDay(const QDateTime &now)
+{
+    return QDateTime(now.toLocalTime().date(), QTime(0, 0));
+}
+
+bool PromissoryNoteRules::isOverdue(
+    const QDateTime &dueDate, const QString &installmentStatus, const QDateTime &now)
+{
+    return installmentStatus != paidInstallment && dueDate.isValid() && dueDate < startOfDay(now);
+}
+
+QString PromissoryNoteRules::receiptDescription(
+    qint64 installmentNumber, qint64 installmentCount, qint64 noteNumber)
+{
+    return QStringLiteral("Parcela %1/%2 da nota promissória nº %3")
+        .arg(installmentNumber)
+        .arg(installmentCount)
+        .arg(Formats::paddedNumber(noteNumber));
 }
 
 QList<qint64> PromissoryNoteRules::splitTotal(qint64 totalCents, qint64 count)

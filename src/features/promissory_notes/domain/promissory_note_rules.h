@@ -40,6 +40,18 @@ class PromissoryNoteRules
 public:
     static constexpr qint64 maximumInstallments = 60;
 
+    // Instalment status values: every instalment starts "pendente" and becomes "paga" once paid.
+    static inline const QString pendingInstallment = QStringLiteral("pendente");
+    static inline const QString paidInstallment = QStringLiteral("paga");
+
+    // 00:00 local time of the day of `now`: instalments due before it are overdue.
+    static QDateTime startOfDay(const QDateTime &now);
+    // An instalment is overdue when it is not paid and its due date lies before today (local time);
+    // one due at 00:00 today is not overdue yet.
+    static bool isOverdue(const QDateTime &dueDate, const QString &installmentStatus, const QDateTime &now);
+    // What the receipt of a paid instalment says it is for: "Parcela 2/5 da nota promissória nº 000003".
+    static QString receiptDescription(qint64 installmentNumber, qint64 installmentCount, qint64 noteNumber);
+
     // The total split into `count` instalments that add up to it exactly; the centavos that do not
     // divide evenly go one each to the first instalments (10000 in 3 gives 3334, 3333, 3333).
     // Throws ValidationException when count is outside 1 .. maximumInstallments.

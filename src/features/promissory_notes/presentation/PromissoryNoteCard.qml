@@ -3,8 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora.Widgets
 
-// One note in the list: "#27" (a check box in selection mode), the client, the instalments and
-// total, the next due date, and the menu outside selection mode. A click, Space or Enter taps it;
+// One note in the list: "#27" (a check box in selection mode), the client with a "Vencida" badge
+// when an instalment is overdue, the instalments and total, the next due date (in the error colour
+// when overdue), and the menu outside selection mode. A click, Space or Enter taps it;
 // a long press or a right click selects it.
 CardButton {
     id: card
@@ -15,6 +16,7 @@ CardButton {
     required property string clientName
     required property string summaryText
     required property string nextDueText
+    required property bool overdue
     required property bool selected
     property bool selectionMode: false
 
@@ -88,15 +90,50 @@ CardButton {
             Layout.alignment: Qt.AlignVCenter
             spacing: 2
 
-            Label {
-                objectName: "noteClient"
+            // The name, as wide as it is or as the room beside the badge allows, then elided.
+            Item {
+                id: titleRow
+
                 Layout.fillWidth: true
-                text: card.clientName
-                elide: Text.ElideRight
-                maximumLineCount: 1
-                font.pixelSize: 16
-                font.bold: true
-                color: AppTheme.current.onSurface
+                implicitHeight: Math.max(clientLabel.implicitHeight, badgeBox.visible ? badgeBox.height : 0)
+
+                Label {
+                    id: clientLabel
+
+                    objectName: "noteClient"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(Math.ceil(implicitWidth),
+                                                titleRow.width - (badgeBox.visible ? badgeBox.width + 8 : 0)))
+                    text: card.clientName
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 16
+                    font.bold: true
+                    color: AppTheme.current.onSurface
+                }
+
+                Rectangle {
+                    id: badgeBox
+
+                    objectName: "overdueBadge"
+                    visible: card.overdue
+                    x: clientLabel.width + 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: badge.implicitWidth + 16
+                    height: badge.implicitHeight + 4
+                    radius: height / 2
+                    color: AppTheme.current.errorContainer
+
+                    Label {
+                        id: badge
+
+                        anchors.centerIn: parent
+                        text: "Vencida"
+                        font.pixelSize: 12
+                        font.bold: true
+                        color: AppTheme.current.onErrorContainer
+                    }
+                }
             }
             Label {
                 objectName: "noteSummary"
@@ -113,7 +150,8 @@ CardButton {
                 text: card.nextDueText
                 elide: Text.ElideRight
                 font.pixelSize: 13
-                color: AppTheme.current.onSurfaceVariant
+                font.bold: card.overdue
+                color: card.overdue ? AppTheme.current.error : AppTheme.current.onSurfaceVariant
             }
         }
 

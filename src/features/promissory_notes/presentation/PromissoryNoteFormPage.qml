@@ -24,6 +24,7 @@ FormPage {
 
         list: ServiceRegistry.promissoryNotesProvider
         noteId: page.noteId
+        pages: PageRegistry
     }
 
     SearchPickerField {
@@ -119,5 +120,19 @@ FormPage {
         Layout.fillWidth: true
         summary: form.installmentsSummary
         installments: form.installments
+        busy: form.paying
+        onPayRequested: row => {
+            if (form.beginPayment(row))
+                paymentDialog.open();
+        }
+        onUndoRequested: row => form.undoPayment(row)
+        onReceiptRequested: row => form.issueReceipt(row)
+    }
+
+    PaymentDialog {
+        id: paymentDialog
+
+        controller: form
+        onPickDateRequested: page.pickDate("pagamento")
     }
 }

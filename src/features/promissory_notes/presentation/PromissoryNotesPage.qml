@@ -193,6 +193,7 @@ Page {
                     required property string clientName
                     required property string summaryText
                     required property string nextDueText
+                    required property bool overdue
                     required property bool selected
 
                     width: list.width
@@ -209,6 +210,7 @@ Page {
                         clientName: row.clientName
                         summaryText: row.summaryText
                         nextDueText: row.nextDueText
+                        overdue: row.overdue
                         selected: row.selected
                         selectionMode: pageController.selectionMode
                         // A card reached with Tab scrolls into view.

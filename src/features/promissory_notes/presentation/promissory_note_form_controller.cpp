@@ -43,6 +43,31 @@ void PromissoryInstallmentsModel::setPlan(const QList<PromissoryInstallmentPlan>
         emit countChanged();
 }
 
+void PromissoryInstallmentsModel::setStored(
+    const std::vector<NotaPromissoriaParcela> &stored, bool payable, const QDateTime &now)
+{
+    beginResetModel();
+    m_stored = stored;
+    m_payable = payable;
+    m_now = now;
+    endResetModel();
+}
+
+const NotaPromissoriaParcela *PromissoryInstallmentsModel::storedAt(int row) const
+{
+    if (row < 0 || row >= m_plan.size())
+        return nullptr;
+    const PromissoryInstallmentPlan &planned = m_plan.at(row);
+    for (const NotaPromissoriaParcela &installment : m_stored) {
+        if (installment.numeroParcela == planned.number)
+            return installment.vencimento == planned.dueDate
+                    && installment.valorCentavos == planned.valueCents
+                ? &installment
+                : nullptr;
+    }
+    return nullptr;
+}
+
 int PromissoryInstallmentsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_plan.size());
@@ -53,6 +78,11 @@ QVariant PromissoryInstallmentsModel::data(const QModelIndex &index, int role) c
     if (!index.isValid() || index.row() >= m_plan.size())
         return {};
     const PromissoryInstallmentPlan &installment = m_plan.at(index.row());
+    const NotaPromissoriaParcela *stored = storedAt(index.row());
+    const bool paid = stored && stored->status == PromissoryNoteRules::paidInstallment;
+    const bool overdue = !paid
+        && PromissoryNoteRules::isOverdue(
+            installment.dueDate, PromissoryNoteRules::pendingInstallment, m_now);
     switch (role) {
     case NumberTextRole:
         return QStringLiteral("%1/%2").arg(installment.number).arg(m_plan.size());
@@ -60,6 +90,19 @@ QVariant PromissoryInstallmentsModel::data(const QModelIndex &index, int role) c
         return Formats::date(installment.dueDate);
     case AmountTextRole:
         return Formats::money(installment.valueCents);
+    case StatusTextRole:
+        if (paid)
+            return stored->pagoEm ? QStringLiteral("Paga em ") + Formats::date(*stored->pagoEm)
+                                  : QStringLiteral("Paga");
+        return overdue && stored ? QStringLiteral("Vencida") : QStringLiteral("Pendente");
+    case PaidRole:
+        return paid;
+    case OverdueRole:
+        return overdue && stored != nullptr;
+    case CanPayRole:
+        return stored && !paid && m_payable;
+    case CanUndoRole:
+        return paid;
     default:
         return {};
     }
@@ -67,7 +110,9 @@ QVariant PromissoryInstallmentsModel::data(const QModelIndex &index, int role) c
 
 QHash<int, QByteArray> PromissoryInstallmentsModel::roleNames() const
 {
-    return {{NumberTextRole, "numberText"}, {DueDateTextRole, "dueDateText"}, {AmountTextRole, "amountText"}};
+    return {{NumberTextRole, "numberText"}, {DueDateTextRole, "dueDateText"}, {AmountTextRole, "amountText"},
+        {StatusTextRole, "statusText"}, {PaidRole, "paid"}, {OverdueRole, "overdue"}, {CanPayRole, "canPay"},
+        {CanUndoRole, "canUndo"}};
 }
 
 PromissoryNoteFormController::PromissoryNoteFormController(QObject *parent)
@@ -142,19 +187,33 @@ QString PromissoryNoteFormController::firstDueDateText() const
     return Formats::date(m_firstDueDate);
 }
 
-QDateTime PromissoryNoteFormController::_date(const QString &) const
+QDateTime PromissoryNoteFormController::_date(const QString &field) const
 {
-    return m_firstDueDate;
+    return field == QLatin1String("pagamento") ? m_paymentDate : m_firstDueDate;
 }
 
-void PromissoryNoteFormController::_setDate(const QString &, const QDateTime &date)
+void PromissoryNoteFormController::_setDate(const QString &field, const QDateTime &date)
 {
-    setFirstDueDate(date);
+    if (field != QLatin1String("pagamento")) {
+        setFirstDueDate(date);
+        return;
+    }
+    // The payment's day is no part of the note: the form does not become edited.
+    if (date.isValid() && date != m_paymentDate) {
+        m_paymentDate = date;
+        emit paymentChanged();
+    }
 }
 
-QDate PromissoryNoteFormController::_firstPickableDay(const QString &) const
+QDate PromissoryNoteFormController::_firstPickableDay(const QString &field) const
 {
-    return m_clock().date().addDays(-365);
+    // A payment can be recorded late, a note written late can still start where it did.
+    return m_clock().date().addDays(field == QLatin1String("pagamento") ? -3650 : -365);
+}
+
+QDate PromissoryNoteFormController::_lastPickableDay(const QString &field) const
+{
+    return field == QLatin1String("pagamento") ? m_clock().date() : FormController::_lastPickableDay(field);
 }
 
 QStringList PromissoryNoteFormController::statusOptions() const
@@ -254,6 +313,8 @@ QCoro::Task<> PromissoryNoteFormController::_read()
     m_status = note->status;
     if (!installments.empty())
         m_firstDueDate = installments.front().vencimento;
+    m_storedNote = note;
+    m_installments->setStored(installments, note->status != QLatin1String("cancelada"), m_clock());
     emit amountTextChanged();
     emit installmentCountTextChanged();
     emit referenceChanged();
@@ -316,4 +377,133 @@ QVariantList PromissoryNoteFormController::_snapshot() const
     const std::optional<qint64> client = m_clientPicker->chosenId();
     return {client ? QVariant(*client) : QVariant(), m_amountText, m_installmentCountText, m_firstDueDate,
         m_status, m_reference, m_notes};
+}
+
+// ---- payments ----
+
+void PromissoryNoteFormController::setPages(PageRegistry *pages)
+{
+    if (pages == m_pages)
+        return;
+    m_pages = pages;
+    emit pagesChanged();
+}
+
+QString PromissoryNoteFormController::paymentTitle() const
+{
+    if (m_paymentRow < 0 || m_paymentRow >= m_installments->plan().size())
+        return {};
+    const PromissoryInstallmentPlan &installment = m_installments->plan().at(m_paymentRow);
+    return QStringLiteral("Parcela %1/%2 • %3 • vence em %4")
+        .arg(installment.number)
+        .arg(m_installments->plan().size())
+        .arg(Formats::money(installment.valueCents), Formats::date(installment.dueDate));
+}
+
+QString PromissoryNoteFormController::paymentDateText() const
+{
+    return Formats::date(m_paymentDate);
+}
+
+bool PromissoryNoteFormController::beginPayment(int row)
+{
+    const QModelIndex index = m_installments->index(row, 0);
+    if (m_paying || !m_installments->data(index, PromissoryInstallmentsModel::CanPayRole).toBool())
+        return false;
+    m_paymentRow = row;
+    m_paymentDate = QDateTime(m_clock().date(), QTime(0, 0));
+    emit paymentChanged();
+    return true;
+}
+
+void PromissoryNoteFormController::confirmPayment()
+{
+    const NotaPromissoriaParcela *installment = m_installments->storedAt(m_paymentRow);
+    if (m_paying || !installment)
+        return;
+    _changePayment(installment->id, m_paymentDate,
+        QStringLiteral("Parcela %1/%2 marcada como paga.")
+            .arg(installment->numeroParcela)
+            .arg(m_installments->plan().size()));
+}
+
+void PromissoryNoteFormController::undoPayment(int row)
+{
+    const NotaPromissoriaParcela *installment = m_installments->storedAt(row);
+    if (m_paying || !installment || installment->status != PromissoryNoteRules::paidInstallment)
+        return;
+    _changePayment(installment->id, std::nullopt,
+        QStringLiteral("Pagamento da parcela %1/%2 desfeito.")
+            .arg(installment->numeroParcela)
+            .arg(m_installments->plan().size()));
+}
+
+QVariantMap PromissoryNoteFormController::receiptFill(int row) const
+{
+    const NotaPromissoriaParcela *installment = m_installments->storedAt(row);
+    if (!installment || installment->status != PromissoryNoteRules::paidInstallment || !m_storedNote)
+        return {};
+    // The note's stored client, whatever the picker holds now.
+    return {{QStringLiteral("fillClientId"), int(m_storedNote->clienteId)},
+        {QStringLiteral("fillAmountText"), Formats::plainMoney(installment->valorCentavos)},
+        {QStringLiteral("fillDescription"),
+            PromissoryNoteRules::receiptDescription(
+                installment->numeroParcela, m_storedNote->quantidadeParcelas, m_storedNote->numero)}};
+}
+
+void PromissoryNoteFormController::issueReceipt(int row)
+{
+    const QVariantMap fill = receiptFill(row);
+    if (fill.isEmpty() || !m_pages)
+        return;
+    m_pages->open(QStringLiteral("ReceiptFormPage"), fill);
+}
+
+QCoro::Task<> PromissoryNoteFormController::_changePayment(
+    qint64 installmentId, std::optional<QDateTime> paidOn, QString done)
+{
+    if (!m_list || !m_list->repository())
+        co_return;
+    PromissoryNotesRepository *repository = m_list->repository();
+    const qint64 noteId = m_noteId;
+    QPointer<PromissoryNoteFormController> self(this);
+    m_paying = true;
+    emit payingChanged();
+    QString failure;
+    try {
+        QFuture<void> writing
+            = paidOn ? repository->markPaid(installmentId, *paidOn) : repository->undoPayment(installmentId);
+        co_await writing;
+        auto finding = repository->find(noteId);
+        const std::optional<NotasPromissoria> note = co_await finding;
+        auto reading = repository->installments(noteId);
+        std::vector<NotaPromissoriaParcela> installments = co_await reading;
+        if (self && note)
+            _takeStored(*note, std::move(installments));
+    } catch (...) {
+        failure = failureMessage(std::current_exception(),
+            paidOn ? QStringLiteral("Não foi possível registrar o pagamento")
+                   : QStringLiteral("Não foi possível desfazer o pagamento"));
+    }
+    if (!self)
+        co_return;
+    m_paying = false;
+    emit payingChanged();
+    emit message(failure.isEmpty() ? done : failure);
+}
+
+void PromissoryNoteFormController::_takeStored(
+    const NotasPromissoria &note, std::vector<NotaPromissoriaParcela> installments)
+{
+    // The note settles or reopens with its payments: the status field follows, unless the user
+    // already chose another one, and a form without other edits stays unedited.
+    const bool clean = !dirty();
+    if (m_storedNote && m_status == m_storedNote->status && m_status != note.status) {
+        m_status = note.status;
+        emit statusChanged();
+    }
+    m_storedNote = note;
+    m_installments->setStored(installments, note.status != QLatin1String("cancelada"), m_clock());
+    if (clean)
+        _markOpened();
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/database/tables.h"
 #include "core/state/form_controller.h"
 #include "core/state/search_picker_model.h"
+#include "core/widgets/page_registry.h"
 #include "features/promissory_notes/domain/promissory_note_draft.h"
 #include "features/promissory_notes/domain/promissory_note_rules.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
@@ -13,8 +15,10 @@
 #include <functional>
 #include <optional>
 
-// The instalments a note will be stored with, as the form shows them under its fields: "1/3",
-// the due date and the amount of each.
+// The instalments of the note as the form shows them under its fields: "1/3", the due date, the
+// amount and the status of each. Rows follow what the fields would store; a row that is exactly a
+// stored instalment (same number, due date and amount) carries that instalment's payment and can be
+// paid, put back or receipted.
 class PromissoryInstallmentsModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -23,12 +27,28 @@ class PromissoryInstallmentsModel : public QAbstractListModel
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
-    enum Role { NumberTextRole = Qt::UserRole + 1, DueDateTextRole, AmountTextRole };
+    enum Role {
+        NumberTextRole = Qt::UserRole + 1,
+        DueDateTextRole,
+        AmountTextRole,
+        // "Pendente", "Vencida" or "Paga em 14/03/2025".
+        StatusTextRole,
+        PaidRole,
+        OverdueRole,
+        // "Marcar como paga" is offered: a stored, unpaid instalment of a note that is not cancelled.
+        CanPayRole,
+        // "Desfazer pagamento" and "Emitir recibo" are offered: a stored, paid instalment.
+        CanUndoRole
+    };
 
     explicit PromissoryInstallmentsModel(QObject *parent = nullptr);
 
     const QList<PromissoryInstallmentPlan> &plan() const { return m_plan; }
     void setPlan(const QList<PromissoryInstallmentPlan> &plan);
+    // The stored instalments, whether the note takes payments, and "today" for the overdue mark.
+    void setStored(const std::vector<NotaPromissoriaParcela> &stored, bool payable, const QDateTime &now);
+    // The stored instalment a row shows, or nothing (a row the fields changed, a new note).
+    const NotaPromissoriaParcela *storedAt(int row) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -39,12 +59,21 @@ signals:
 
 private:
     QList<PromissoryInstallmentPlan> m_plan;
+    std::vector<NotaPromissoriaParcela> m_stored;
+    bool m_payable = false;
+    QDateTime m_now;
 };
 
 // The promissory note form: the client (a searchable picker; a stored client that is no longer
 // active stays chosen), the typed total and instalment count, the first due date, the status and
 // the two texts; the instalments recomputed as the user types. Field keys: "cliente", "valor",
-// "parcelas", "vencimento", "status", "referente", "observacoes".
+// "parcelas", "vencimento", "status", "referente", "observacoes"; "pagamento" is the date of the
+// payment being recorded (not part of the note).
+//
+// A stored note's instalments are followed up here: each can be marked paid on a day, put back to
+// pending, and a paid one receipted (the receipt form opens filled with the note's client, the
+// instalment's amount and "Parcela 2/5 da nota promissória nº 000003"). Payments are written at
+// once, not by "Salvar".
 class PromissoryNoteFormController : public FormController
 {
     Q_OBJECT
@@ -71,6 +100,14 @@ class PromissoryNoteFormController : public FormController
     Q_PROPERTY(PromissoryInstallmentsModel *installments READ installments CONSTANT)
     // "3 parcelas • R$ 100,00" over the instalments, or what is missing to show them.
     Q_PROPERTY(QString installmentsSummary READ installmentsSummary NOTIFY installmentsChanged)
+
+    // Where the receipt form is opened from (the PageRegistry singleton).
+    Q_PROPERTY(PageRegistry *pages READ pages WRITE setPages NOTIFY pagesChanged)
+    // The payment being recorded: "Parcela 2/3 • R$ 100,00 • vence em 10/05/2025", and its date.
+    Q_PROPERTY(QString paymentTitle READ paymentTitle NOTIFY paymentChanged)
+    Q_PROPERTY(QString paymentDateText READ paymentDateText NOTIFY paymentChanged)
+    // A payment or its undoing is being written.
+    Q_PROPERTY(bool paying READ paying NOTIFY payingChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -110,6 +147,25 @@ public:
     // What save() hands to the repository.
     PromissoryNoteDraft draft() const;
 
+    PageRegistry *pages() const { return m_pages; }
+    void setPages(PageRegistry *pages);
+    QString paymentTitle() const;
+    QString paymentDateText() const;
+    QDateTime paymentDate() const { return m_paymentDate; }
+    bool paying() const { return m_paying; }
+
+    // "Marcar como paga" on a row: the payment dialog opens for it, dated today. False when the row
+    // takes no payment.
+    Q_INVOKABLE bool beginPayment(int row);
+    // The dialog's confirmation: the instalment is stored as paid on the chosen day.
+    Q_INVOKABLE void confirmPayment();
+    // "Desfazer pagamento": the instalment is pending again.
+    Q_INVOKABLE void undoPayment(int row);
+    // "Emitir recibo": the receipt form for a paid instalment, filled in.
+    Q_INVOKABLE void issueReceipt(int row);
+    // What the receipt form is opened with for a row: fillClientId, fillAmountText, fillDescription.
+    QVariantMap receiptFill(int row) const;
+
     // The typed instalment count; what is not a whole number is 0.
     static qint64 _count(const QString &text);
 
@@ -123,6 +179,9 @@ signals:
     void referenceChanged();
     void notesChanged();
     void installmentsChanged();
+    void pagesChanged();
+    void paymentChanged();
+    void payingChanged();
 
 protected:
     QCoro::Task<> _read() override;
@@ -134,9 +193,15 @@ protected:
     void _setDate(const QString &field, const QDateTime &date) override;
     // A year back from today, so a note written late can still start where it did.
     QDate _firstPickableDay(const QString &field) const override;
+    // No payment is recorded for a day after today.
+    QDate _lastPickableDay(const QString &field) const override;
 
 private:
     void _updateInstallments();
+    // Writes a payment (or its undoing), then reads the instalments and the note's status again.
+    QCoro::Task<> _changePayment(qint64 installmentId, std::optional<QDateTime> paidOn, QString done);
+    // Takes what is stored now: the instalments, and the note's status unless the user changed it.
+    void _takeStored(const NotasPromissoria &note, std::vector<NotaPromissoriaParcela> installments);
 
     QPointer<PromissoryNotesList> m_list;
     qint64 m_noteId = 0;
@@ -153,4 +218,11 @@ private:
     QString m_notes;
 
     PromissoryInstallmentsModel *m_installments;
+
+    QPointer<PageRegistry> m_pages;
+    // The note as stored: its number, client, status and instalment count (for the receipt's text).
+    std::optional<NotasPromissoria> m_storedNote;
+    int m_paymentRow = -1;
+    QDateTime m_paymentDate;
+    bool m_paying = false;
 };

@@ -24,7 +24,13 @@ QList<qint64> idsOf(const QVariantList &values)
 
 PromissoryNoteCardsModel::PromissoryNoteCardsModel(QObject *parent)
     : QIdentityProxyModel(parent)
+    , m_clock([] { return QDateTime::currentDateTime(); })
 { }
+
+void PromissoryNoteCardsModel::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+}
 
 const PromissoryNoteListItem *PromissoryNoteCardsModel::_item(const QModelIndex &index) const
 {
@@ -57,6 +63,8 @@ QVariant PromissoryNoteCardsModel::data(const QModelIndex &index, int role) cons
     case NextDueTextRole:
         return note->nextDueDate ? QStringLiteral("Próximo vencimento: ") + Formats::date(*note->nextDueDate)
                                  : QString();
+    case OverdueRole:
+        return note->overdueAt(m_clock());
     case SelectedRole: {
         const auto *list = qobject_cast<const PromissoryNotesList *>(sourceModel());
         return list && idsOf(list->selectedIds()).contains(note->id);
@@ -77,6 +85,7 @@ QHash<int, QByteArray> PromissoryNoteCardsModel::roleNames() const
     names.insert(ClientNameRole, "clientName");
     names.insert(SummaryTextRole, "summaryText");
     names.insert(NextDueTextRole, "nextDueText");
+    names.insert(OverdueRole, "overdue");
     names.insert(SelectedRole, "selected");
     return names;
 }
@@ -141,14 +150,15 @@ void PromissoryNotesPageController::_onSelectionChanged()
 const QStringList &PromissoryNotesPageController::filterKeys()
 {
     static const QStringList keys{QStringLiteral("todos"), QStringLiteral("proximos_7_dias"),
-        QStringLiteral("pendente"), QStringLiteral("quitada"), QStringLiteral("cancelada")};
+        QStringLiteral("vencidas"), QStringLiteral("pendente"), QStringLiteral("quitada"),
+        QStringLiteral("cancelada")};
     return keys;
 }
 
 QStringList PromissoryNotesPageController::_filterLabels()
 {
-    return {QStringLiteral("Todas"), QStringLiteral("Próximos 7 dias"), QStringLiteral("Pendentes"),
-        QStringLiteral("Quitadas"), QStringLiteral("Canceladas")};
+    return {QStringLiteral("Todas"), QStringLiteral("Próximos 7 dias"), QStringLiteral("Vencidas"),
+        QStringLiteral("Pendentes"), QStringLiteral("Quitadas"), QStringLiteral("Canceladas")};
 }
 
 bool PromissoryNotesPageController::selectionMode() const

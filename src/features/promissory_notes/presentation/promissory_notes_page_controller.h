@@ -17,7 +17,8 @@
 #include <functional>
 
 // The notes list's rows as its cards show them: "#27", the instalments and total line, the next
-// due date line, and whether the note is selected for printing together.
+// due date line, whether an instalment is overdue ("Vencida"), and whether the note is selected for
+// printing together.
 class PromissoryNoteCardsModel : public QIdentityProxyModel
 {
     Q_OBJECT
@@ -32,10 +33,13 @@ public:
         ClientNameRole,
         SummaryTextRole,
         NextDueTextRole,
+        OverdueRole,
         SelectedRole
     };
 
     explicit PromissoryNoteCardsModel(QObject *parent = nullptr);
+    // "Today" for the overdue mark; the computer's clock unless a test sets another.
+    void setClock(std::function<QDateTime()> clock);
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -45,6 +49,8 @@ public:
 
 private:
     const PromissoryNoteListItem *_item(const QModelIndex &index) const;
+
+    std::function<QDateTime()> m_clock;
 };
 
 // State and actions of the promissory notes list screen. Search, filter, selection mode and the

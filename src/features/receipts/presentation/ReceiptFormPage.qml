@@ -13,6 +13,10 @@ FormPage {
 
     // The receipt to edit; 0 for a new receipt.
     property int receiptId: 0
+    // A new receipt for a payment starts filled: the client, the amount ("150,00"), the description.
+    property int fillClientId: 0
+    property string fillAmountText
+    property string fillDescription
 
     objectName: "ReceiptFormPage"
     discardText: "As alterações feitas neste recibo ainda não foram salvas."
@@ -24,6 +28,9 @@ FormPage {
 
         receipts: ServiceRegistry.receiptsProvider
         receiptId: page.receiptId
+        fillClientId: page.fillClientId
+        fillAmountText: page.fillAmountText
+        fillDescription: page.fillDescription
     }
 
     ChoiceField {

@@ -88,12 +88,23 @@ QCoro::Task<> ReceiptFormController::_read()
     if (!self)
         co_return;
     std::optional<ClientChoice> client;
-    if (data.receipt) {
+    // A new receipt filled for a payment starts with the payer as its client.
+    const bool filled = !data.receipt && m_receiptId <= 0 && m_fillClientId > 0;
+    if (data.receipt || filled) {
         // The receipt's own client, also when it is no longer active.
-        auto reading = ClientsRepository(repository->database()).choice(data.receipt->clienteId);
+        auto reading = ClientsRepository(repository->database())
+                           .choice(data.receipt ? data.receipt->clienteId : qint64(m_fillClientId));
         client = co_await reading;
         if (!self)
             co_return;
+    }
+    if (filled) {
+        if (client) {
+            m_clientPicker->setChosen(PickerEntry{client->id, client->title(), client->detail()});
+            m_ownClientId = client->id;
+        }
+        m_amountText = m_fillAmountText;
+        m_description = m_fillDescription;
     }
     m_quotes = data.approvedQuotes;
     if (data.receipt) {

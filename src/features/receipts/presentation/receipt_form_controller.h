@@ -27,6 +27,12 @@ class ReceiptFormController : public FormController
     Q_PROPERTY(ReceiptsList *receipts READ receipts WRITE setReceipts NOTIFY receiptsChanged)
     // The receipt to edit; 0 for a new receipt. An int for QML, which has no 64-bit integer type.
     Q_PROPERTY(int receiptId READ receiptIdForQml WRITE setReceiptId NOTIFY receiptIdChanged)
+    // What a new receipt starts with when another screen opens it for a payment (the paid
+    // instalment of a promissory note): the client, the amount as typed ("150,00") and the
+    // description. Read once, when the form loads.
+    Q_PROPERTY(int fillClientId MEMBER m_fillClientId NOTIFY fillChanged)
+    Q_PROPERTY(QString fillAmountText MEMBER m_fillAmountText NOTIFY fillChanged)
+    Q_PROPERTY(QString fillDescription MEMBER m_fillDescription NOTIFY fillChanged)
 
     // "Criar a partir do orçamento aprovado": "Nº 12 — Ana" per quote; where the source quote is
     // among them (-1: none); what the choice shows.
@@ -105,6 +111,7 @@ public:
 signals:
     void receiptsChanged();
     void receiptIdChanged();
+    void fillChanged();
     void choicesChanged();
     void quoteChanged();
     void amountChanged();
@@ -139,4 +146,7 @@ private:
     QString m_notes;
     QDateTime m_issueDate;
     QString m_status = QStringLiteral("emitido");
+    int m_fillClientId = 0;
+    QString m_fillAmountText;
+    QString m_fillDescription;
 };

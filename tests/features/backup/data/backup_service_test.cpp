@@ -1,5 +1,6 @@
 #include "features/backup/data/backup_fixture.h"
 #include "features/clients/data/clients_repository.h"
+#include "support/older_schema.h"
 
 #include <QRandomGenerator>
 #include <QScopeGuard>
@@ -60,7 +61,7 @@ TEST_F(BackupServiceTest, CreateWritesTheEntriesInOrderWithDeflateAndTheCompactM
     EXPECT_EQ(entries[2].bytes, QByteArray("signature-bytes"));
     EXPECT_EQ(QString::fromUtf8(entries[3].bytes),
         QStringLiteral(
-            R"({"app":"Velmora","formatVersion":1,"databaseVersion":4,"createdAt":"2025-03-14T15:30:00.000",)"
+            R"({"app":"Velmora","formatVersion":1,"databaseVersion":5,"createdAt":"2025-03-14T15:30:00.000",)"
             R"("sha256":"%1","assets":{"logotipo":"empresa/logotipo.png","assinatura":"empresa/assinatura.png"}})")
             .arg(sha256Hex(entries[0].bytes)));
 
@@ -258,7 +259,7 @@ TEST_F(BackupServiceTest, EveryRefusalLeavesDataAndImagesUntouched)
         {"another application", [&] { return manifestWith("\"Velmora\"", "\"Outro\""); }, incompatible},
         {"format 2", [&] { return manifestWith("\"formatVersion\":1", "\"formatVersion\":2"); },
             incompatible},
-        {"database version 5", [&] { return manifestWith("\"databaseVersion\":4", "\"databaseVersion\":5"); },
+        {"database version 6", [&] { return manifestWith("\"databaseVersion\":4", "\"databaseVersion\":6"); },
             incompatible},
         {"database version 0", [&] { return manifestWith("\"databaseVersion\":4", "\"databaseVersion\":0"); },
             incompatible},
@@ -533,3 +534,50 @@ TEST_F(BackupServiceTest, AnArchiveOfAnOlderSchemaRestoresWithTheDefaultsOfTheNe
         }
     }
 }
+
+// An archive of every schema version restores into this one: what the version stored comes back,
+// and what it did not know takes its default (an instalment of an older archive is unpaid, without
+// a payment date) and works as any other afterwards.
+class BackupOfEveryVersionTest : public BackupFixture, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
+{
+    const int version = GetParam();
+    fillWithImages();
+    const QByteArray archived = alteredDatabase([version](SQLite::Database &db) {
+        if (version >= 5)
+            db.exec("UPDATE nota_promissoria_parcelas SET status = 'paga', pago_em = 1741910400 "
+                    "WHERE numero_parcela = 1");
+        shapeAsVersion(db, version);
+    });
+    const QString path = archivePath(QStringLiteral("v%1.zip").arg(version));
+    writeZip(path, {{"velmora.sqlite", archived}, {"manifest.json", manifestFor(archived, version)}});
+    exec(QStringLiteral("DELETE FROM nota_promissoria_parcelas"));
+
+    const TaskOutcome<BackupResult> outcome = restore(path);
+    ASSERT_FALSE(outcome.error) << failureText(outcome).toStdString();
+
+    EXPECT_EQ(awaitFuture(database().run(
+                  [](Connection &c) { return c.db().execAndGet("PRAGMA user_version").getInt(); })),
+        AppDatabase::schemaVersion);
+    EXPECT_EQ(rows<Cliente>().size(), 3u);
+    EXPECT_EQ(rows<OrcamentoIten>().size(), 2u);
+    const auto installments = rows<NotaPromissoriaParcela>({}, {}, QStringLiteral("numero_parcela"));
+    ASSERT_EQ(installments.size(), 2u);
+    EXPECT_EQ(installments[0].status, version >= 5 ? QStringLiteral("paga") : QStringLiteral("pendente"));
+    EXPECT_EQ(installments[0].pagoEm.has_value(), version >= 5);
+    if (version >= 5)
+        EXPECT_EQ(installments[0].pagoEm->toSecsSinceEpoch(), 1741910400);
+    EXPECT_EQ(installments[1].status, QStringLiteral("pendente"));
+    EXPECT_FALSE(installments[1].pagoEm.has_value());
+    EXPECT_EQ(installments[1].valorCentavos, 15000);
+
+    // The restored instalments take a payment as any other.
+    exec(QStringLiteral("UPDATE nota_promissoria_parcelas SET status = 'paga', pago_em = ? WHERE id = ?"),
+        {seconds(now), installments[1].id});
+    EXPECT_EQ(rows<NotaPromissoriaParcela>(QStringLiteral("status = 'paga'")).size(), version >= 5 ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, BackupOfEveryVersionTest, ::testing::Values(1, 2, 3, 4, 5));

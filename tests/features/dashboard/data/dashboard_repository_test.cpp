@@ -127,6 +127,7 @@ TEST_F(DashboardRepositoryTest, CountsAtTheirBoundariesAndListsTheNewestClients)
     EXPECT_EQ(summary.receiptsMonth, 3);
     EXPECT_EQ(summary.receivedMonth, 9000);
     EXPECT_EQ(summary.upcomingInstallments, 2);
+    EXPECT_EQ(summary.overdueInstallments, 0) << "due a second ago is due today, not overdue";
     const std::vector<RecentClient> expected{
         {gil, QStringLiteral("Gil"), std::nullopt, SqlValues::fromUnixSeconds(1360)},
         {edu, QStringLiteral("Edu"), QStringLiteral(""), SqlValues::fromUnixSeconds(1240)},
@@ -135,6 +136,44 @@ TEST_F(DashboardRepositoryTest, CountsAtTheirBoundariesAndListsTheNewestClients)
         {bia, QStringLiteral("Bia"), QStringLiteral("8133331111"), SqlValues::fromUnixSeconds(1060)},
     };
     EXPECT_EQ(summary.recentClients, expected);
+}
+
+// Overdue: unpaid instalments of pending notes due before today's midnight (local time). The count
+// is taken at each of the day's edges.
+TEST_F(DashboardRepositoryTest, OverdueInstalmentsAreThoseDueBeforeToday)
+{
+    const QDate today(2025, 3, 14);
+    const qint64 midnight = seconds(QDateTime(today, QTime(0, 0)));
+    const qint64 ana = client(QStringLiteral("'Ana', 1, NULL, NULL, NULL, 1000, NULL"));
+    const qint64 pending = note(ana, QStringLiteral("pendente"));
+    installment(pending, midnight - 86400); // yesterday
+    installment(pending, midnight); // today
+    installment(pending, midnight - 86400 * 30, QStringLiteral("paga")); // paid
+    installment(pending, midnight - 86400 * 30, QStringLiteral("pendente"), true); // deleted
+    installment(note(ana, QStringLiteral("cancelada")), midnight - 86400); // not owed
+    installment(note(ana, QStringLiteral("quitada")), midnight - 86400);
+    installment(note(ana, QStringLiteral("pendente"), true), midnight - 86400);
+
+    struct Case
+    {
+        const char *what;
+        QDateTime now;
+        qint64 overdue;
+        qint64 upcoming;
+    };
+    const Case cases[] = {
+        {"first second of today", QDateTime(today, QTime(0, 0)), 1, 1},
+        {"last second of today", QDateTime(today, QTime(23, 59, 59)), 1, 0},
+        {"the next midnight", QDateTime(today.addDays(1), QTime(0, 0)), 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        now = c.now;
+        const DashboardSummary summary = summaryNow();
+        EXPECT_EQ(summary.overdueInstallments, c.overdue);
+        // The seven-day count keeps its meaning: unpaid, due from now on.
+        EXPECT_EQ(summary.upcomingInstallments, c.upcoming);
+    }
 }
 
 TEST_F(DashboardRepositoryTest, EverySaveDeliversANewSummary)

@@ -5,6 +5,7 @@
 #include "features/clients/data/clients_repository.h"
 #include "features/company/data/company_settings_repository.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
+#include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/receipts/data/receipts_repository.h"
 #include "support/async_wait.h"
 #include "support/database_fixture.h"
@@ -265,6 +266,59 @@ TEST_F(DashboardControllerTest, CardsAndAlertsWriteTheirFiltersBeforeOpening)
     EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("proximos_7_dias"));
     EXPECT_FALSE(m_registry->promissorySelectionMode());
     EXPECT_TRUE(m_registry->selectedPromissoryNotes().isEmpty());
+
+    m_registry->setPromissorySearch(QStringLiteral("x"));
+    m_registry->setPromissorySelectionMode(true);
+    m_registry->setSelectedPromissoryNotes({qint64(3)});
+    EXPECT_EQ(m_controller->openAlert("parcelas_vencidas"), QStringLiteral("PromissoryNotesPage"));
+    EXPECT_EQ(m_registry->promissorySearch(), QString());
+    EXPECT_EQ(m_registry->promissoryStatus(), QStringLiteral("vencidas"));
+    EXPECT_FALSE(m_registry->promissorySelectionMode());
+    EXPECT_TRUE(m_registry->selectedPromissoryNotes().isEmpty());
+}
+
+// Overdue instalments are told on the home screen, and the alert opens the list on exactly the
+// notes that have one; the seven-day alert goes on counting what falls due from now on.
+TEST_F(DashboardControllerTest, OverdueInstalmentsAlertAndOpenTheirNotes)
+{
+    const qint64 client = saveClient(QStringLiteral("Bia"));
+    awaitFuture(database().run([](Connection &c) {
+        c.execute(QStringLiteral("INSERT INTO empresas (razao_social) VALUES ('Oficina')"));
+    }));
+    PromissoryNotesRepository &notes = m_registry->promissoryNotesRepositoryProvider();
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    auto noteDue = [&](const QDateTime &firstDue, qint64 count) {
+        PromissoryNoteDraft draft;
+        draft.clientId = client;
+        draft.totalCents = 100 * count;
+        draft.installmentCount = count;
+        draft.firstDueDate = firstDue;
+        draft.status = QStringLiteral("pendente");
+        return awaitFuture(notes.save(draft));
+    };
+    const qint64 late = noteDue(today.addDays(-40), 2); // both instalments overdue
+    noteDue(today.addDays(3), 1); // due within seven days
+    const qint64 paidUp = noteDue(today.addDays(-5), 1);
+    awaitFuture(notes.markPaid(awaitFuture(notes.installments(paidUp)).at(0).id, today));
+
+    ASSERT_TRUE(spinUntil([&] {
+        return column(m_controller->alerts(), "key") == QStringList{"parcelas_vencidas", "parcelas"};
+    }));
+    EXPECT_EQ(column(m_controller->alerts(), "label"),
+        (QStringList{"2 parcela(s) vencida(s)", "1 parcela(s) vencem em 7 dias"}));
+    EXPECT_EQ(column(m_controller->alerts(), "screen"),
+        (QStringList{"PromissoryNotesPage", "PromissoryNotesPage"}));
+
+    EXPECT_EQ(m_controller->openAlert("parcelas_vencidas"), QStringLiteral("PromissoryNotesPage"));
+    PromissoryNotesList *list = m_registry->promissoryNotesProvider();
+    ASSERT_TRUE(spinUntil([&] { return !list->loading() && list->rowCount() == 1; }));
+    EXPECT_EQ(list->rows().at(0).id, late);
+
+    // Paying them clears the alert.
+    for (const NotaPromissoriaParcela &installment : awaitFuture(notes.installments(late)))
+        awaitFuture(notes.markPaid(installment.id, today));
+    ASSERT_TRUE(spinUntil([&] { return column(m_controller->alerts(), "key") == QStringList{"parcelas"}; }));
+    ASSERT_TRUE(spinUntil([&] { return !list->loading() && list->rowCount() == 0; }));
 }
 
 TEST_F(DashboardControllerTest, NewNoteShowsThePendingNotesOnceItsFormCloses)

@@ -436,3 +436,35 @@ TEST_F(PromissoryNotePdfServiceTest, FailuresReachTheCaller)
     EXPECT_THROW(generate(id), StateException);
     EXPECT_THROW(generateBatch({id}), StateException);
 }
+
+// A paid instalment's block carries "PAGA em" and the day of payment across it, in both layouts;
+// the others print as before.
+TEST_F(PromissoryNotePdfServiceTest, APaidInstalmentIsMarkedWithItsDayOfPayment)
+{
+    insertCompany();
+    const qint64 id = saveNote(insertFullClient(), 30000, 3);
+    PromissoryNotesRepository repository(database(), clock());
+    const auto installments = awaitFuture(repository.installments(id));
+    awaitFuture(repository.markPaid(installments.at(1).id, QDateTime(QDate(2025, 3, 10), QTime(16, 0))));
+
+    ReadPdf full(generate(id));
+    ASSERT_EQ(full.pageCount(), 3);
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(page + 1);
+        EXPECT_EQ(flat(full, page).contains(QStringLiteral("PAGA em 10/03/2025")), page == 1);
+        // The promise under the mark is still there to read.
+        EXPECT_TRUE(flat(full, page).contains(QStringLiteral("NOTA PROMISSÓRIA")));
+    }
+    // The mark's green ink lies inside the block (255 pt from the top margin of 22).
+    const QImage marked = full.render(1);
+    const QImage plain = full.render(0);
+    // Green at 60 % over white paper.
+    const QColor green(115, 181, 158);
+    EXPECT_GT(countPixels(marked, green, 24, QRect(0, 22, marked.width(), 255)), 500);
+    EXPECT_EQ(countPixels(marked, green, 24, QRect(0, 22 + 260, marked.width(), marked.height() - 282)), 0);
+    EXPECT_EQ(countPixels(plain, green, 24), 0);
+
+    ReadPdf batch(generateBatch({id}));
+    ASSERT_EQ(batch.pageCount(), 1);
+    EXPECT_EQ(occurrences(flat(batch, 0), QStringLiteral("PAGA em 10/03/2025")), 1);
+}

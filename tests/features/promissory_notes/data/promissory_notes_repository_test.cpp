@@ -52,6 +52,41 @@ protected:
     }
 
     qint64 save(const PromissoryNoteDraft &d) { return awaitFuture(repository().save(d)); }
+    void pay(qint64 installmentId, const QDateTime &on)
+    {
+        awaitFuture(repository().markPaid(installmentId, on));
+    }
+    void undo(qint64 installmentId) { awaitFuture(repository().undoPayment(installmentId)); }
+    // The ids of a note's instalments, by number.
+    std::vector<qint64> installmentIds(qint64 noteId)
+    {
+        std::vector<qint64> ids;
+        for (const NotaPromissoriaParcela &p : installmentsOf(noteId))
+            ids.push_back(p.id);
+        return ids;
+    }
+    // "number:status:dd/MM/yyyy of payment or -" of each instalment.
+    QStringList payments(qint64 noteId)
+    {
+        QStringList out;
+        for (const NotaPromissoriaParcela &p : installmentsOf(noteId))
+            out << QStringLiteral("%1:%2:%3")
+                       .arg(p.numeroParcela)
+                       .arg(p.status,
+                           p.pagoEm ? p.pagoEm->toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                                    : QStringLiteral("-"));
+        return out;
+    }
+    // The message a refused write failed with.
+    template <typename F> QString refusal(F &&write)
+    {
+        try {
+            write();
+        } catch (const AppError &e) {
+            return e.message();
+        }
+        return QStringLiteral("<accepted>");
+    }
 
     NotasPromissoria note(qint64 id) { return *awaitFuture(repository().find(id)); }
     std::vector<NotaPromissoriaParcela> installmentsOf(qint64 id)
@@ -127,12 +162,10 @@ TEST_F(PromissoryNotesRepositoryTest, EditKeepsNumberRebuildsInstalmentsAndAudit
     EXPECT_EQ(stored.alteradoEm, now);
     EXPECT_EQ(installmentsOf(id).size(), 6u);
 
-    // One instalment was soft-deleted and one marked paid behind the form: an edit rebuilds them all.
+    // One instalment was soft-deleted behind the form: an edit of a note without payments rebuilds
+    // them all (a paid instalment is kept instead, see EditOfANoteWithPayments...).
     exec(QStringLiteral("UPDATE nota_promissoria_parcelas SET excluido_em = 1700000000 "
                         "WHERE nota_promissoria_id = ? AND numero_parcela = 3"),
-        {id});
-    exec(QStringLiteral("UPDATE nota_promissoria_parcelas SET status = 'paga' "
-                        "WHERE nota_promissoria_id = ? AND numero_parcela = 1"),
         {id});
     const QDateTime createdAt = stored.criadoEm;
     now = now.addDays(3);
@@ -328,4 +361,208 @@ TEST_F(PromissoryNotesRepositoryTest, OpenListIsDeliveredAgainAfterSavesAndClien
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].clientName, QStringLiteral("Ana Lima"));
     EXPECT_EQ(rows<NotasPromissoria>().at(0).emitente, QStringLiteral("Ana"));
+}
+
+TEST_F(PromissoryNotesRepositoryTest, PaymentsSettleAndReopenTheNoteWithAnAuditRowEach)
+{
+    const qint64 client = insertClient(QStringLiteral("Ana"));
+    const qint64 id = save(draft(client, 30000, 3));
+    const std::vector<qint64> ids = installmentIds(id);
+    const int auditBefore = auditTrail().size();
+
+    // Paid today at any hour, or on an earlier day: the day is kept, at 00:00.
+    pay(ids[0], now);
+    pay(ids[1], QDateTime(QDate(2025, 3, 11), QTime(18, 45)));
+    EXPECT_EQ(
+        payments(id), (QStringList{"1:paga:14/03/2025 00:00", "2:paga:11/03/2025 00:00", "3:pendente:-"}));
+    EXPECT_EQ(note(id).status, QStringLiteral("pendente"));
+    EXPECT_EQ(installmentsOf(id)[0].alteradoEm, now);
+
+    // The last unpaid instalment settles the note.
+    now = now.addSecs(60);
+    pay(ids[2], now);
+    EXPECT_EQ(note(id).status, QStringLiteral("quitada"));
+    EXPECT_EQ(note(id).alteradoEm, now);
+
+    // Putting one back reopens it; the other payments stay.
+    undo(ids[1]);
+    EXPECT_EQ(
+        payments(id), (QStringList{"1:paga:14/03/2025 00:00", "2:pendente:-", "3:paga:14/03/2025 00:00"}));
+    EXPECT_EQ(note(id).status, QStringLiteral("pendente"));
+
+    const QString a = QString::number(id);
+    EXPECT_EQ(auditTrail().mid(auditBefore),
+        (QStringList{
+            "nota_promissoria|" + a + "|parcela_paga|Nota promissória 1, parcela 1/3 paga em 14/03/2025",
+            "nota_promissoria|" + a + "|parcela_paga|Nota promissória 1, parcela 2/3 paga em 11/03/2025",
+            "nota_promissoria|" + a
+                + "|parcela_paga|Nota promissória 1, parcela 3/3 paga em 14/03/2025; nota quitada",
+            "nota_promissoria|" + a + "|pagamento_desfeito|Nota promissória 1, parcela 2/3; nota reaberta"}));
+
+    // A cancelled note takes no payment, but a payment recorded before can still be undone; the
+    // note stays cancelled.
+    PromissoryNoteDraft cancel = draft(client, 30000, 3);
+    cancel.id = id;
+    cancel.firstDueDate = installmentsOf(id)[0].vencimento;
+    cancel.status = QStringLiteral("cancelada");
+    save(cancel);
+    undo(ids[0]);
+    EXPECT_EQ(note(id).status, QStringLiteral("cancelada"));
+    EXPECT_EQ(payments(id), (QStringList{"1:pendente:-", "2:pendente:-", "3:paga:14/03/2025 00:00"}));
+}
+
+TEST_F(PromissoryNotesRepositoryTest, RefusedPaymentsChangeNothing)
+{
+    const qint64 client = insertClient(QStringLiteral("Ana"));
+    const qint64 open = save(draft(client, 20000, 2));
+    PromissoryNoteDraft cancelledDraft = draft(client, 20000, 2);
+    cancelledDraft.status = QStringLiteral("cancelada");
+    const qint64 cancelled = save(cancelledDraft);
+    const std::vector<qint64> ids = installmentIds(open);
+    pay(ids[0], now);
+    const QStringList paymentsBefore = payments(open);
+    const int auditBefore = auditTrail().size();
+    const QDateTime lastSecondOfToday(now.date(), QTime(23, 59, 59));
+
+    struct Case
+    {
+        const char *what;
+        std::function<void()> write;
+        QString message;
+    };
+    const std::vector<Case> cases{
+        {"a cancelled note", [&] { pay(installmentIds(cancelled)[0], now); },
+            PromissoryNotesRepository::cancelledNoteMessage},
+        {"paid twice", [&] { pay(ids[0], now); }, PromissoryNotesRepository::alreadyPaidMessage},
+        {"undo of an unpaid instalment", [&] { undo(ids[1]); }, PromissoryNotesRepository::notPaidMessage},
+        {"a day after today", [&] { pay(ids[1], lastSecondOfToday.addSecs(1)); },
+            PromissoryNotesRepository::futurePaymentMessage},
+        {"an unknown instalment", [&] { pay(ids[1] + 100, now); }, QStringLiteral("Parcela não encontrada.")},
+        {"no date", [&] { pay(ids[1], QDateTime()); }, QStringLiteral("pago_em: data inválida")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(refusal(c.write), c.message);
+        EXPECT_EQ(payments(open), paymentsBefore);
+        EXPECT_EQ(payments(cancelled), (QStringList{"1:pendente:-", "2:pendente:-"}));
+        EXPECT_EQ(auditTrail().size(), auditBefore);
+    }
+    // The last second of today is still today.
+    pay(ids[1], lastSecondOfToday);
+    EXPECT_EQ(note(open).status, QStringLiteral("quitada"));
+}
+
+TEST_F(PromissoryNotesRepositoryTest, EditOfANoteWithPaymentsKeepsThemAndRefusesARedistribution)
+{
+    const qint64 ana = insertClient(QStringLiteral("Ana"));
+    const qint64 bia = insertClient(QStringLiteral("Bia"));
+    PromissoryNoteDraft d = draft(ana, 30000, 3);
+    d.firstDueDate = QDateTime(QDate(2025, 4, 10), QTime(9, 15));
+    const qint64 id = save(d);
+    const std::vector<qint64> ids = installmentIds(id);
+    pay(ids[1], now);
+    const QStringList paid{"1:pendente:-", "2:paga:14/03/2025 00:00", "3:pendente:-"};
+    ASSERT_EQ(payments(id), paid);
+
+    // Texts, client and status save as before; the instalments are the same rows, payment included.
+    d.id = id;
+    d.clientId = bia;
+    d.reference = QStringLiteral("Conserto do telhado");
+    d.notes = QStringLiteral("Pago em dinheiro");
+    d.status = QStringLiteral("cancelada");
+    d.firstDueDate = QDateTime(QDate(2025, 4, 10), QTime(0, 0)); // the same day, as the form shows it
+    EXPECT_EQ(save(d), id);
+    NotasPromissoria stored = note(id);
+    EXPECT_EQ(stored.emitente, QStringLiteral("Bia"));
+    EXPECT_EQ(stored.status, QStringLiteral("cancelada"));
+    EXPECT_EQ(PromissoryNoteText::decode(*stored.observacoes),
+        (PromissoryNoteText{QStringLiteral("Conserto do telhado"), QStringLiteral("Pago em dinheiro")}));
+    EXPECT_EQ(payments(id), paid);
+    EXPECT_EQ(installmentIds(id), ids);
+
+    // Anything that would share the money out again is refused, and nothing is written.
+    d.status = QStringLiteral("pendente");
+    const QStringList audit = auditTrail();
+    struct Case
+    {
+        const char *what;
+        std::function<void(PromissoryNoteDraft &)> change;
+    };
+    const std::vector<Case> cases{
+        {"total", [](PromissoryNoteDraft &e) { e.totalCents = 30001; }},
+        {"instalment count", [](PromissoryNoteDraft &e) { e.installmentCount = 4; }},
+        {"first due date", [](PromissoryNoteDraft &e) { e.firstDueDate = e.firstDueDate.addDays(1); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PromissoryNoteDraft changed = d;
+        changed.reference = QStringLiteral("Outra referência");
+        c.change(changed);
+        EXPECT_EQ(refusal([&] { save(changed); }), PromissoryNotesRepository::redistributionRefusedMessage);
+        EXPECT_EQ(note(id), stored);
+        EXPECT_EQ(payments(id), paid);
+        EXPECT_EQ(auditTrail(), audit);
+    }
+
+    // Once the payment is undone, the note is redistributed as any other.
+    undo(ids[1]);
+    d.installmentCount = 2;
+    save(d);
+    EXPECT_EQ(payments(id), (QStringList{"1:pendente:-", "2:pendente:-"}));
+    EXPECT_EQ(
+        plan(installmentsOf(id)), (QStringList{"1:10/04/2025 00:00=15000", "2:10/05/2025 00:00=15000"}));
+}
+
+TEST_F(PromissoryNotesRepositoryTest, OverdueStartsAtTheMidnightAfterTheDueDay)
+{
+    const qint64 client = insertClient(QStringLiteral("Ana"));
+    const QDate today(2025, 3, 14);
+    struct Seed
+    {
+        qint64 number;
+        const char *noteStatus;
+        QDateTime due;
+        const char *installmentStatus;
+    };
+    const std::vector<Seed> seeds{
+        {1, "pendente", QDateTime(today.addDays(-1), QTime(0, 0)), "pendente"}, // yesterday
+        {2, "pendente", QDateTime(today, QTime(0, 0)), "pendente"}, // today
+        {3, "pendente", QDateTime(today.addDays(-40), QTime(0, 0)), "paga"}, // paid long ago
+        {4, "cancelada", QDateTime(today.addDays(-5), QTime(0, 0)), "pendente"}, // not owed
+        {5, "pendente", QDateTime(today.addDays(1), QTime(0, 0)), "pendente"}, // tomorrow
+    };
+    for (const Seed &seed : seeds) {
+        PromissoryNoteDraft d = draft(client);
+        d.status = QString::fromLatin1(seed.noteStatus);
+        d.firstDueDate = seed.due;
+        const qint64 id = save(d);
+        exec(QStringLiteral("UPDATE notas_promissorias SET numero = ? WHERE id = ?"), {seed.number, id});
+        exec(QStringLiteral("UPDATE nota_promissoria_parcelas SET status = ? WHERE nota_promissoria_id = ?"),
+            {QString::fromLatin1(seed.installmentStatus), id});
+    }
+
+    struct Case
+    {
+        const char *what;
+        QDateTime now;
+        QStringList overdue;
+    };
+    const std::vector<Case> cases{
+        {"first second of today", QDateTime(today, QTime(0, 0)), {"1"}},
+        {"last second of today", QDateTime(today, QTime(23, 59, 59)), {"1"}},
+        {"midnight: today's is overdue too", QDateTime(today.addDays(1), QTime(0, 0)), {"2", "1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        now = c.now;
+        EXPECT_EQ(listed({}, QStringLiteral("vencidas")), c.overdue);
+        // The badge of each listed note agrees with the filter.
+        auto watch = repository().watch({}, QStringLiteral("todos"));
+        QStringList badged;
+        for (const PromissoryNoteListItem &item : firstValue<std::vector<PromissoryNoteListItem>>(*watch)) {
+            if (item.overdueAt(c.now))
+                badged << QString::number(item.number);
+        }
+        EXPECT_EQ(badged, c.overdue);
+    }
 }

@@ -228,3 +228,28 @@ TEST(Installments, EachDueDateCountsFromTheFirst)
 }
 
 } // namespace
+
+TEST(PromissoryNoteRulesTest, AnUnpaidInstalmentIsOverdueFromTheMidnightAfterItsDay)
+{
+    const QDateTime due(QDate(2025, 3, 14), QTime(0, 0));
+    const struct
+    {
+        QDateTime now;
+        const char *status;
+        bool overdue;
+    } cases[] = {
+        {QDateTime(QDate(2025, 3, 14), QTime(0, 0)), "pendente", false},
+        {QDateTime(QDate(2025, 3, 14), QTime(23, 59, 59)), "pendente", false},
+        {QDateTime(QDate(2025, 3, 15), QTime(0, 0)), "pendente", true},
+        {QDateTime(QDate(2025, 3, 15), QTime(0, 0)), "paga", false},
+        {QDateTime(QDate(2025, 3, 13), QTime(12, 0)), "pendente", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.now.toString(Qt::ISODate).toStdString() + " " + c.status);
+        EXPECT_EQ(PromissoryNoteRules::isOverdue(due, QString::fromLatin1(c.status), c.now), c.overdue);
+    }
+    EXPECT_EQ(PromissoryNoteRules::receiptDescription(2, 5, 3),
+        QStringLiteral("Parcela 2/5 da nota promissória nº 000003"));
+    EXPECT_EQ(PromissoryNoteRules::receiptDescription(12, 12, 1234567),
+        QStringLiteral("Parcela 12/12 da nota promissória nº 1234567"));
+}

@@ -1,6 +1,9 @@
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
+#include "features/receipts/data/receipts_repository.h"
+#include "features/receipts/presentation/receipt_form_controller.h"
+#include "features/receipts/presentation/receipts_list.h"
 #include "features/repository_fixture.h"
 #include "support/picker.h"
 
@@ -315,4 +318,121 @@ TEST_F(PromissoryNoteFormTest, DirtyFollowsTheValuesNotTheEdits)
     form->setAmountText(QString());
     EXPECT_FALSE(form->dirty()) << "typed back to what it opened with";
     EXPECT_EQ(dirty.count(), 2);
+}
+
+// The stored note's instalments on its screen: paid on a picked day, put back, receipted.
+TEST_F(PromissoryNoteFormTest, InstalmentsArePaidPutBackAndReceiptedFromTheNote)
+{
+    const qint64 ana = insertClient(QStringLiteral("Ana"));
+    insertClient(QStringLiteral("Bia"));
+    PromissoryNoteDraft draft;
+    draft.clientId = ana;
+    draft.totalCents = 30000;
+    draft.installmentCount = 3;
+    draft.firstDueDate = now.addDays(-40); // 02/02, 02/03 (overdue), 02/04
+    draft.status = QStringLiteral("pendente");
+    const qint64 id = awaitFuture(m_repository->save(draft));
+    exec(QStringLiteral("UPDATE notas_promissorias SET numero = 3 WHERE id = ?"), {id});
+
+    auto form = openForm(id);
+    const PromissoryInstallmentsModel *shown = form->installments();
+    EXPECT_EQ(column(shown, "statusText"), (QStringList{"Vencida", "Vencida", "Pendente"}));
+    EXPECT_EQ(column(shown, "canPay"), (QStringList{"true", "true", "true"}));
+    EXPECT_EQ(column(shown, "canUndo"), (QStringList{"false", "false", "false"}));
+
+    // The user types in the reference, then pays instalment 2 on an earlier day.
+    form->setReference(QStringLiteral("Móveis"));
+    ASSERT_TRUE(form->beginPayment(1));
+    EXPECT_EQ(form->paymentTitle(), QStringLiteral("Parcela 2/3 • R$\u00a0100,00 • vence em 02/03/2025"));
+    EXPECT_EQ(form->paymentDateText(), QStringLiteral("14/03/2025")) << "today by default";
+    EXPECT_EQ(form->lastPickableDay(QStringLiteral("pagamento")), 20250314) << "never a day to come";
+    form->pickDay(QStringLiteral("pagamento"), 20250310);
+    QSignalSpy messages(form.get(), &PromissoryNoteFormController::message);
+    form->confirmPayment();
+    ASSERT_TRUE(spinUntil([&] { return messages.count() == 1; }));
+    EXPECT_EQ(messages.at(0).at(0).toString(), QStringLiteral("Parcela 2/3 marcada como paga."));
+    EXPECT_EQ(column(shown, "statusText"), (QStringList{"Vencida", "Paga em 10/03/2025", "Pendente"}));
+    EXPECT_EQ(column(shown, "canUndo"), (QStringList{"false", "true", "false"}));
+    EXPECT_FALSE(form->beginPayment(1)) << "a paid instalment is not paid again";
+    EXPECT_TRUE(form->dirty()) << "the typed reference is still to be saved";
+    EXPECT_EQ(form->reference(), QStringLiteral("Móveis"));
+
+    // Its receipt: the note's client, the instalment's amount and what it pays.
+    const QVariantMap fill = form->receiptFill(1);
+    EXPECT_EQ(fill.value(QStringLiteral("fillClientId")).toLongLong(), ana);
+    EXPECT_EQ(fill.value(QStringLiteral("fillAmountText")).toString(), QStringLiteral("100,00"));
+    EXPECT_EQ(fill.value(QStringLiteral("fillDescription")).toString(),
+        QStringLiteral("Parcela 2/3 da nota promissória nº 000003"));
+    EXPECT_TRUE(form->receiptFill(0).isEmpty()) << "no receipt for an unpaid instalment";
+
+    ReceiptsRepository receipts(database(), clock());
+    ReceiptsList receiptsList(&receipts);
+    ReceiptFormController receipt(&receiptsList, 0, clock());
+    for (auto it = fill.begin(); it != fill.end(); ++it)
+        ASSERT_TRUE(receipt.setProperty(it.key().toLatin1().constData(), it.value()))
+            << it.key().toStdString();
+    receipt.load();
+    ASSERT_TRUE(spinUntil([&] { return !receipt.loading(); }));
+    EXPECT_EQ(receipt.clientId(), ana);
+    EXPECT_EQ(receipt.clientPicker()->chosenTitle(), QStringLiteral("Ana"));
+    EXPECT_EQ(receipt.amountText(), QStringLiteral("100,00"));
+    EXPECT_EQ(receipt.description(), QStringLiteral("Parcela 2/3 da nota promissória nº 000003"));
+    QSignalSpy saved(&receipt, &ReceiptFormController::saved);
+    receipt.save();
+    ASSERT_TRUE(spinUntil([&] { return !receipt.saving(); }));
+    ASSERT_EQ(saved.count(), 1);
+    const auto stored = rows<Recibo>();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].clienteId, ana);
+    EXPECT_EQ(stored[0].valorCentavos, 10000);
+
+    // Paying the other two settles the note: the status field follows, the reference stays typed.
+    for (int row : {0, 2}) {
+        ASSERT_TRUE(form->beginPayment(row));
+        form->confirmPayment();
+        ASSERT_TRUE(spinUntil([&] { return !form->paying(); }));
+    }
+    EXPECT_EQ(form->status(), QStringLiteral("quitada"));
+    EXPECT_EQ(awaitFuture(m_repository->find(id))->status, QStringLiteral("quitada"));
+    ASSERT_TRUE(save(*form)) << "saving the texts keeps every payment";
+    EXPECT_EQ(awaitFuture(m_repository->find(id))->status, QStringLiteral("quitada"));
+    for (const NotaPromissoriaParcela &p : awaitFuture(m_repository->installments(id)))
+        EXPECT_EQ(p.status, QStringLiteral("paga"));
+
+    // Put back from a clean form: the note reopens and the form stays unedited.
+    auto again = openForm(id);
+    again->undoPayment(1);
+    ASSERT_TRUE(spinUntil([&] { return !again->paying(); }));
+    EXPECT_EQ(again->status(), QStringLiteral("pendente"));
+    EXPECT_FALSE(again->dirty());
+    EXPECT_EQ(column(again->installments(), "statusText"),
+        (QStringList{"Paga em 14/03/2025", "Vencida", "Paga em 14/03/2025"}));
+}
+
+TEST_F(PromissoryNoteFormTest, ACancelledNoteOffersNoPaymentAndARedistributionIsRefusedWithItsReason)
+{
+    const qint64 ana = insertClient(QStringLiteral("Ana"));
+    PromissoryNoteDraft draft;
+    draft.clientId = ana;
+    draft.totalCents = 20000;
+    draft.installmentCount = 2;
+    draft.firstDueDate = now.addDays(5);
+    draft.status = QStringLiteral("cancelada");
+    const qint64 cancelled = awaitFuture(m_repository->save(draft));
+    auto form = openForm(cancelled);
+    EXPECT_EQ(column(form->installments(), "canPay"), (QStringList{"false", "false"}));
+    EXPECT_FALSE(form->beginPayment(0));
+
+    draft.status = QStringLiteral("pendente");
+    const qint64 open = awaitFuture(m_repository->save(draft));
+    awaitFuture(m_repository->markPaid(awaitFuture(m_repository->installments(open)).at(0).id, now));
+    auto edited = openForm(open);
+    edited->setInstallmentCountText(QStringLiteral("4"));
+    // Rows the new count would write are not the stored ones: no action on them.
+    EXPECT_EQ(column(edited->installments(), "canUndo"), (QStringList{"false", "false", "false", "false"}));
+    QSignalSpy messages(edited.get(), &PromissoryNoteFormController::message);
+    EXPECT_FALSE(save(*edited));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.at(0).at(0).toString(), PromissoryNotesRepository::redistributionRefusedMessage);
+    EXPECT_EQ(awaitFuture(m_repository->installments(open)).size(), 2u);
 }

@@ -165,7 +165,7 @@ TEST_F(PromissoryNotesPageTest, NewNoteShowsThePendingNotesOnceItsFormCloses)
     m_opened[1].request->close(); // saved or cancelled alike
     EXPECT_EQ(m_list->search(), QString());
     EXPECT_EQ(m_list->status(), QStringLiteral("pendente"));
-    EXPECT_EQ(page.filterIndex(), 2);
+    EXPECT_EQ(page.filterIndex(), 3);
 
     // The list gone before the form closes: nothing follows.
     m_list->setStatus(QStringLiteral("todos"));
@@ -179,13 +179,15 @@ TEST_F(PromissoryNotesPageTest, FilterChipsFollowTheListState)
 {
     PromissoryNotesPageController &page = *m_controller;
     EXPECT_EQ(page.filterLabels(),
-        (QStringList{QStringLiteral("Todas"), QStringLiteral("Próximos 7 dias"), QStringLiteral("Pendentes"),
-            QStringLiteral("Quitadas"), QStringLiteral("Canceladas")}));
+        (QStringList{QStringLiteral("Todas"), QStringLiteral("Próximos 7 dias"), QStringLiteral("Vencidas"),
+            QStringLiteral("Pendentes"), QStringLiteral("Quitadas"), QStringLiteral("Canceladas")}));
     EXPECT_EQ(page.filterIndex(), 0);
     page.setFilterIndex(1);
     EXPECT_EQ(m_list->status(), QStringLiteral("proximos_7_dias"));
+    page.setFilterIndex(2);
+    EXPECT_EQ(m_list->status(), QStringLiteral("vencidas"));
     m_list->setStatus(QStringLiteral("cancelada"));
-    EXPECT_EQ(page.filterIndex(), 4);
+    EXPECT_EQ(page.filterIndex(), 5);
     page.setSearchText(QStringLiteral("12"));
     EXPECT_EQ(m_list->search(), QStringLiteral("12"));
 }
@@ -200,7 +202,8 @@ TEST_F(PromissoryNotesPageTest, CardsShowNumberInstalmentsTotalAndNextDueDate)
 
     // The list started with the screen; the instalments were paid behind the repository's back.
     m_list->refresh();
-    const PromissoryNoteCardsModel *cards = m_controller->cards();
+    PromissoryNoteCardsModel *cards = m_controller->cards();
+    cards->setClock(clock());
     ASSERT_TRUE(spinUntil([&] {
         return m_list->rowCount() == 2 && roleOf(cards, 0, "nextDueText").toString().isEmpty();
     })) << "no pending instalment";
@@ -210,6 +213,9 @@ TEST_F(PromissoryNotesPageTest, CardsShowNumberInstalmentsTotalAndNextDueDate)
     EXPECT_EQ(roleOf(cards, 1, "clientName").toString(), QStringLiteral("Ana"));
     EXPECT_EQ(roleOf(cards, 1, "summaryText").toString(), QStringLiteral("12 parcela(s) • R$\u00a01.200,00"));
     EXPECT_EQ(roleOf(cards, 1, "nextDueText").toString(), QStringLiteral("Próximo vencimento: 05/03/2025"));
+    // Due on 05/03 and unpaid on 14/03: "Vencida"; a note with nothing left to pay never is.
+    EXPECT_TRUE(roleOf(cards, 1, "overdue").toBool());
+    EXPECT_FALSE(roleOf(cards, 0, "overdue").toBool());
 
     QSignalSpy changed(cards, &QAbstractItemModel::dataChanged);
     m_controller->longPress(open);

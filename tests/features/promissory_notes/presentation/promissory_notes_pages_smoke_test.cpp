@@ -3,6 +3,7 @@
 #include "features/clients/data/clients_repository.h"
 #include "features/promissory_notes/presentation/promissory_note_form_controller.h"
 #include "features/promissory_notes/presentation/promissory_notes_page_controller.h"
+#include "features/receipts/presentation/receipt_form_controller.h"
 #include "support/app_window_fixture.h"
 #include "support/picker.h"
 
@@ -256,4 +257,90 @@ TEST_F(PromissoryNotesPagesSmokeTest, TypedTextsComeBackExactlyAsTyped)
         press(Qt::Key_Escape);
         ASSERT_TRUE(settledOn(QStringLiteral("DashboardPage")));
     }
+}
+
+// A note of three instalments whose first is paid: instalment 2 is marked paid on its screen, the
+// list's next due date moves to instalment 3, and instalment 2's receipt is issued from the note.
+TEST_F(PromissoryNotesPagesSmokeTest, PayingInstalmentTwoMovesTheNextDueDateAndItsReceiptIsIssued)
+{
+    const qint64 client = awaitFuture(database().run([](Connection &c) {
+        return qint64(c.db().execAndGet("SELECT id FROM clientes WHERE nome = 'Ana Souza'").getInt64());
+    }));
+    PromissoryNotesRepository &notes = m_registry->promissoryNotesRepositoryProvider();
+    const QDateTime today(QDate::currentDate(), QTime(0, 0));
+    PromissoryNoteDraft draft;
+    draft.clientId = client;
+    draft.totalCents = 30000;
+    draft.installmentCount = 3;
+    draft.firstDueDate = today.addDays(-20); // instalment 2 falls due in a week or so
+    draft.status = QStringLiteral("pendente");
+    const qint64 id = awaitFuture(notes.save(draft));
+    const auto stored = awaitFuture(notes.installments(id));
+    awaitFuture(notes.markPaid(stored.at(0).id, today.addDays(-2)));
+    const QString second
+        = QStringLiteral("Próximo vencimento: ") + stored.at(1).vencimento.toString("dd/MM/yyyy");
+    const QString third
+        = QStringLiteral("Próximo vencimento: ") + stored.at(2).vencimento.toString("dd/MM/yyyy");
+
+    m_registry->setPromissoryStatus(QStringLiteral("todos"));
+    push(QStringLiteral("PromissoryNotesPage"));
+    ASSERT_TRUE(spinUntil([&] { return shownItem("noteNextDue") != nullptr; }));
+    EXPECT_EQ(shownItem("noteNextDue")->property("text").toString(), second);
+
+    // The note's screen lists its instalments with their status.
+    click(shownItem("noteCard"));
+    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNoteFormPage")));
+    auto *form = controllerOf<PromissoryNoteFormController>(currentPage());
+    ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    QList<QQuickItem *> statuses = shownItems(QStringLiteral("installmentStatus"));
+    ASSERT_EQ(statuses.size(), 3);
+    EXPECT_EQ(statuses[0]->property("text").toString(),
+        QStringLiteral("Paga em ") + today.addDays(-2).toString("dd/MM/yyyy"));
+    EXPECT_EQ(statuses[1]->property("text").toString(), QStringLiteral("Pendente"));
+
+    // "Marcar como paga" on instalment 2, today as the payment date.
+    QList<QQuickItem *> actions = shownItems(QStringLiteral("installmentActions"));
+    ASSERT_EQ(actions.size(), 3);
+    click(actions[1]);
+    ASSERT_TRUE(spinUntil([&] { return !overlayItems(QStringLiteral("markPaidEntry")).isEmpty(); }));
+    click(overlayItems(QStringLiteral("markPaidEntry")).value(0));
+    ASSERT_TRUE(spinUntil([&] { return !overlayItems(QStringLiteral("confirmPaymentButton")).isEmpty(); }));
+    EXPECT_EQ(overlayItems(QStringLiteral("paymentTitle")).value(0)->property("text").toString(),
+        QStringLiteral("Parcela 2/3 • R$\u00a0100,00 • vence em ")
+            + stored.at(1).vencimento.toString("dd/MM/yyyy"));
+    click(overlayItems(QStringLiteral("confirmPaymentButton")).value(0));
+    const QString paidToday = QStringLiteral("Paga em ") + today.toString("dd/MM/yyyy");
+    ASSERT_TRUE(spinUntil([&] {
+        return shownItems(QStringLiteral("installmentStatus")).value(1)->property("text").toString()
+            == paidToday;
+    }));
+    EXPECT_FALSE(form->dirty()) << "a payment is stored at once, nothing is left to save";
+
+    // Back in the list, the next due date is instalment 3's.
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage")));
+    ASSERT_TRUE(spinUntil([&] { return shownItem("noteNextDue")->property("text").toString() == third; }));
+
+    // Its receipt, from the note: the form comes filled, and is saved like any receipt.
+    click(shownItem("noteCard"));
+    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNoteFormPage")));
+    form = controllerOf<PromissoryNoteFormController>(currentPage());
+    ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    click(shownItems(QStringLiteral("installmentActions")).value(1));
+    ASSERT_TRUE(spinUntil([&] { return !overlayItems(QStringLiteral("issueReceiptEntry")).isEmpty(); }));
+    click(overlayItems(QStringLiteral("issueReceiptEntry")).value(0));
+    ASSERT_TRUE(settledOn(QStringLiteral("ReceiptFormPage")));
+    auto *receipt = controllerOf<ReceiptFormController>(currentPage());
+    ASSERT_NE(receipt, nullptr);
+    ASSERT_TRUE(spinUntil([&] { return !receipt->loading(); }));
+    EXPECT_EQ(receipt->clientPicker()->chosenTitle(), QStringLiteral("Ana Souza"));
+    EXPECT_EQ(receipt->amountText(), QStringLiteral("100,00"));
+    EXPECT_EQ(receipt->description(), QStringLiteral("Parcela 2/3 da nota promissória nº 000001"));
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNoteFormPage"), 3000));
+    const auto receipts = awaitFuture(database().run([](Connection &c) { return c.select<Recibo>(); }));
+    ASSERT_EQ(receipts.size(), 1u);
+    EXPECT_EQ(receipts[0].clienteId, client);
+    EXPECT_EQ(receipts[0].valorCentavos, 10000);
+    EXPECT_EQ(receipts[0].descricao, QStringLiteral("Parcela 2/3 da nota promissória nº 000001"));
 }

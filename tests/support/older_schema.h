@@ -1,0 +1,27 @@
+#pragma once
+
+#include <SQLiteCpp/Database.h>
+#include <string>
+
+// Takes a database of the current layout back to what release `version` stored: the columns and the
+// index added after it are dropped, and user_version says `version`. Rows stay as they are.
+inline void shapeAsVersion(SQLite::Database &db, int version)
+{
+    if (version < 5) {
+        db.exec("DROP INDEX IF EXISTS promissoria_parcelas_status_vencimento");
+        db.exec("ALTER TABLE nota_promissoria_parcelas DROP COLUMN pago_em");
+    }
+    if (version < 4) {
+        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_orcamento");
+        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_recibo");
+    }
+    for (const char *table : {"recibos", "orcamentos"}) {
+        const int addedIn = std::string(table) == "recibos" ? 3 : 2;
+        if (version >= addedIn)
+            continue;
+        for (const char *column :
+            {"cliente_nome", "cliente_documento", "cliente_contato", "cliente_endereco"})
+            db.exec(std::string("ALTER TABLE ") + table + " DROP COLUMN " + column);
+    }
+    db.exec("PRAGMA user_version = " + std::to_string(version));
+}
