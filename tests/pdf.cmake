@@ -11,3 +11,6 @@ velmora_add_test(receipt_pdf_service_test
 velmora_add_test(promissory_note_pdf_service_test
   SOURCES features/promissory_notes/data/promissory_note_pdf_service_test.cpp support/pdf_reading.h
   LIBRARIES velmora_promissory_notes Qt6::Pdf LABELS unit)
+velmora_add_test(document_pdfs_test
+  SOURCES features/document_pdfs_test.cpp support/pdf_reading.h
+  LIBRARIES velmora_quotes velmora_receipts velmora_promissory_notes Qt6::Pdf LABELS unit)

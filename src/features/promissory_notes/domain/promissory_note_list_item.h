@@ -14,6 +14,7 @@ struct PromissoryNoteListItem
     qint64 installmentCount = 0;
     // The earliest due date among the pending instalments that are not deleted; absent when none.
     std::optional<QDateTime> nextDueDate;
+    QString status; // "pendente", "quitada" or "cancelada"
 
     friend bool operator==(const PromissoryNoteListItem &, const PromissoryNoteListItem &) = default;
 };

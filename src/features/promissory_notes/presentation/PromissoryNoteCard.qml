@@ -15,6 +15,8 @@ CardButton {
     required property string clientName
     required property string summaryText
     required property string nextDueText
+    required property string statusText
+    required property string statusTone
     required property bool selected
     property bool selectionMode: false
 
@@ -98,13 +100,23 @@ CardButton {
                 font.bold: true
                 color: AppTheme.current.onSurface
             }
-            Label {
-                objectName: "noteSummary"
+            RowLayout {
                 Layout.fillWidth: true
-                text: card.summaryText
-                elide: Text.ElideRight
-                color: AppTheme.current.onSurface
-                opacity: 0.85
+                spacing: 8
+
+                Label {
+                    objectName: "noteSummary"
+                    Layout.fillWidth: true
+                    text: card.summaryText
+                    elide: Text.ElideRight
+                    color: AppTheme.current.onSurface
+                    opacity: 0.85
+                }
+                StatusBadge {
+                    objectName: "noteStatus"
+                    text: card.statusText
+                    tone: card.statusTone
+                }
             }
             Label {
                 objectName: "noteNextDue"

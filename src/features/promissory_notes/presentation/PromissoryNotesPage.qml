@@ -193,6 +193,8 @@ Page {
                     required property string clientName
                     required property string summaryText
                     required property string nextDueText
+                    required property string statusText
+                    required property string statusTone
                     required property bool selected
 
                     width: list.width
@@ -209,6 +211,8 @@ Page {
                         clientName: row.clientName
                         summaryText: row.summaryText
                         nextDueText: row.nextDueText
+                        statusText: row.statusText
+                        statusTone: row.statusTone
                         selected: row.selected
                         selectionMode: pageController.selectionMode
                         // A card reached with Tab scrolls into view.

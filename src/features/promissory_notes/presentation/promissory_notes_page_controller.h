@@ -32,6 +32,8 @@ public:
         ClientNameRole,
         SummaryTextRole,
         NextDueTextRole,
+        StatusTextRole, // "Pendente", "Quitada", "Cancelada"
+        StatusToneRole, // the badge's tone: "neutral", "positive", "negative"
         SelectedRole
     };
 
