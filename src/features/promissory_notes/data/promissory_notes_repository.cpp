@@ -31,6 +31,7 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
         NotasPromissoriasCompanion values;
         values.numero = number;
         values.clienteId = draft.clientId;
+        values.orcamentoOrigemId = draft.sourceQuoteId;
         values.emitente = client.nome;
         values.beneficiario = payee;
         values.valorTotalCentavos = draft.totalCents;
@@ -68,6 +69,15 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
         audit.detalhes = OptText(QStringLiteral("Nota promissória %1").arg(number));
         connection.insert<AuditoriaData>(audit);
         return noteId;
+    });
+}
+
+QFuture<std::vector<SourceQuote>> PromissoryNotesRepository::sourceQuotes(
+    std::optional<qint64> noteId, std::optional<qint64> ownQuoteId)
+{
+    return m_database.run([noteId, ownQuoteId](Connection &connection) {
+        return RepositorySupport::sourceQuotes(
+            connection, QStringLiteral("notas_promissorias"), QStringLiteral("cancelada"), noteId, ownQuoteId);
     });
 }
 
@@ -134,9 +144,9 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
             QStringLiteral("clientes")},
         [sql, params](Connection &connection) {
             std::vector<PromissoryNoteListItem> items;
-            enum { Id, Number, ClientName, Total, InstallmentCount, NextDue };
+            enum { Id, Number, ClientName, Total, InstallmentCount, NextDue, Status };
             const std::array columns{"id", "numero", "cliente_nome", "valor_total_centavos",
-                "quantidade_parcelas", "proximo_vencimento"};
+                "quantidade_parcelas", "proximo_vencimento", "status"};
             connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 PromissoryNoteListItem item;
                 item.id = row.getColumn(at[Id]).getInt64();
@@ -147,6 +157,7 @@ std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &
                 const SQLite::Column next = row.getColumn(at[NextDue]);
                 if (!next.isNull())
                     item.nextDueDate = SqlValues::fromUnixSeconds(next.getInt64());
+                item.status = SqlValues::text(row.getColumn(at[Status]));
                 items.push_back(std::move(item));
             });
             return items;

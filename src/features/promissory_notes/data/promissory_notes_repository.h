@@ -28,6 +28,10 @@ public:
     // number. An instalment count outside 1..60 fails with ValidationException.
     QFuture<qint64> save(const PromissoryNoteDraft &draft);
 
+    // The approved quotes a note can be made from, newest number first, each with the note already
+    // made from it (not cancelled, not `noteId`), and `ownQuoteId` among them whatever its status.
+    QFuture<std::vector<SourceQuote>> sourceQuotes(std::optional<qint64> noteId, std::optional<qint64> ownQuoteId);
+
     // The note with that id, deleted or not; nothing when there is none.
     QFuture<std::optional<NotasPromissoria>> find(qint64 id);
 
