@@ -60,6 +60,13 @@ public:
         company.razaoSocial = QStringLiteral("Oficina Aurora Serviços Elétricos Ltda");
         company.nomeFantasia = OptText(QStringLiteral("Aurora Elétrica"));
         company.documento = OptText(QStringLiteral("11222333000181"));
+        // The whole issuer block: address, telephone and e-mail on every document.
+        company.telefone = OptText(QStringLiteral("8133334444"));
+        company.email = OptText(QStringLiteral("contato@aurora.com.br"));
+        company.endereco = OptText(QStringLiteral("Rua do Sol"));
+        company.numero = OptText(QStringLiteral("45"));
+        company.bairro = OptText(QStringLiteral("Centro"));
+        company.cep = OptText(QStringLiteral("53000000"));
         company.logotipoPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("logotipo.png")));
         company.assinaturaPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("assinatura.png")));
         ConfiguracoesDocumentosCompanion preferences;
@@ -154,6 +161,13 @@ public:
         company.razaoSocial = QStringLiteral("Oficina Aurora Serviços Elétricos Ltda");
         company.nomeFantasia = OptText(QStringLiteral("Aurora Elétrica"));
         company.documento = OptText(QStringLiteral("11222333000181"));
+        // The whole issuer block: address, telephone and e-mail on every document.
+        company.telefone = OptText(QStringLiteral("8133334444"));
+        company.email = OptText(QStringLiteral("contato@aurora.com.br"));
+        company.endereco = OptText(QStringLiteral("Rua do Sol"));
+        company.numero = OptText(QStringLiteral("45"));
+        company.bairro = OptText(QStringLiteral("Centro"));
+        company.cep = OptText(QStringLiteral("53000000"));
         company.cidade = OptText(QStringLiteral("Olinda"));
         company.uf = OptText(QStringLiteral("PE"));
         awaitFuture(m_database.run([company](Connection &c) { c.insert<Empresa>(company); }));

@@ -89,6 +89,8 @@ velmora_add_test(quotes_pages_smoke_test
 # Pictures of the quote screens for a look before merging; not part of the suite.
 add_executable(quotes_screens_capture features/quotes/presentation/quotes_screens_capture.cpp)
 target_link_libraries(quotes_screens_capture PRIVATE velmora_test_main velmora_app velmora_appplugin)
+add_executable(documents_screens_capture app/documents_screens_capture.cpp)
+target_link_libraries(documents_screens_capture PRIVATE velmora_test_main velmora_app velmora_appplugin)
 add_executable(screens_capture app/screens_capture.cpp)
 target_link_libraries(screens_capture PRIVATE velmora_test_main velmora_app velmora_appplugin)
 velmora_add_test(company_settings_controllers_test

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <map>
 
 NowFunction RepositorySupport::clockOrSystem(NowFunction now)
 {
@@ -151,4 +152,53 @@ QDateTime RepositorySupport::startOfMonth(const QDateTime &now)
 {
     const QDate today = now.date();
     return QDate(today.year(), today.month(), 1).startOfDay();
+}
+
+std::vector<SourceQuote> RepositorySupport::sourceQuotes(Connection &connection, const QString &table,
+    const QString &cancelledStatus, std::optional<qint64> editedId, std::optional<qint64> ownQuoteId)
+{
+    std::vector<SourceQuote> quotes;
+    for (Orcamento &quote : connection.select<Orcamento>(
+             QStringLiteral("excluido_em IS NULL AND (status = 'aprovado' OR id = ?)"), {ownQuoteId.value_or(0)},
+             QStringLiteral("numero DESC")))
+        quotes.push_back({std::move(quote), {}, std::nullopt});
+    // A quote no longer approved stays the edited document's own source even when deleted.
+    if (ownQuoteId
+        && std::none_of(quotes.begin(), quotes.end(), [&](const SourceQuote &q) { return q.quote.id == *ownQuoteId; })) {
+        auto own = connection.select<Orcamento>(QStringLiteral("id = ?"), {*ownQuoteId});
+        if (!own.empty()) {
+            const auto at = std::find_if(quotes.begin(), quotes.end(),
+                [&](const SourceQuote &q) { return q.quote.numero < own.front().numero; });
+            quotes.insert(at, SourceQuote{std::move(own.front()), {}, std::nullopt});
+        }
+    }
+    if (quotes.empty())
+        return quotes;
+
+    std::map<qint64, SourceQuote *> byId;
+    for (SourceQuote &quote : quotes)
+        byId[quote.quote.id] = &quote;
+    // The table name comes from the calling repository, never from the user.
+    connection.query(QStringLiteral("SELECT orcamento_origem_id, MAX(numero) FROM %1 "
+                                    "WHERE orcamento_origem_id IS NOT NULL AND excluido_em IS NULL "
+                                    "AND status <> ? AND id <> ? GROUP BY orcamento_origem_id")
+                         .arg(table),
+        {cancelledStatus, editedId.value_or(0)}, [&](SQLite::Statement &row) {
+            if (const auto found = byId.find(row.getColumn(0).getInt64()); found != byId.end())
+                found->second->madeNumber = row.getColumn(1).getInt64();
+        });
+    connection.query(QStringLiteral("SELECT i.orcamento_id, i.descricao FROM orcamento_itens i "
+                                    "JOIN orcamentos o ON o.id = i.orcamento_id "
+                                    "WHERE (o.status = 'aprovado' OR o.id = ?) AND o.excluido_em IS NULL "
+                                    "AND i.excluido_em IS NULL ORDER BY i.orcamento_id, i.ordem, i.id"),
+        {ownQuoteId.value_or(0)}, [&](SQLite::Statement &row) {
+            const auto found = byId.find(row.getColumn(0).getInt64());
+            if (found == byId.end())
+                return;
+            QString &items = found->second->items;
+            if (!items.isEmpty())
+                items += QStringLiteral(", ");
+            items += QString::fromUtf8(row.getColumn(1).getText()).simplified();
+        });
+    return quotes;
 }

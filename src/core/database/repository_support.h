@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 // The present local time as a repository sees it. Repositories take one so that the boundaries
 // of their date filters ("vencido", "mes", the next seven days) can be tested at a fixed instant.
@@ -22,6 +23,16 @@ struct BoundQuery
 {
     QString sql;
     QVariantList params;
+};
+
+// An approved quote a receipt or a promissory note can be made from, with what its form needs.
+struct SourceQuote
+{
+    Orcamento quote;
+    QString items; // its items' descriptions in their order, joined by ", "
+    // The number of the newest document of the same kind already made from it that still holds
+    // (not cancelled, not deleted, not the one being edited); absent when none.
+    std::optional<qint64> madeNumber;
 };
 
 // How repositories turn what the user typed into stored values, and search text into patterns.
@@ -94,6 +105,13 @@ public:
             return std::nullopt;
         return std::move(rows.front());
     }
+
+    // The quotes a document of `table` (recibos, notas_promissorias, both with orcamento_origem_id)
+    // can be made from: the approved ones, newest number first, and `ownQuoteId` (the edited
+    // document's source) in its place among them whatever its status. A document whose status is
+    // `cancelledStatus` records no money; `editedId` is the document being edited.
+    static std::vector<SourceQuote> sourceQuotes(Connection &connection, const QString &table,
+        const QString &cancelledStatus, std::optional<qint64> editedId, std::optional<qint64> ownQuoteId);
 
     // The number a save gives its document: the stored one when editing (a saved document is
     // never renumbered), the kind's next number when creating. Inside the save's transaction.

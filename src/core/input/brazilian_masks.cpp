@@ -116,3 +116,19 @@ QString BrazilianMasks::document(const QString &text)
     return _apply(
         digits, digits.size() > 11 ? QStringLiteral("##.###.###/####-##") : QStringLiteral("###.###.###-##"));
 }
+
+QString BrazilianMasks::storedPhone(const QString &digits)
+{
+    const QString kept = digitsOnly(digits);
+    if (kept.size() > 11 && kept.startsWith(QLatin1String("55")))
+        return QStringLiteral("+55 ") + phone(kept.mid(2));
+    return phone(kept);
+}
+
+QString BrazilianMasks::contact(const QString &text)
+{
+    // Telephones are stored as digits; an e-mail is shown as it is.
+    if (!text.isEmpty() && digitsOnly(text) == text)
+        return storedPhone(text);
+    return text;
+}

@@ -17,6 +17,14 @@ public:
     // only, "12abc34501de35" shows as "12.ABC.345/01DE-35", and the CNPJ pattern applies at once.
     static QString document(const QString &text);
 
+    // A stored telephone as screens and documents show it: the phone mask, and a number kept with
+    // Brazil's country code shows "+55 " before the mask of the rest (the mask alone would keep the
+    // first 11 digits: 5511999998888 is not "(55) 11999-9988").
+    static QString storedPhone(const QString &digits);
+    // A stored contact (a telephone held as digits, or an e-mail): a telephone masked as
+    // storedPhone, anything else as it is.
+    static QString contact(const QString &text);
+
     // The ASCII digits of text, in order: the stored form of documents, telephones and CEPs.
     static QString digitsOnly(const QString &text);
     // The stored form of a CPF or CNPJ. Without punctuation and blanks, a text of exactly 14 ASCII

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QtMath>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -971,6 +972,79 @@ void PdfRotated::paint(QPainter &painter, const QRectF &rect) const
 }
 
 // ---------------------------------------------------------------------------------------------
+// PdfStamp, PdfOverlaid
+
+PdfStamp::PdfStamp(const QString &text, const QColor &color, qreal maxSize, qreal opacity)
+    : m_text(text)
+    , m_color(color)
+    , m_maxSize(maxSize)
+    , m_opacity(opacity)
+{ }
+
+qreal PdfStamp::naturalWidth(QPaintDevice *) const
+{
+    return 0;
+}
+
+qreal PdfStamp::height(QPaintDevice *, qreal) const
+{
+    return 0;
+}
+
+qreal PdfStamp::sizeFor(QPaintDevice *device, const QRectF &rect) const
+{
+    // The word with its frame takes about 70 % of the diagonal; measured at 100 pt.
+    constexpr qreal probe = 100;
+    const QFontMetricsF metrics(PdfFonts::font(probe, true), device);
+    const qreal framedWidth = metrics.horizontalAdvance(m_text) + 0.6 * probe;
+    const qreal diagonal = std::hypot(rect.width(), rect.height());
+    return std::min(m_maxSize, probe * 0.7 * diagonal / framedWidth);
+}
+
+void PdfStamp::paint(QPainter &painter, const QRectF &rect) const
+{
+    const qreal size = sizeFor(painter.device(), rect);
+    const QFont font = PdfFonts::font(size, true);
+    const QFontMetricsF metrics(font, painter.device());
+    const qreal textWidth = metrics.horizontalAdvance(m_text);
+    const QRectF frame(-textWidth / 2 - 0.3 * size, -metrics.height() / 2 - 0.1 * size,
+        textWidth + 0.6 * size, metrics.height() + 0.2 * size);
+
+    painter.save();
+    painter.setOpacity(painter.opacity() * m_opacity);
+    painter.translate(rect.center());
+    // Along the diagonal that rises to the right (y grows downwards on the device).
+    painter.rotate(-qRadiansToDegrees(std::atan2(rect.height(), rect.width())));
+    painter.setPen(QPen(m_color, std::max(1.0, size / 14)));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(frame, size / 8, size / 8);
+    painter.setFont(font);
+    painter.drawText(frame, Qt::AlignCenter, m_text);
+    painter.restore();
+}
+
+PdfOverlaid::PdfOverlaid(PdfElementPtr child, PdfElementPtr overlay)
+    : m_child(std::move(child))
+    , m_overlay(std::move(overlay))
+{ }
+
+qreal PdfOverlaid::naturalWidth(QPaintDevice *device) const
+{
+    return m_child->naturalWidth(device);
+}
+
+qreal PdfOverlaid::height(QPaintDevice *device, qreal width) const
+{
+    return m_child->height(device, width);
+}
+
+void PdfOverlaid::paint(QPainter &painter, const QRectF &rect) const
+{
+    m_child->paint(painter, rect);
+    m_overlay->paint(painter, rect);
+}
+
+// ---------------------------------------------------------------------------------------------
 // PdfTable
 
 struct PdfTable::Data
@@ -1235,4 +1309,9 @@ std::shared_ptr<PdfSized> Pdf::sized(PdfElementPtr child, qreal width, qreal hei
 std::shared_ptr<PdfKeepTogether> Pdf::keepTogether(PdfElementPtr child)
 {
     return std::make_shared<PdfKeepTogether>(std::move(child));
+}
+
+std::shared_ptr<PdfStamp> Pdf::stamp(const QString &text, qreal maxSize)
+{
+    return std::make_shared<PdfStamp>(text, QColor(0xC6, 0x28, 0x28), maxSize);
 }

@@ -415,6 +415,43 @@ private:
     Turn m_turn;
 };
 
+// A word stamped across the rect it is painted in, along the diagonal that rises to the right, in a
+// frame: "CANCELADO" over a cancelled document. Its type grows until the word spans most of the
+// diagonal, up to `maxSize` points. It takes no room of its own: it goes over something else (a
+// page overlay, PdfOverlaid).
+class PdfStamp : public PdfElement
+{
+public:
+    PdfStamp(const QString &text, const QColor &color, qreal maxSize, qreal opacity = 0.3);
+    qreal naturalWidth(QPaintDevice *device) const override;
+    qreal height(QPaintDevice *device, qreal width) const override;
+    void paint(QPainter &painter, const QRectF &rect) const override;
+
+    // The type size the word is set in over `rect` on `device`.
+    qreal sizeFor(QPaintDevice *device, const QRectF &rect) const;
+
+private:
+    QString m_text;
+    QColor m_color;
+    qreal m_maxSize;
+    qreal m_opacity;
+};
+
+// A child with another element painted over it in the same rect (a stamp over one block). The child
+// alone decides the size.
+class PdfOverlaid : public PdfElement
+{
+public:
+    PdfOverlaid(PdfElementPtr child, PdfElementPtr overlay);
+    qreal naturalWidth(QPaintDevice *device) const override;
+    qreal height(QPaintDevice *device, qreal width) const override;
+    void paint(QPainter &painter, const QRectF &rect) const override;
+
+private:
+    PdfElementPtr m_child;
+    PdfElementPtr m_overlay;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Tables.
 
@@ -467,4 +504,6 @@ public:
         const QImage &image, const QSizeF &box, Qt::Alignment alignment = Qt::AlignCenter);
     static std::shared_ptr<PdfSized> sized(PdfElementPtr child, qreal width, qreal height = -1);
     static std::shared_ptr<PdfKeepTogether> keepTogether(PdfElementPtr child);
+    // The mark of a document that no longer holds ("CANCELADO"): red, across what it covers.
+    static std::shared_ptr<PdfStamp> stamp(const QString &text, qreal maxSize = 110);
 };

@@ -152,6 +152,10 @@ QByteArray PdfFlow::render() const
             for (const Placed &placed : pages[size_t(index)])
                 placed.element->paint(painter, placed.rect);
             painter.restore();
+            if (m_overlay) {
+                if (const PdfElementPtr overlay = m_overlay(index + 1, count))
+                    overlay->paint(painter, body);
+            }
         }
         if (!painter.end())
             throw AppError(QStringLiteral("Não foi possível gerar o PDF."));

@@ -25,6 +25,9 @@ public:
 
     void setHeader(Decoration header) { m_header = std::move(header); }
     void setFooter(Decoration footer) { m_footer = std::move(footer); }
+    // Painted over each page's content, across the area between header and footer (a stamp); a
+    // null element paints nothing on that page.
+    void setOverlay(Decoration overlay) { m_overlay = std::move(overlay); }
     // Everything on one page; what does not fit is cut at the bottom margin.
     void setSinglePage(bool single) { m_singlePage = single; }
 
@@ -58,6 +61,7 @@ private:
     QMarginsF m_margins;
     Decoration m_header;
     Decoration m_footer;
+    Decoration m_overlay;
     bool m_singlePage = false;
     std::vector<PdfElementPtr> m_elements; // null marks a page break
 };

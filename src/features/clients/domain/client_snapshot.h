@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/input/brazilian_masks.h"
+
 #include <QString>
 #include <QStringList>
 #include <initializer_list>
@@ -30,6 +32,17 @@ struct ClientSnapshot
         snapshot.address
             = _joined({client.endereco, client.numero, client.bairro, client.cidade, client.uf, client.cep});
         return snapshot;
+    }
+
+    // A stored snapshot address as documents print it: its last part, when it is the CEP's eight
+    // digits, masked ("Recife, PE, 50000-000").
+    static QString printedAddress(const QString &address)
+    {
+        const qsizetype at = address.lastIndexOf(QStringLiteral(", "));
+        const QString last = address.mid(at < 0 ? 0 : at + 2);
+        if (last.size() != 8 || BrazilianMasks::digitsOnly(last) != last)
+            return address;
+        return address.left(at < 0 ? 0 : at + 2) + BrazilianMasks::postalCode(last);
     }
 
     friend bool operator==(const ClientSnapshot &, const ClientSnapshot &) = default;

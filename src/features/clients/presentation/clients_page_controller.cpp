@@ -42,12 +42,7 @@ QVariant ClientCardsModel::data(const QModelIndex &index, int role) const
         return ClientsPageController::_initials(_text(index, "nome"));
     case ContactRole: {
         // whatsapp first; telefone only when whatsapp is NULL.
-        const QString digits = data(index, ContactDigitsRole).toString();
-        // A number stored with Brazil's country code shows it in front of the usual mask, which
-        // alone would keep the first 11 digits: 5511999998888 is not "(55) 11999-9988".
-        if (digits.size() > 11 && digits.startsWith(QLatin1String("55")))
-            return QStringLiteral("+55 ") + BrazilianMasks::phone(digits.mid(2));
-        return BrazilianMasks::phone(digits);
+        return BrazilianMasks::storedPhone(data(index, ContactDigitsRole).toString());
     }
     case ContactDigitsRole: {
         // The stored digits, for WhatsApp: the mask shows at most 11 digits, so a number stored

@@ -232,10 +232,7 @@ bool DashboardController::hasSummary() const
 
 QString DashboardController::_displayContact(const QString &contact)
 {
-    // Telephones are stored as digits; an e-mail is shown as it is.
-    if (!contact.isEmpty() && BrazilianMasks::digitsOnly(contact) == contact)
-        return BrazilianMasks::phone(contact);
-    return contact;
+    return BrazilianMasks::contact(contact);
 }
 
 QString DashboardController::versionText() const

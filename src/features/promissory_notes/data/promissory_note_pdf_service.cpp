@@ -5,6 +5,8 @@
 #include "core/errors.h"
 #include "core/format/amount_in_words.h"
 #include "core/format/formats.h"
+#include "core/format/issuer_lines.h"
+#include "core/input/brazilian_masks.h"
 #include "core/pdf/pdf_flow.h"
 #include "core/platform/background_job.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
@@ -26,6 +28,8 @@ constexpr qreal kFullBlockHeight = 255;
 const QMarginsF kBatchMargins(22, 22, 22, 22);
 constexpr qreal kBatchGap = 8;
 constexpr int kPerBatchPage = 3;
+// The line of the payee over the blocks: two lines of 7.5 pt and a gap.
+constexpr qreal kPayeeHeaderHeight = 24;
 
 // Roboto 12, black, in lines of 1.2 times the size: the font's own spacing (about 1.4) would not let
 // the full layout's lines fit its 255 pt block.
@@ -168,6 +172,34 @@ private:
     std::vector<PdfElementPtr> m_versions;
 };
 
+// The client's CPF/CNPJ as the window masks it; empty when it has none.
+QString clientDocument(const Cliente &client)
+{
+    return BrazilianMasks::document(client.documento.value_or(QString()).trimmed());
+}
+
+bool cancelled(const NotasPromissoria &note)
+{
+    return note.status == QLatin1String("cancelada");
+}
+
+// The company that receives the payments, in one line over the blocks: its name, then its CPF/CNPJ,
+// address, telephone and e-mail. Nothing without a company row.
+PdfElementPtr payeeHeader(const std::optional<Empresa> &company)
+{
+    if (!company)
+        return nullptr;
+    const QString fantasy = company->nomeFantasia.value_or(QString()).trimmed();
+    QStringList parts{fantasy.isEmpty() ? company->razaoSocial : fantasy};
+    const QString details = IssuerLines::of(company).oneLine();
+    if (!details.isEmpty())
+        parts << details;
+    // Two lines at most and a fixed height, so that the compact layout can share out the rest.
+    return Pdf::sized(Pdf::text(parts.join(QStringLiteral(" · ")),
+                          kBase.withSize(7.5).withColor(QColor(0x61, 0x61, 0x61)).withMaxLines(2)),
+        -1, kPayeeHeaderHeight);
+}
+
 QString amountInCapitals(qint64 cents)
 {
     return markedReceiptAmount(cents).toUpper();
@@ -247,7 +279,7 @@ QString PromissoryNotePdfService::_clientAddress(const Cliente &client)
     const QString street = joined(
         {client.endereco.value_or(QString()), client.numero.value_or(QString())}, QStringLiteral(", "), true);
     return joined({street, client.bairro.value_or(QString()), client.cidade.value_or(QString()),
-                      client.uf.value_or(QString()), client.cep.value_or(QString())},
+                      client.uf.value_or(QString()), BrazilianMasks::postalCode(client.cep.value_or(QString()))},
         QStringLiteral(" - "), true);
 }
 
@@ -306,7 +338,7 @@ PdfElementPtr PromissoryNotePdfService::_pageBody(const Note &item, const NotaPr
     body->add(_line(QStringLiteral("Aos ") + Formats::longDate(installment.vencimento)));
     QString payee = QStringLiteral("pagarei por esta única via de NOTA PROMISSÓRIA a ") + note.beneficiario;
     if (company && company->documento)
-        payee += QStringLiteral(" - CPF/CNPJ ") + *company->documento;
+        payee += QStringLiteral(" - CPF/CNPJ ") + BrazilianMasks::document(*company->documento);
     body->add(_line(payee + QLatin1Char('.'), true, limits.payee));
 
     PdfBoxStyle panel;
@@ -327,11 +359,14 @@ PdfElementPtr PromissoryNotePdfService::_pageBody(const Note &item, const NotaPr
     body->addGap(7);
 
     auto issuer = Pdf::column();
-    issuer->add(Pdf::text(QStringLiteral("Pagável em: ") + place, kSmall.withMaxLines(limits.place)));
+    // A label with nothing after it is left out.
+    if (!place.isEmpty())
+        issuer->add(Pdf::text(QStringLiteral("Pagável em: ") + place, kSmall.withMaxLines(limits.place)));
     issuer->add(Pdf::text(QStringLiteral("EMITENTE: ") + note.emitente, kSmall.withMaxLines(limits.issuer)));
-    issuer->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + client.documento.value_or(QString()), kSmall));
-    issuer->add(Pdf::text(
-        QStringLiteral("ENDEREÇO: ") + _clientAddress(client), kSmall.withMaxLines(limits.address)));
+    if (const QString document = clientDocument(client); !document.isEmpty())
+        issuer->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + document, kSmall));
+    if (const QString address = _clientAddress(client); !address.isEmpty())
+        issuer->add(Pdf::text(QStringLiteral("ENDEREÇO: ") + address, kSmall.withMaxLines(limits.address)));
     issuer->add(Pdf::text(QStringLiteral("Parcela %1/%2 - Código VMR-NP-%3-%1")
                               .arg(installment.numeroParcela)
                               .arg(note.quantidadeParcelas)
@@ -346,9 +381,11 @@ PdfElementPtr PromissoryNotePdfService::_pageBody(const Note &item, const NotaPr
     bottom->add(Pdf::gap(0), PdfSpan::fixed(14));
     bottom->add(signing, PdfSpan::fixed(190));
     body->add(bottom);
-    body->addGap(5);
-    body->add(Pdf::text(
-        QStringLiteral("Observações: ") + texts.notes, kBase.withSize(7.5).withMaxLines(limits.notes)));
+    if (!texts.notes.isEmpty()) {
+        body->addGap(5);
+        body->add(Pdf::text(
+            QStringLiteral("Observações: ") + texts.notes, kBase.withSize(7.5).withMaxLines(limits.notes)));
+    }
 
     PdfBoxStyle padding;
     padding.padding = QMarginsF(12, 12, 12, 12);
@@ -402,9 +439,11 @@ PdfElementPtr PromissoryNotePdfService::_batchNote(
     auto issuer = Pdf::column();
     // Long texts stop at two lines, so that the block keeps its height.
     issuer->add(Pdf::text(QStringLiteral("Emitente: ") + note.emitente, small.withMaxLines(2)));
-    issuer->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + client.documento.value_or(QString()), small));
-    issuer->add(
-        Pdf::text(QStringLiteral("Local: ") + city + QStringLiteral(" - ") + uf, small.withMaxLines(2)));
+    if (const QString document = clientDocument(client); !document.isEmpty())
+        issuer->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + document, small));
+    const QString local = joined({city, uf}, QStringLiteral(" - "), true);
+    if (!local.isEmpty())
+        issuer->add(Pdf::text(QStringLiteral("Local: ") + local, small.withMaxLines(2)));
     if (!texts.notes.isEmpty())
         issuer->add(Pdf::text(QStringLiteral("Observações: ") + texts.notes, small.withMaxLines(2)));
     auto bottom = Pdf::row(0, PdfRow::Bottom);
@@ -418,12 +457,21 @@ PdfElementPtr PromissoryNotePdfService::_batchNote(
 QByteArray PromissoryNotePdfService::renderFull(const Content &content)
 {
     PdfFlow flow(QPageSize(QPageSize::A4), kFullMargins);
+    if (const PdfElementPtr header = payeeHeader(content.company))
+        flow.setHeader([header](int, int) { return header; });
+    // One page per instalment: a page of a cancelled note carries the stamp.
+    std::vector<bool> stamped;
     for (const Note &note : content.notes) {
         for (const NotaPromissoriaParcela &installment : note.installments) {
             flow.addPageBreak();
             flow.add(_page(note, installment, content.company));
+            stamped.push_back(cancelled(note.note));
         }
     }
+    const PdfElementPtr stamp = Pdf::stamp(QStringLiteral("CANCELADA"));
+    flow.setOverlay([stamped, stamp](int page, int) -> PdfElementPtr {
+        return size_t(page) <= stamped.size() && stamped[size_t(page - 1)] ? stamp : nullptr;
+    });
     return flow.render();
 }
 
@@ -436,7 +484,12 @@ QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
     }
 
     PdfFlow flow(QPageSize(QPageSize::A4), kBatchMargins);
-    const qreal pageHeight = flow.contentSize().height();
+    qreal pageHeight = flow.contentSize().height();
+    if (const PdfElementPtr header = payeeHeader(content.company)) {
+        flow.setHeader([header](int, int) { return header; });
+        pageHeight -= kPayeeHeaderHeight;
+    }
+    const PdfElementPtr stamp = Pdf::stamp(QStringLiteral("CANCELADA"), 60);
     for (size_t first = 0; first < items.size(); first += kPerBatchPage) {
         const size_t count = std::min<size_t>(kPerBatchPage, items.size() - first);
         // The blocks of a page share its height equally; a last page of one or two fills it too.
@@ -446,6 +499,8 @@ QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
             PdfElementPtr block = framed(_batchNote(items[i], content.company), 0.7, 10, height);
             if (items[i].installment.status == PromissoryNoteRules::paidInstallment)
                 block = std::make_shared<MarkedOver>(std::move(block), paidMark(items[i].installment));
+            if (cancelled(items[i].note))
+                block = std::make_shared<PdfOverlaid>(block, stamp);
             page->add(block);
         }
         flow.addPageBreak();

@@ -89,6 +89,7 @@ QFuture<qint64> PromissoryNotesRepository::save(const PromissoryNoteDraft &draft
         NotasPromissoriasCompanion values;
         values.numero = number;
         values.clienteId = draft.clientId;
+        values.orcamentoOrigemId = draft.sourceQuoteId;
         values.emitente = client.nome;
         values.beneficiario = payee;
         values.valorTotalCentavos = draft.totalCents;
@@ -200,6 +201,15 @@ QFuture<void> PromissoryNotesRepository::undoPayment(qint64 installmentId)
             details += QStringLiteral("; nota reaberta");
         }
         auditPayment(connection, note, QStringLiteral("pagamento_desfeito"), details);
+    });
+}
+
+QFuture<std::vector<SourceQuote>> PromissoryNotesRepository::sourceQuotes(
+    std::optional<qint64> noteId, std::optional<qint64> ownQuoteId)
+{
+    return m_database.run([noteId, ownQuoteId](Connection &connection) {
+        return RepositorySupport::sourceQuotes(
+            connection, QStringLiteral("notas_promissorias"), QStringLiteral("cancelada"), noteId, ownQuoteId);
     });
 }
 

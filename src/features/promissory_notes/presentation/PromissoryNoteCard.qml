@@ -17,6 +17,8 @@ CardButton {
     required property string summaryText
     required property string nextDueText
     required property bool overdue
+    required property string statusText
+    required property string statusTone
     required property bool selected
     property bool selectionMode: false
 
@@ -135,13 +137,23 @@ CardButton {
                     }
                 }
             }
-            Label {
-                objectName: "noteSummary"
+            RowLayout {
                 Layout.fillWidth: true
-                text: card.summaryText
-                elide: Text.ElideRight
-                color: AppTheme.current.onSurface
-                opacity: 0.85
+                spacing: 8
+
+                Label {
+                    objectName: "noteSummary"
+                    Layout.fillWidth: true
+                    text: card.summaryText
+                    elide: Text.ElideRight
+                    color: AppTheme.current.onSurface
+                    opacity: 0.85
+                }
+                StatusBadge {
+                    objectName: "noteStatus"
+                    text: card.statusText
+                    tone: card.statusTone
+                }
             }
             Label {
                 objectName: "noteNextDue"

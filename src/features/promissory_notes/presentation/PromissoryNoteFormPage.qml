@@ -27,6 +27,29 @@ FormPage {
         pages: PageRegistry
     }
 
+    ChoiceField {
+        objectName: "quoteField"
+        fieldKey: "orcamento"
+        Layout.columnSpan: page.columns
+        Layout.fillWidth: true
+        label: "Criar a partir do orçamento aprovado"
+        model: form.quoteChoice.options
+        currentIndex: form.quoteChoice.index
+        displayText: form.quoteChoice.label
+        hint: form.quoteChoice.hint
+        onChosen: index => form.quoteChoice.choose(index)
+    }
+
+    // Another note for a quote that already has one is made only on purpose.
+    ConfirmDialog {
+        objectName: "quoteNotedDialog"
+        title: "Orçamento já tem promissória"
+        question: form.quoteChoice.question
+        confirmText: "Criar outra nota"
+        onConfirmed: form.quoteChoice.confirm()
+        onDeclined: form.quoteChoice.cancel()
+    }
+
     SearchPickerField {
         id: clientField
 

@@ -194,6 +194,8 @@ Page {
                     required property string summaryText
                     required property string nextDueText
                     required property bool overdue
+                    required property string statusText
+                    required property string statusTone
                     required property bool selected
 
                     width: list.width
@@ -211,6 +213,8 @@ Page {
                         summaryText: row.summaryText
                         nextDueText: row.nextDueText
                         overdue: row.overdue
+                        statusText: row.statusText
+                        statusTone: row.statusTone
                         selected: row.selected
                         selectionMode: pageController.selectionMode
                         // A card reached with Tab scrolls into view.

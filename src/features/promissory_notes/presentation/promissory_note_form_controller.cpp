@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/format/formats.h"
+#include "core/input/brazilian_masks.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 
@@ -126,6 +127,11 @@ PromissoryNoteFormController::PromissoryNoteFormController(
     , m_noteId(noteId)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
     , m_clientPicker(new SearchPickerModel(this))
+    , m_quoteChoice(new SourceQuoteChoice({QStringLiteral("Nota promissória nº %1 já emitida"),
+                                              QStringLiteral("O orçamento nº %1 já tem a nota promissória nº %2. "
+                                                             "Criar outra nota para o mesmo orçamento registra o "
+                                                             "mesmo valor de novo.")},
+          this))
     , m_installments(new PromissoryInstallmentsModel(this))
 {
     _setEditing(m_noteId > 0);
@@ -139,6 +145,7 @@ PromissoryNoteFormController::PromissoryNoteFormController(
             .choices(search, m_ownClientId, offset, limit)
             .then(&SearchPickerModel::entries<ClientChoice>);
     });
+    connect(m_quoteChoice, &SourceQuoteChoice::filled, this, &PromissoryNoteFormController::_fillFromQuote);
     connect(m_clientPicker, &SearchPickerModel::chosenChanged, this,
         [this] { _edited(QStringLiteral("cliente")); });
 }
@@ -276,6 +283,21 @@ qint64 PromissoryNoteFormController::_count(const QString &text)
     return ok ? count : 0;
 }
 
+void PromissoryNoteFormController::_fillFromQuote(const Orcamento &quote, const QString &items)
+{
+    // The name and document the quote was written with.
+    m_clientPicker->setChosen(PickerEntry{quote.clienteId, quote.clienteNome.value_or(QString()),
+        BrazilianMasks::document(quote.clienteDocumento.value_or(QString()))});
+    m_amountText = Formats::plainMoney(quote.totalCentavos);
+    // Read after its label: "Referente a: Orçamento nº 000012 — …".
+    m_reference = SourceQuoteChoice::reference(quote.numero, items, referenceMaxLength);
+    _clearErrors({QStringLiteral("cliente"), QStringLiteral("valor")});
+    emit amountTextChanged();
+    emit referenceChanged();
+    _updateInstallments();
+    _edited();
+}
+
 // ---- loading ----
 
 QCoro::Task<> PromissoryNoteFormController::_read()
@@ -284,12 +306,22 @@ QCoro::Task<> PromissoryNoteFormController::_read()
         throw NoDatabaseException();
     PromissoryNotesRepository *repository = m_list->repository();
     QPointer<PromissoryNoteFormController> self(this);
-    if (m_noteId <= 0)
+    std::optional<NotasPromissoria> note;
+    if (m_noteId > 0) {
+        auto finding = repository->find(m_noteId);
+        note = co_await finding;
+        if (!self)
+            co_return;
+    }
+    auto readingQuotes = repository->sourceQuotes(m_noteId > 0 ? std::optional<qint64>(m_noteId) : std::nullopt,
+        note ? note->orcamentoOrigemId : std::nullopt);
+    std::vector<SourceQuote> quotes = co_await readingQuotes;
+    if (!self)
         co_return;
-    auto finding = repository->find(m_noteId);
-    const std::optional<NotasPromissoria> note = co_await finding;
-    if (!self || !note)
+    m_quoteChoice->setQuotes(std::move(quotes));
+    if (!note)
         co_return;
+    m_quoteChoice->setSourceId(note->orcamentoOrigemId);
     auto readingInstallments = repository->installments(m_noteId);
     const std::vector<NotaPromissoriaParcela> installments = co_await readingInstallments;
     if (!self)
@@ -355,6 +387,7 @@ PromissoryNoteDraft PromissoryNoteFormController::draft() const
     if (m_noteId > 0)
         draft.id = m_noteId;
     draft.clientId = clientId();
+    draft.sourceQuoteId = sourceQuoteId();
     draft.totalCents = Formats::parseMoney(m_amountText);
     draft.installmentCount = _count(m_installmentCountText);
     draft.firstDueDate = m_firstDueDate;
@@ -375,7 +408,8 @@ QCoro::Task<> PromissoryNoteFormController::_write()
 QVariantList PromissoryNoteFormController::_snapshot() const
 {
     const std::optional<qint64> client = m_clientPicker->chosenId();
-    return {client ? QVariant(*client) : QVariant(), m_amountText, m_installmentCountText, m_firstDueDate,
+    const std::optional<qint64> quote = sourceQuoteId();
+    return {client ? QVariant(*client) : QVariant(), quote ? QVariant(*quote) : QVariant(), m_amountText, m_installmentCountText, m_firstDueDate,
         m_status, m_reference, m_notes};
 }
 

@@ -4,6 +4,7 @@
 #include "core/state/form_controller.h"
 #include "core/state/search_picker_model.h"
 #include "core/widgets/page_registry.h"
+#include "core/state/source_quote_choice.h"
 #include "features/promissory_notes/domain/promissory_note_draft.h"
 #include "features/promissory_notes/domain/promissory_note_rules.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
@@ -64,7 +65,7 @@ private:
     QDateTime m_now;
 };
 
-// The promissory note form: the client (a searchable picker; a stored client that is no longer
+// The promissory note form: the approved quote a note can start from, the client (a searchable picker; a stored client that is no longer
 // active stays chosen), the typed total and instalment count, the first due date, the status and
 // the two texts; the instalments recomputed as the user types. Field keys: "cliente", "valor",
 // "parcelas", "vencimento", "status", "referente", "observacoes"; "pagamento" is the date of the
@@ -83,6 +84,9 @@ class PromissoryNoteFormController : public FormController
     // The note to edit; 0 for a new note. An int for QML, whose tools know no 64-bit integer.
     Q_PROPERTY(int noteId READ noteId WRITE setNoteId NOTIFY noteIdChanged)
 
+    // "Criar a partir do orçamento aprovado": the approved quotes, each saying when a note already
+    // records its money; choosing one fills client, total and "Referente a".
+    Q_PROPERTY(SourceQuoteChoice *quoteChoice READ quoteChoice CONSTANT)
     Q_PROPERTY(SearchPickerModel *clientPicker READ clientPicker CONSTANT)
     Q_PROPERTY(QString amountText READ amountText WRITE setAmountText NOTIFY amountTextChanged)
     Q_PROPERTY(QString installmentCountText READ installmentCountText WRITE setInstallmentCountText NOTIFY
@@ -123,6 +127,8 @@ public:
     qint64 noteId() const { return m_noteId; }
     void setNoteId(qint64 id);
 
+    SourceQuoteChoice *quoteChoice() const { return m_quoteChoice; }
+    std::optional<qint64> sourceQuoteId() const { return m_quoteChoice->sourceId(); }
     SearchPickerModel *clientPicker() const { return m_clientPicker; }
     qint64 clientId() const { return m_clientPicker->chosenId().value_or(0); }
     QString amountText() const { return m_amountText; }
@@ -165,6 +171,8 @@ public:
     Q_INVOKABLE void issueReceipt(int row);
     // What the receipt form is opened with for a row: fillClientId, fillAmountText, fillDescription.
     QVariantMap receiptFill(int row) const;
+    // The longest reference a quote fills in: the note prints it on two lines at most.
+    static constexpr int referenceMaxLength = 200;
 
     // The typed instalment count; what is not a whole number is 0.
     static qint64 _count(const QString &text);
@@ -202,11 +210,14 @@ private:
     QCoro::Task<> _changePayment(qint64 installmentId, std::optional<QDateTime> paidOn, QString done);
     // Takes what is stored now: the instalments, and the note's status unless the user changed it.
     void _takeStored(const NotasPromissoria &note, std::vector<NotaPromissoriaParcela> installments);
+    // A chosen quote's client, total and reference replace what the three fields held.
+    void _fillFromQuote(const Orcamento &quote, const QString &items);
 
     QPointer<PromissoryNotesList> m_list;
     qint64 m_noteId = 0;
     Clock m_clock;
     SearchPickerModel *m_clientPicker;
+    SourceQuoteChoice *m_quoteChoice;
     // The stored record's own client: offered by the picker even when no longer active.
     std::optional<qint64> m_ownClientId;
 

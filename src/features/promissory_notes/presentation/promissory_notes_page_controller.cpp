@@ -65,6 +65,16 @@ QVariant PromissoryNoteCardsModel::data(const QModelIndex &index, int role) cons
                                  : QString();
     case OverdueRole:
         return note->overdueAt(m_clock());
+    case StatusTextRole:
+        if (note->status == QLatin1String("pendente"))
+            return QStringLiteral("Pendente");
+        if (note->status == QLatin1String("quitada"))
+            return QStringLiteral("Quitada");
+        return note->status == QLatin1String("cancelada") ? QStringLiteral("Cancelada") : note->status;
+    case StatusToneRole:
+        return note->status == QLatin1String("cancelada") ? QStringLiteral("negative")
+            : note->status == QLatin1String("quitada")    ? QStringLiteral("positive")
+                                                          : QStringLiteral("neutral");
     case SelectedRole: {
         const auto *list = qobject_cast<const PromissoryNotesList *>(sourceModel());
         return list && idsOf(list->selectedIds()).contains(note->id);
@@ -86,6 +96,8 @@ QHash<int, QByteArray> PromissoryNoteCardsModel::roleNames() const
     names.insert(SummaryTextRole, "summaryText");
     names.insert(NextDueTextRole, "nextDueText");
     names.insert(OverdueRole, "overdue");
+    names.insert(StatusTextRole, "statusText");
+    names.insert(StatusToneRole, "statusTone");
     names.insert(SelectedRole, "selected");
     return names;
 }

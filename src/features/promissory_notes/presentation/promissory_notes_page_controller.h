@@ -34,6 +34,8 @@ public:
         SummaryTextRole,
         NextDueTextRole,
         OverdueRole,
+        StatusTextRole, // "Pendente", "Quitada", "Cancelada"
+        StatusToneRole, // the badge's tone: "neutral", "positive", "negative"
         SelectedRole
     };
 

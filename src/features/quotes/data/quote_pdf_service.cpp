@@ -4,8 +4,11 @@
 #include "core/database/repository_support.h"
 #include "core/errors.h"
 #include "core/format/formats.h"
+#include "core/format/issuer_lines.h"
+#include "core/input/brazilian_masks.h"
 #include "core/pdf/pdf_flow.h"
 #include "core/platform/background_job.h"
+#include "features/clients/domain/client_snapshot.h"
 #include "features/quotes/domain/quote_draft.h"
 
 #include <QCoroFuture>
@@ -120,8 +123,7 @@ QByteArray QuotePdfService::render(const Content &content)
     QString issuer = QStringLiteral("Velmora");
     if (company)
         issuer = present(company->nomeFantasia) ? company->nomeFantasia->trimmed() : company->razaoSocial;
-    const std::optional<QString> companyDocument
-        = showDocument && company && present(company->documento) ? company->documento : std::nullopt;
+    const IssuerLines issuerLines = IssuerLines::of(company, showDocument);
 
     const PdfTextStyle normal;
     const PdfTextStyle bold = normal.withBold();
@@ -139,8 +141,15 @@ QByteArray QuotePdfService::render(const Content &content)
     top->add(Pdf::text(issuer, bold.withSize(model.issuerSize).withColor(model.accent).withMaxLines(2)),
         PdfSpan::fill());
     header->add(top);
-    if (companyDocument)
-        header->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + *companyDocument, normal));
+    if (!issuerLines.document.isEmpty())
+        header->add(Pdf::text(issuerLines.document, normal));
+    // Where to find the issuer, in smaller type: the address, then telephone and e-mail together.
+    const PdfTextStyle contact = normal.withSize(10).withColor(kGreyText).withMaxLines(2);
+    if (!issuerLines.address.isEmpty())
+        header->add(Pdf::text(issuerLines.address, contact));
+    const QStringList reach = IssuerLines{{}, {}, issuerLines.phone, issuerLines.email}.lines();
+    if (!reach.isEmpty())
+        header->add(Pdf::text(reach.join(QStringLiteral(" · ")), contact));
     header->add(Pdf::rule());
     flow.setHeader([header](int, int) -> PdfElementPtr { return header; });
     flow.setFooter([small](int page, int pageCount) -> PdfElementPtr {
@@ -149,6 +158,13 @@ QByteArray QuotePdfService::render(const Content &content)
         footer->add(Pdf::text(PdfFlow::pageLabel(page, pageCount), small.withAlignment(Qt::AlignRight)));
         return footer;
     });
+    // A cancelled quote is marked across every page; a refused one, more lightly.
+    if (quote.status == QLatin1String("cancelado") || quote.status == QLatin1String("recusado")) {
+        const bool cancelled = quote.status == QLatin1String("cancelado");
+        const PdfElementPtr stamp = cancelled ? Pdf::stamp(QStringLiteral("CANCELADO"))
+                                              : Pdf::stamp(QStringLiteral("RECUSADO"), 54);
+        flow.setOverlay([stamp](int, int) { return stamp; });
+    }
 
     // Number and dates.
     auto dates = Pdf::column();
@@ -168,11 +184,13 @@ QByteArray QuotePdfService::render(const Content &content)
     client->add(Pdf::text(QStringLiteral("CLIENTE"), bold));
     client->add(Pdf::text(quote.clienteNome.value_or(QString()), normal));
     if (showDocument && present(quote.clienteDocumento))
-        client->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + *quote.clienteDocumento, normal));
+        client->add(
+            Pdf::text(QStringLiteral("CPF/CNPJ: ") + BrazilianMasks::document(*quote.clienteDocumento), normal));
     if (showPhone && present(quote.clienteContato))
-        client->add(Pdf::text(QStringLiteral("Contato: ") + *quote.clienteContato, normal));
+        client->add(
+            Pdf::text(QStringLiteral("Contato: ") + BrazilianMasks::contact(*quote.clienteContato), normal));
     if (showAddress && present(quote.clienteEndereco))
-        client->add(Pdf::text(*quote.clienteEndereco, normal));
+        client->add(Pdf::text(ClientSnapshot::printedAddress(*quote.clienteEndereco), normal));
     PdfBoxStyle clientBox;
     clientBox.padding = QMarginsF(12, 12, 12, 12);
     clientBox.fill = kClientBoxFill;

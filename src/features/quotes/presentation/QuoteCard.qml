@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Velmora.Widgets
 
-// One quote in the list: its number in a circle, the client, the dates, the total with the status,
+// One quote in the list: its number in a circle, the client, the dates, the total with the status badge,
 // and the "Ações" menu. The card is one button: a click, Space or Enter opens the quote.
 CardButton {
     id: card
@@ -12,7 +12,8 @@ CardButton {
     required property string client
     required property string datesText
     required property string summaryText
-    required property bool expired
+    required property string statusText
+    required property string statusTone
 
     signal previewRequested
     signal shareRequested
@@ -25,7 +26,7 @@ CardButton {
     // The row is a child rather than the contentItem: its parts refer to one another by id, which a
     // deferred contentItem does not allow.
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
-    Accessible.name: numberText + " " + client
+    Accessible.name: numberText + " " + client + " " + statusText
 
     RowLayout {
         id: content
@@ -80,14 +81,24 @@ CardButton {
                 font.pixelSize: 13
                 color: AppTheme.current.onSurfaceVariant
             }
-            Label {
-                objectName: "quoteSummary"
+            RowLayout {
                 Layout.fillWidth: true
-                text: card.summaryText
-                elide: Text.ElideRight
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                color: card.expired ? AppTheme.current.error : AppTheme.current.onSurface
+                spacing: 8
+
+                Label {
+                    objectName: "quoteSummary"
+                    Layout.fillWidth: true
+                    text: card.summaryText
+                    elide: Text.ElideRight
+                    font.pixelSize: 14
+                    font.weight: Font.Medium
+                    color: AppTheme.current.onSurface
+                }
+                StatusBadge {
+                    objectName: "quoteStatus"
+                    text: card.statusText
+                    tone: card.statusTone
+                }
             }
         }
 

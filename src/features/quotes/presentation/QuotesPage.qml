@@ -186,7 +186,8 @@ Page {
                     required property string client
                     required property string datesText
                     required property string summaryText
-                    required property bool expired
+                    required property string statusText
+                    required property string statusTone
 
                     width: list.width
                     height: card.height
@@ -200,7 +201,8 @@ Page {
                         client: row.client
                         datesText: row.datesText
                         summaryText: row.summaryText
-                        expired: row.expired
+                        statusText: row.statusText
+                        statusTone: row.statusTone
                         // A card reached with Tab scrolls into view.
                         onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
                         onClicked: page.openForm(row.quoteId)

@@ -38,10 +38,14 @@ QVariant QuoteCardsModel::data(const QModelIndex &index, int role) const
         return QStringLiteral("Emissão ") + Formats::date(quote->issueDate) + QStringLiteral(" • Validade ")
             + Formats::date(quote->validUntil);
     case SummaryTextRole:
-        return Formats::money(quote->totalCents) + QStringLiteral(" • ")
-            + QuotesPageController::statusText(*quote, m_clock());
+        return Formats::money(quote->totalCents);
     case StatusTextRole:
         return QuotesPageController::statusText(*quote, m_clock());
+    case StatusToneRole:
+        if (QuotesPageController::isExpired(*quote, m_clock()) || quote->status == QLatin1String("recusado")
+            || quote->status == QLatin1String("cancelado"))
+            return QStringLiteral("negative");
+        return quote->status == QLatin1String("aprovado") ? QStringLiteral("positive") : QStringLiteral("neutral");
     case ExpiredRole:
         return QuotesPageController::isExpired(*quote, m_clock());
     default:
@@ -59,6 +63,7 @@ QHash<int, QByteArray> QuoteCardsModel::roleNames() const
     names.insert(DatesTextRole, "datesText");
     names.insert(SummaryTextRole, "summaryText");
     names.insert(StatusTextRole, "statusText");
+    names.insert(StatusToneRole, "statusTone");
     names.insert(ExpiredRole, "expired");
     return names;
 }

@@ -33,6 +33,8 @@ public:
         DatesTextRole,
         SummaryTextRole,
         StatusTextRole,
+        StatusToneRole, // the badge's tone: "positive" (approved), "negative" (expired, refused,
+                        // cancelled), "neutral"
         ExpiredRole
     };
 

@@ -5,8 +5,11 @@
 #include "core/errors.h"
 #include "core/format/amount_in_words.h"
 #include "core/format/formats.h"
+#include "core/format/issuer_lines.h"
+#include "core/input/brazilian_masks.h"
 #include "core/pdf/pdf_flow.h"
 #include "core/platform/background_job.h"
+#include "features/clients/domain/client_snapshot.h"
 
 #include <QCoroFuture>
 #include <array>
@@ -50,7 +53,7 @@ struct Facts
     std::optional<QImage> logo;
     std::optional<QImage> signature;
     QString issuer;
-    QString companyDocument;
+    IssuerLines issuerLines; // document (under the show-document flag), address, telephone, e-mail
     QString number; // "Nº 000012"
     QString amount; // "R$ 123,45"
     QString amountInWords;
@@ -151,9 +154,10 @@ PdfElementPtr classicLayout(const Facts &facts, const Type &type)
 
     auto lines = Pdf::column();
     lines->add(ruledLine(QStringLiteral("Recebi(emos) de: ") + facts.clientName, body));
-    if (facts.showDocument)
+    // A label with nothing after it is left out.
+    if (facts.showDocument && !facts.clientDocument.isEmpty())
         lines->add(ruledLine(QStringLiteral("CPF/CNPJ: ") + facts.clientDocument, body));
-    if (facts.showAddress)
+    if (facts.showAddress && !facts.clientAddress.isEmpty())
         lines->add(ruledLine(QStringLiteral("Endereço: ") + facts.clientAddress, body));
     lines->add(ruledLine(QStringLiteral("A importância de: ") + facts.amountInWords, body));
     lines->add(ruledLine(QStringLiteral("Referente a: ") + facts.description, body));
@@ -170,8 +174,14 @@ PdfElementPtr classicLayout(const Facts &facts, const Type &type)
 
     auto issuer = Pdf::column();
     issuer->add(Pdf::text(QStringLiteral("Emitente: ") + facts.issuer, body.withBold()));
-    if (facts.showDocument)
-        issuer->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + facts.companyDocument, body));
+    if (!facts.issuerLines.document.isEmpty())
+        issuer->add(Pdf::text(facts.issuerLines.document, body));
+    // Where to find the issuer, in smaller type.
+    const PdfTextStyle contact = type.small().withColor(kGreyText);
+    for (const QString &line : IssuerLines{{}, facts.issuerLines.address, facts.issuerLines.phone,
+             facts.issuerLines.email}
+                                   .lines())
+        issuer->add(Pdf::text(line, contact));
     if (facts.notes)
         issuer->add(Pdf::text(QStringLiteral("Observações: ") + *facts.notes, body));
     auto issuerRow = Pdf::row(20, PdfRow::Bottom);
@@ -200,6 +210,10 @@ PdfElementPtr compactLayout(const Facts &facts, const Type &type)
     auto title = Pdf::column();
     title->add(Pdf::text(QStringLiteral("RECIBO"), PdfTextStyle().withSize(20).withBold()));
     title->add(Pdf::text(facts.issuer, PdfTextStyle().withSize(9).withMaxLines(2)));
+    // No room for the issuer's lines here: all of them in one line under the name.
+    if (!facts.issuerLines.isEmpty())
+        title->add(Pdf::text(facts.issuerLines.oneLine(),
+            PdfTextStyle().withSize(7.5 * type.scale).withColor(kGreyText).withMaxLines(2)));
     heading->add(title, PdfSpan::fill());
     auto figures = Pdf::column();
     const PdfTextStyle right = PdfTextStyle().withAlignment(Qt::AlignRight);
@@ -210,7 +224,7 @@ PdfElementPtr compactLayout(const Facts &facts, const Type &type)
 
     inside->add(Pdf::rule());
     inside->add(Pdf::text(QStringLiteral("Recebido de: ") + facts.clientName, body));
-    if (facts.showDocument)
+    if (facts.showDocument && !facts.clientDocument.isEmpty())
         inside->add(Pdf::text(QStringLiteral("CPF/CNPJ: ") + facts.clientDocument, small));
     inside->addGap(8);
     inside->add(Pdf::text(QStringLiteral("Valor por extenso: ") + facts.amountInWords, body));
@@ -309,13 +323,13 @@ QByteArray ReceiptPdfService::render(const Content &content)
     if (company)
         facts.issuer
             = present(company->nomeFantasia) ? company->nomeFantasia->trimmed() : company->razaoSocial;
-    facts.companyDocument = company ? company->documento.value_or(QString()) : QString();
+    facts.issuerLines = IssuerLines::of(company, facts.showDocument);
     facts.number = QStringLiteral("Nº ") + Formats::paddedNumber(receipt.numero);
     facts.amount = Formats::money(receipt.valorCentavos);
     facts.amountInWords = markedReceiptAmount(receipt.valorCentavos);
     facts.clientName = receipt.clienteNome.value_or(QString());
-    facts.clientDocument = receipt.clienteDocumento.value_or(QString());
-    facts.clientAddress = receipt.clienteEndereco.value_or(QString());
+    facts.clientDocument = BrazilianMasks::document(receipt.clienteDocumento.value_or(QString()).trimmed());
+    facts.clientAddress = ClientSnapshot::printedAddress(receipt.clienteEndereco.value_or(QString()).trimmed());
     facts.description = receipt.descricao;
     if (present(receipt.observacoes))
         facts.notes = receipt.observacoes;
@@ -326,6 +340,10 @@ QByteArray ReceiptPdfService::render(const Content &content)
 
     PdfFlow flow(QPageSize(QPageSize::A4), marginsOf(facts.model));
     flow.setSinglePage(true);
+    if (receipt.status == QLatin1String("cancelado")) {
+        const PdfElementPtr stamp = Pdf::stamp(QStringLiteral("CANCELADO"));
+        flow.setOverlay([stamp](int, int) { return stamp; });
+    }
     const bool compact = facts.model == QLatin1String("compacto");
     flow.add(std::make_shared<PdfFirstFitting>(
         [facts, compact](int index) {

@@ -71,33 +71,16 @@ QFuture<ReceiptsRepository::FormData> ReceiptsRepository::loadForm(std::optional
 {
     return m_database.run([receiptId](Connection &connection) -> FormData {
         FormData data;
-        data.approvedQuotes = connection.select<Orcamento>(
-            QStringLiteral("status = 'aprovado' AND excluido_em IS NULL"), {}, QStringLiteral("numero DESC"));
-        if (!receiptId)
-            return data;
-        auto receipts
-            = connection.select<Recibo>(QStringLiteral("id = ? AND excluido_em IS NULL"), {*receiptId});
-        if (receipts.empty())
-            return data;
-        const Recibo &receipt = receipts.front();
-
+        if (receiptId) {
+            auto receipts
+                = connection.select<Recibo>(QStringLiteral("id = ? AND excluido_em IS NULL"), {*receiptId});
+            if (!receipts.empty())
+                data.receipt = std::move(receipts.front());
+        }
         // A quote no longer approved stays the receipt's own source: saving the receipt unchanged
         // must not need another choice.
-        if (receipt.orcamentoOrigemId) {
-            const qint64 quoteId = *receipt.orcamentoOrigemId;
-            const bool quoteListed = std::any_of(data.approvedQuotes.begin(), data.approvedQuotes.end(),
-                [quoteId](const Orcamento &quote) { return quote.id == quoteId; });
-            if (!quoteListed) {
-                auto own = connection.select<Orcamento>(QStringLiteral("id = ?"), {quoteId});
-                if (!own.empty()) {
-                    const auto at = std::upper_bound(data.approvedQuotes.begin(), data.approvedQuotes.end(),
-                        own.front(),
-                        [](const Orcamento &a, const Orcamento &b) { return a.numero > b.numero; });
-                    data.approvedQuotes.insert(at, std::move(own.front()));
-                }
-            }
-        }
-        data.receipt = receipt;
+        data.quotes = RepositorySupport::sourceQuotes(connection, QStringLiteral("recibos"),
+            QStringLiteral("cancelado"), receiptId, data.receipt ? data.receipt->orcamentoOrigemId : std::nullopt);
         return data;
     });
 }
@@ -135,9 +118,9 @@ std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search,
     return m_database.watch<std::vector<ReceiptListItem>>(sql, params,
         {QStringLiteral("recibos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
             std::vector<ReceiptListItem> items;
-            enum { Id, Number, Amount, ClientName, Description, IssueDate };
+            enum { Id, Number, Amount, ClientName, Description, IssueDate, Status };
             const std::array columns{
-                "id", "numero", "valor_centavos", "cliente_nome", "descricao", "data_emissao"};
+                "id", "numero", "valor_centavos", "cliente_nome", "descricao", "data_emissao", "status"};
             connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
                 ReceiptListItem item;
                 item.id = row.getColumn(at[Id]).getInt64();
@@ -146,6 +129,7 @@ std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search,
                 item.clientName = SqlValues::text(row.getColumn(at[ClientName]));
                 item.description = SqlValues::text(row.getColumn(at[Description]));
                 item.issueDate = SqlValues::fromUnixSeconds(row.getColumn(at[IssueDate]).getInt64());
+                item.status = SqlValues::text(row.getColumn(at[Status]));
                 items.push_back(std::move(item));
             });
             return items;

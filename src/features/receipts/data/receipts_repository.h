@@ -23,9 +23,10 @@ public:
     // What the receipt form opens with, read in one job.
     struct FormData
     {
-        // The approved quotes a receipt can be made from, newest number first, and the receipt's
-        // own source quote in its place among them when it is no longer approved.
-        std::vector<Orcamento> approvedQuotes;
+        // The approved quotes a receipt can be made from, newest number first, each with the
+        // receipt already made from it, and the receipt's own source quote in its place among them
+        // when it is no longer approved.
+        std::vector<SourceQuote> quotes;
         // The receipt being edited, when one was asked for and it exists.
         std::optional<Recibo> receipt;
     };

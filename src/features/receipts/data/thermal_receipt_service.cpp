@@ -6,6 +6,9 @@
 #include "core/format/amount_in_words.h"
 #include "core/format/code_page_850.h"
 #include "core/format/formats.h"
+#include "core/format/issuer_lines.h"
+#include "core/input/brazilian_masks.h"
+#include "features/clients/domain/client_snapshot.h"
 
 #include <QCoroFuture>
 
@@ -82,11 +85,30 @@ struct Values
     std::optional<QString> clientAddress; // absent when hidden or empty
     QString description;
     std::optional<QString> notes; // as stored: absent only when NULL
+    QStringList issuerLines; // CPF/CNPJ, address, telephone, e-mail of the company, when present
+    bool cancelled = false;
 
     QString line(QChar c) const { return QString(width, c); }
     QString wrap(const QString &text) const { return ThermalReceiptService::_wrap(text, width); }
     QString center(const QString &text) const { return ThermalReceiptService::_center(text, width); }
+    // The issuer's lines under its name, each wrapped and its pieces centred.
+    QStringList issuer() const
+    {
+        QStringList lines;
+        for (const QString &line : issuerLines) {
+            QStringList pieces = wrap(line).split(QLatin1Char('\n'));
+            // A label the paper leaves alone on its line ("E-mail:" over a long address) is dropped:
+            // the value speaks for itself.
+            if (pieces.size() > 1 && pieces.front().endsWith(QLatin1Char(':')))
+                pieces = wrap(line.mid(line.indexOf(QLatin1Char(':')) + 2)).split(QLatin1Char('\n'));
+            for (const QString &piece : pieces)
+                lines << center(piece);
+        }
+        return lines;
+    }
 };
+
+const QString kCancelledLine = QStringLiteral("*** RECIBO CANCELADO ***");
 
 Values valuesOf(const ThermalReceiptService::Content &content)
 {
@@ -104,9 +126,12 @@ Values valuesOf(const ThermalReceiptService::Content &content)
     v.date = Formats::date(receipt.dataEmissao);
     v.clientName = oneLine(receipt.clienteNome);
     if (showDocument && receipt.clienteDocumento && !receipt.clienteDocumento->isEmpty())
-        v.clientDocument = oneLine(*receipt.clienteDocumento);
+        v.clientDocument = BrazilianMasks::document(oneLine(*receipt.clienteDocumento));
     if (showAddress && receipt.clienteEndereco && !receipt.clienteEndereco->isEmpty())
-        v.clientAddress = printable(*receipt.clienteEndereco);
+        v.clientAddress = ClientSnapshot::printedAddress(printable(*receipt.clienteEndereco));
+    for (const QString &line : IssuerLines::of(content.company, showDocument).lines())
+        v.issuerLines << oneLine(line);
+    v.cancelled = receipt.status == QLatin1String("cancelado");
     v.description = printable(receipt.descricao);
     if (receipt.observacoes)
         v.notes = printable(*receipt.observacoes);
@@ -117,9 +142,11 @@ QStringList standardLines(const Values &v)
 {
     QStringList lines;
     lines << v.center(v.companyName.value_or(QStringLiteral("VELMORA")));
+    lines << v.issuer();
     lines << v.center(QStringLiteral("RECIBO Nº ") + v.number);
     lines << v.line(QLatin1Char('='));
-    lines << QStringLiteral("CLIENTE: ") + v.clientName;
+    if (!v.clientName.isEmpty())
+        lines << QStringLiteral("CLIENTE: ") + v.clientName;
     if (v.clientDocument)
         lines << QStringLiteral("CPF/CNPJ: ") + *v.clientDocument;
     if (v.clientAddress)
@@ -129,10 +156,11 @@ QStringList standardLines(const Values &v)
     lines << v.wrap(QStringLiteral("POR EXTENSO: ") + v.words);
     lines << v.wrap(QStringLiteral("REFERENTE A: ") + v.description);
     lines << QStringLiteral("DATA: ") + v.date;
-    if (v.notes)
+    if (v.notes && !v.notes->trimmed().isEmpty())
         lines << v.wrap(QStringLiteral("OBS: ") + *v.notes);
     lines << v.line(QLatin1Char('-'));
-    lines << v.center(QStringLiteral("Emitente: ") + v.companyName.value_or(QString()));
+    if (v.companyName)
+        lines << v.center(QStringLiteral("Emitente: ") + *v.companyName);
     lines << QString() << QString();
     return lines;
 }
@@ -141,7 +169,9 @@ QStringList classicLines(const Values &v)
 {
     QStringList lines;
     lines << v.center(QStringLiteral("RECIBO"));
-    lines << v.center(v.companyName.value_or(QString()));
+    if (v.companyName)
+        lines << v.center(*v.companyName);
+    lines << v.issuer();
     lines << v.line(QLatin1Char('='));
     lines << QStringLiteral("NUMERO: ") + v.number;
     lines << v.center(QStringLiteral("R$ ") + v.value);
@@ -176,7 +206,8 @@ QStringList compactLines(const Values &v)
         lines << v.wrap(QStringLiteral("DOC: ") + *v.clientDocument);
     lines << v.wrap(v.words);
     lines << v.wrap(QStringLiteral("REF: ") + v.description);
-    lines << v.date + QStringLiteral(" - ") + v.companyName.value_or(QString());
+    lines << (v.companyName ? v.date + QStringLiteral(" - ") + *v.companyName : v.date);
+    lines << v.issuer();
     lines << v.line(QLatin1Char('-'));
     lines << QString();
     return lines;
@@ -225,11 +256,18 @@ QStringList ThermalReceiptService::_lines(const Content &content)
 {
     const Values values = valuesOf(content);
     const QString model = content.preferences ? content.preferences->modeloRecibo : QStringLiteral("tressa");
-    if (model == QLatin1String("classico"))
-        return classicLines(values);
-    if (model == QLatin1String("compacto"))
-        return compactLines(values);
-    return standardLines(values);
+    QStringList lines = model == QLatin1String("classico") ? classicLines(values)
+        : model == QLatin1String("compacto")              ? compactLines(values)
+                                                           : standardLines(values);
+    if (values.cancelled) {
+        // A cancelled receipt says so first and last, before the blank lines that end the layout.
+        qsizetype end = lines.size();
+        while (end > 0 && lines[end - 1].isEmpty())
+            --end;
+        lines.insert(end, values.center(kCancelledLine));
+        lines.prepend(values.center(kCancelledLine));
+    }
+    return lines;
 }
 
 QByteArray ThermalReceiptService::_stream(const Content &content)

@@ -13,6 +13,7 @@ struct ReceiptListItem
     QString clientName;
     QString description;
     QDateTime issueDate;
+    QString status; // "emitido" or "cancelado"
 
     friend bool operator==(const ReceiptListItem &, const ReceiptListItem &) = default;
 };

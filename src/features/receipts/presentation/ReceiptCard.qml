@@ -13,6 +13,8 @@ CardButton {
     required property string clientName
     required property string description
     required property string detailText
+    required property string statusText
+    required property string statusTone
 
     signal editRequested
     signal previewRequested
@@ -51,7 +53,7 @@ CardButton {
     // The row is a child rather than the contentItem: its parts refer to one another by id, which a
     // deferred contentItem does not allow.
     implicitHeight: content.implicitHeight + topPadding + bottomPadding
-    Accessible.name: numberText + " " + clientName
+    Accessible.name: numberText + " " + clientName + " " + statusText
     onClicked: editRequested()
 
     RowLayout {
@@ -110,14 +112,24 @@ CardButton {
                 color: AppTheme.current.onSurface
                 opacity: 0.85
             }
-            Label {
-                objectName: "receiptDetail"
+            RowLayout {
                 Layout.fillWidth: true
-                text: card.detailText
-                elide: Text.ElideRight
-                font.pixelSize: 13
-                font.weight: Font.Medium
-                color: AppTheme.current.onSurfaceVariant
+                spacing: 8
+
+                Label {
+                    objectName: "receiptDetail"
+                    Layout.fillWidth: true
+                    text: card.detailText
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: AppTheme.current.onSurfaceVariant
+                }
+                StatusBadge {
+                    objectName: "receiptStatus"
+                    text: card.statusText
+                    tone: card.statusTone
+                }
             }
         }
 

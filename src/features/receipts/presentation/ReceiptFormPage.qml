@@ -41,10 +41,21 @@ FormPage {
         Layout.columnSpan: page.columns
         Layout.fillWidth: true
         label: "Criar a partir do orçamento aprovado"
-        model: form.quoteOptions
-        currentIndex: form.quoteIndex
-        displayText: form.quoteLabel
-        onChosen: index => form.chooseQuote(index)
+        model: form.quoteChoice.options
+        currentIndex: form.quoteChoice.index
+        displayText: form.quoteChoice.label
+        hint: form.quoteChoice.hint
+        onChosen: index => form.quoteChoice.choose(index)
+    }
+
+    // Another receipt for a quote already receipted is made only on purpose.
+    ConfirmDialog {
+        objectName: "quoteReceiptedDialog"
+        title: "Orçamento já recebido"
+        question: form.quoteChoice.question
+        confirmText: "Criar outro recibo"
+        onConfirmed: form.quoteChoice.confirm()
+        onDeclined: form.quoteChoice.cancel()
     }
 
     SearchPickerField {

@@ -210,6 +210,8 @@ Page {
                     required property string clientName
                     required property string description
                     required property string detailText
+                    required property string statusText
+                    required property string statusTone
 
                     width: list.width
                     height: card.height
@@ -223,6 +225,8 @@ Page {
                         clientName: row.clientName
                         description: row.description
                         detailText: row.detailText
+                        statusText: row.statusText
+                        statusTone: row.statusTone
                         // A card reached with Tab scrolls into view.
                         onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(row.index, ListView.Contain)
                         onEditRequested: page.openForm(row.receiptId)

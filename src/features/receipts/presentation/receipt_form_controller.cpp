@@ -38,6 +38,11 @@ ReceiptFormController::ReceiptFormController(
     , m_receiptId(receiptId)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_clientPicker(new SearchPickerModel(this))
+    , m_quoteChoice(new SourceQuoteChoice({QStringLiteral("Recibo nº %1 já emitido"),
+                                              QStringLiteral("O orçamento nº %1 já tem o recibo nº %2. Criar outro "
+                                                             "recibo para o mesmo orçamento registra o mesmo valor "
+                                                             "de novo.")},
+          this))
     , m_issueDate(m_clock())
 {
     _setEditing(m_receiptId > 0);
@@ -51,6 +56,7 @@ ReceiptFormController::ReceiptFormController(
     });
     connect(m_clientPicker, &SearchPickerModel::chosenChanged, this,
         [this] { _edited(QStringLiteral("cliente")); });
+    connect(m_quoteChoice, &SourceQuoteChoice::filled, this, &ReceiptFormController::_fillFromQuote);
 }
 
 void ReceiptFormController::setReceipts(ReceiptsList *receipts)
@@ -106,7 +112,7 @@ QCoro::Task<> ReceiptFormController::_read()
         m_amountText = m_fillAmountText;
         m_description = m_fillDescription;
     }
-    m_quotes = data.approvedQuotes;
+    m_quoteChoice->setQuotes(data.quotes);
     if (data.receipt) {
         const Recibo &receipt = *data.receipt;
         // A client since removed still shows by the name the receipt was written with.
@@ -115,15 +121,13 @@ QCoro::Task<> ReceiptFormController::_read()
             : PickerEntry{receipt.clienteId, receipt.clienteNome.value_or(QString()), {}};
         m_clientPicker->setChosen(chosen);
         m_ownClientId = chosen.id;
-        m_sourceQuoteId = receipt.orcamentoOrigemId;
+        m_quoteChoice->setSourceId(receipt.orcamentoOrigemId);
         m_issueDate = receipt.dataEmissao;
         m_status = receipt.status;
         m_amountText = Formats::plainMoney(receipt.valorCentavos);
         m_description = receipt.descricao;
         m_notes = receipt.observacoes.value_or(QString());
     }
-    emit choicesChanged();
-    emit quoteChanged();
     emit amountChanged();
     emit descriptionChanged();
     emit notesChanged();
@@ -133,48 +137,16 @@ QCoro::Task<> ReceiptFormController::_read()
 
 // ---- choices ----
 
-QStringList ReceiptFormController::quoteOptions() const
+void ReceiptFormController::_fillFromQuote(const Orcamento &quote, const QString &items)
 {
-    QStringList options;
-    for (const Orcamento &quote : m_quotes)
-        options << QStringLiteral("Nº %1 — %2").arg(quote.numero).arg(quote.clienteNome.value_or(QString()));
-    return options;
-}
-
-int ReceiptFormController::quoteIndex() const
-{
-    if (!m_sourceQuoteId)
-        return -1;
-    const auto at = std::find_if(m_quotes.begin(), m_quotes.end(),
-        [this](const Orcamento &quote) { return quote.id == *m_sourceQuoteId; });
-    return at == m_quotes.end() ? -1 : int(at - m_quotes.begin());
-}
-
-QString ReceiptFormController::quoteLabel() const
-{
-    const int index = quoteIndex();
-    if (index >= 0)
-        return quoteOptions().at(index);
-    if (m_sourceQuoteId)
-        return QStringLiteral("Orçamento de origem mantido");
-    return m_quotes.empty() ? QStringLiteral("Nenhum orçamento aprovado")
-                            : QStringLiteral("Nenhum (preenchimento manual)");
-}
-
-void ReceiptFormController::chooseQuote(int index)
-{
-    if (index < 0 || index >= int(m_quotes.size()))
-        return;
-    const Orcamento &quote = m_quotes[size_t(index)];
-    m_sourceQuoteId = quote.id;
     // The name and document the quote was written with.
     m_clientPicker->setChosen(PickerEntry{quote.clienteId, quote.clienteNome.value_or(QString()),
         BrazilianMasks::document(quote.clienteDocumento.value_or(QString()))});
     m_amountText = Formats::plainMoney(quote.totalCentavos);
-    m_description = QStringLiteral("Referente ao orçamento nº %1").arg(quote.numero);
+    // Read after its label: "Referente a: Orçamento nº 000012 — …".
+    m_description = SourceQuoteChoice::reference(quote.numero, items, descriptionMaxLength);
     // The filled fields are valid now, or will say so again at the next save.
     _clearErrors({QStringLiteral("cliente"), QStringLiteral("valor"), QStringLiteral("descricao")});
-    emit quoteChanged();
     emit amountChanged();
     emit descriptionChanged();
     _edited();
@@ -255,7 +227,7 @@ void ReceiptFormController::setStatusIndex(int index)
 
 QVariantList ReceiptFormController::_snapshot() const
 {
-    return {optionalId(clientId()), optionalId(m_sourceQuoteId), m_amountText, m_description, m_notes,
+    return {optionalId(clientId()), optionalId(sourceQuoteId()), m_amountText, m_description, m_notes,
         m_issueDate, m_status};
 }
 
@@ -288,7 +260,7 @@ ReceiptDraft ReceiptFormController::draft() const
     ReceiptDraft draft;
     if (m_receiptId > 0)
         draft.id = m_receiptId;
-    draft.sourceQuoteId = m_sourceQuoteId;
+    draft.sourceQuoteId = sourceQuoteId();
     draft.clientId = clientId().value_or(0);
     draft.amountCents = amountCents();
     draft.description = m_description;

@@ -3,6 +3,7 @@
 #include "core/database/tables.h"
 #include "core/state/form_controller.h"
 #include "core/state/search_picker_model.h"
+#include "core/state/source_quote_choice.h"
 #include "features/receipts/domain/receipt_draft.h"
 #include "features/receipts/presentation/receipts_list.h"
 
@@ -34,11 +35,9 @@ class ReceiptFormController : public FormController
     Q_PROPERTY(QString fillAmountText MEMBER m_fillAmountText NOTIFY fillChanged)
     Q_PROPERTY(QString fillDescription MEMBER m_fillDescription NOTIFY fillChanged)
 
-    // "Criar a partir do orçamento aprovado": "Nº 12 — Ana" per quote; where the source quote is
-    // among them (-1: none); what the choice shows.
-    Q_PROPERTY(QStringList quoteOptions READ quoteOptions NOTIFY choicesChanged)
-    Q_PROPERTY(int quoteIndex READ quoteIndex NOTIFY quoteChanged)
-    Q_PROPERTY(QString quoteLabel READ quoteLabel NOTIFY quoteChanged)
+    // "Criar a partir do orçamento aprovado": the approved quotes, each saying when a receipt
+    // already records its money; choosing one fills client, value and "Referente a".
+    Q_PROPERTY(SourceQuoteChoice *quoteChoice READ quoteChoice CONSTANT)
 
     // "Cliente *": the active clients (and the receipt's own), searched as the user types.
     Q_PROPERTY(SearchPickerModel *clientPicker READ clientPicker CONSTANT)
@@ -69,10 +68,8 @@ public:
     int receiptIdForQml() const { return int(m_receiptId); }
     void setReceiptId(qint64 id);
 
-    QStringList quoteOptions() const;
-    int quoteIndex() const;
-    QString quoteLabel() const;
-    std::optional<qint64> sourceQuoteId() const { return m_sourceQuoteId; }
+    SourceQuoteChoice *quoteChoice() const { return m_quoteChoice; }
+    std::optional<qint64> sourceQuoteId() const { return m_quoteChoice->sourceId(); }
 
     SearchPickerModel *clientPicker() const { return m_clientPicker; }
     std::optional<qint64> clientId() const { return m_clientPicker->chosenId(); }
@@ -98,10 +95,6 @@ public:
     // The status's label; another stored status shows as stored.
     QString statusLabel() const;
 
-    // Runs "select quote" for the entry at `index`: the receipt is made from that quote, and its
-    // client, total and "Referente ao orçamento nº …" replace what the three fields held.
-    Q_INVOKABLE void chooseQuote(int index);
-
     // What save() hands to the repository (the amount read from its field, the texts as typed).
     ReceiptDraft draft() const;
 
@@ -112,8 +105,6 @@ signals:
     void receiptsChanged();
     void receiptIdChanged();
     void fillChanged();
-    void choicesChanged();
-    void quoteChanged();
     void amountChanged();
     void descriptionChanged();
     void notesChanged();
@@ -131,6 +122,8 @@ protected:
 
 private:
     ReceiptsRepository *_repository() const;
+    // A chosen quote's client, total and reference replace what the three fields held.
+    void _fillFromQuote(const Orcamento &quote, const QString &items);
 
     QPointer<ReceiptsList> m_receipts;
     qint64 m_receiptId = 0;
@@ -139,8 +132,7 @@ private:
     // The stored record's own client: offered by the picker even when no longer active.
     std::optional<qint64> m_ownClientId;
 
-    std::vector<Orcamento> m_quotes;
-    std::optional<qint64> m_sourceQuoteId;
+    SourceQuoteChoice *m_quoteChoice;
     QString m_amountText;
     QString m_description;
     QString m_notes;

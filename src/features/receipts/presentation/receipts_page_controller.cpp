@@ -34,6 +34,13 @@ QVariant ReceiptCardsModel::data(const QModelIndex &index, int role) const
     case DetailTextRole:
         return Formats::date(receipt->issueDate) + QStringLiteral(" • ")
             + Formats::money(receipt->amountCents);
+    case StatusTextRole:
+        return receipt->status == QLatin1String("cancelado") ? QStringLiteral("Cancelado")
+            : receipt->status == QLatin1String("emitido")    ? QStringLiteral("Emitido")
+                                                             : receipt->status;
+    case StatusToneRole:
+        return receipt->status == QLatin1String("cancelado") ? QStringLiteral("negative")
+                                                             : QStringLiteral("positive");
     default:
         return {};
     }
@@ -46,6 +53,8 @@ QHash<int, QByteArray> ReceiptCardsModel::roleNames() const
     names.insert(NumberValueRole, "numberValue");
     names.insert(NumberTextRole, "numberText");
     names.insert(DetailTextRole, "detailText");
+    names.insert(StatusTextRole, "statusText");
+    names.insert(StatusToneRole, "statusTone");
     return names;
 }
 

@@ -23,7 +23,14 @@ class ReceiptCardsModel : public QIdentityProxyModel
 
 public:
     // "numberText" is "#7"; "detailText" the issue date and the amount: "05/03/2025 • R$ 1.234,56".
-    enum Role { ReceiptIdRole = Qt::UserRole + 100, NumberValueRole, NumberTextRole, DetailTextRole };
+    enum Role {
+        ReceiptIdRole = Qt::UserRole + 100,
+        NumberValueRole,
+        NumberTextRole,
+        DetailTextRole,
+        StatusTextRole, // "Emitido", "Cancelado"
+        StatusToneRole // the badge's tone: "positive", "negative"
+    };
 
     explicit ReceiptCardsModel(QObject *parent = nullptr);
 

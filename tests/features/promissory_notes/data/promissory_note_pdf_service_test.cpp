@@ -137,14 +137,14 @@ TEST_F(PromissoryNotePdfServiceTest, GenerateGivesOnePagePerInstalmentWithItsOwn
                  expected.value,
                  QStringLiteral("Aos ") + expected.longDue,
                  QStringLiteral("pagarei por esta única via de NOTA PROMISSÓRIA a Aurora Elétrica - CPF/CNPJ "
-                                "11222333000181."),
+                                "11.222.333/0001-81."),
                  QStringLiteral("Ou à sua ordem a quantia de ") + expected.words
                      + QStringLiteral(" em moeda corrente deste País."),
                  QStringLiteral("Referente a: Compra de móveis"),
                  QStringLiteral("Pagável em: Recife - PE"),
                  QStringLiteral("EMITENTE: Beatriz Nogueira"),
-                 QStringLiteral("CPF/CNPJ: 12345678909"),
-                 QStringLiteral("ENDEREÇO: Rua das Flores, 120 - Boa Vista - Recife - PE - 50000000"),
+                 QStringLiteral("CPF/CNPJ: 123.456.789-09"),
+                 QStringLiteral("ENDEREÇO: Rua das Flores, 120 - Boa Vista - Recife - PE - 50000-000"),
                  QStringLiteral("Parcela %1/3 - Código VMR-NP-000001-%1").arg(page + 1),
                  QStringLiteral("Recife - PE, 14 de março de 2025"),
                  QStringLiteral("Assinatura do cliente/emitente"),
@@ -192,9 +192,9 @@ TEST_F(PromissoryNotePdfServiceTest, PlaceAndPayeeComeFromTheClientThenTheCompan
     };
     const std::vector<Case> cases{
         {"client elsewhere than the company", true, {}, true, "Pagável em: Recife - PE",
-            "a Aurora Elétrica - CPF/CNPJ 11222333000181.", "Recife - PE, 14 de março de 2025"},
+            "a Aurora Elétrica - CPF/CNPJ 11.222.333/0001-81.", "Recife - PE, 14 de março de 2025"},
         {"client without city nor state", true, {}, false, "Pagável em: Olinda - PE",
-            "a Aurora Elétrica - CPF/CNPJ 11222333000181.", "Olinda - PE, 14 de março de 2025"},
+            "a Aurora Elétrica - CPF/CNPJ 11.222.333/0001-81.", "Olinda - PE, 14 de março de 2025"},
         {"company without document", true, {std::nullopt, OptText("Olinda"), std::nullopt}, false,
             "Pagável em: Olinda EMITENTE", "a Aurora Elétrica. Ou à sua", "Olinda, 14 de março de 2025"},
         {"no company at all", false, {}, false, "Pagável em: EMITENTE", "a Velmora. Ou à sua",
@@ -284,7 +284,7 @@ TEST_F(PromissoryNotePdfServiceTest, BatchPutsThreeInstalmentsOnAPageInTheOrderG
                            "Elétrica."),
             QStringLiteral("Ou à sua ordem a quantia de *** CEM REAIS *** em moeda corrente deste País."),
             QStringLiteral("Emitente: Carlos Lima"),
-            QStringLiteral("CPF/CNPJ: 52998224725"),
+            QStringLiteral("CPF/CNPJ: 529.982.247-25"),
             QStringLiteral("Local: Recife - PE"),
             QStringLiteral("Observações: Entregar na loja"),
         })
@@ -318,7 +318,8 @@ TEST_F(PromissoryNotePdfServiceTest, BatchLocalTakesEachPartFromTheClientThenThe
     const QString text = flat(read, 0);
     const qsizetype first = text.indexOf(QStringLiteral("Local: Olinda - PE"));
     const qsizetype second = text.indexOf(QStringLiteral("Local: Caruaru - PE"));
-    const qsizetype third = text.indexOf(QStringLiteral("Local: - PB"));
+    // An empty city leaves no bare separator.
+    const qsizetype third = text.indexOf(QStringLiteral("Local: PB"));
     EXPECT_GE(first, 0) << text.toStdString();
     EXPECT_GT(second, first) << text.toStdString();
     EXPECT_GT(third, second) << text.toStdString();

@@ -436,3 +436,70 @@ TEST_F(PromissoryNoteFormTest, ACancelledNoteOffersNoPaymentAndARedistributionIs
     EXPECT_EQ(messages.at(0).at(0).toString(), PromissoryNotesRepository::redistributionRefusedMessage);
     EXPECT_EQ(awaitFuture(m_repository->installments(open)).size(), 2u);
 }
+
+// An approved quote fills client, total and reference, and the note remembers it. A quote that a
+// note already records asks first: "no" leaves the form as it was, "yes" fills it; a cancelled note
+// records nothing, and a note never warns about itself.
+TEST_F(PromissoryNoteFormTest, AQuoteAlreadyInANoteAsksBeforeFillingTheForm)
+{
+    const qint64 ana = insertClient(QStringLiteral("Ana"), QStringLiteral(", documento"), QStringLiteral(", '12345678909'"));
+    const auto quote = [&](qint64 number, qint64 total, const QString &status) {
+        exec(QStringLiteral("INSERT INTO orcamentos (numero, cliente_id, cliente_nome, data_emissao, data_validade, "
+                            "status, subtotal_centavos, total_centavos) VALUES (?, ?, 'Ana', 0, 0, ?, ?, ?)"),
+            {number, ana, status, total, total});
+        const qint64 id = rows<Orcamento>(QStringLiteral("numero = ?"), {number}).at(0).id;
+        exec(QStringLiteral("INSERT INTO orcamento_itens (orcamento_id, ordem, descricao, quantidade_milesimos, "
+                            "valor_unitario_centavos, subtotal_centavos, total_centavos) VALUES (?, 0, 'Sofá', 1000, ?, ?, ?)"),
+            {id, total, total, total});
+        return id;
+    };
+    const qint64 noted = quote(12, 300000, QStringLiteral("aprovado"));
+    const qint64 free = quote(7, 5000, QStringLiteral("aprovado"));
+    quote(13, 9999, QStringLiteral("enviado"));
+    const auto storeNote = [&](qint64 quoteId, const QString &status) {
+        PromissoryNoteDraft draft;
+        draft.clientId = ana;
+        draft.sourceQuoteId = quoteId;
+        draft.totalCents = 300000;
+        draft.installmentCount = 3;
+        draft.firstDueDate = now.addDays(30);
+        draft.status = status;
+        return awaitFuture(m_repository->save(draft));
+    };
+    const qint64 first = storeNote(noted, QStringLiteral("pendente"));
+    storeNote(free, QStringLiteral("cancelada"));
+
+    auto form = openForm();
+    SourceQuoteChoice *choice = form->quoteChoice();
+    EXPECT_EQ(choice->options(), (QStringList{"Nº 12 — Ana · Nota promissória nº 000001 já emitida", "Nº 7 — Ana"}))
+        << "approved quotes only; a cancelled note does not count";
+    form->setReference(QStringLiteral("Digitado"));
+
+    choice->choose(0);
+    EXPECT_EQ(choice->question(),
+        QStringLiteral("O orçamento nº 000012 já tem a nota promissória nº 000001. Criar outra nota para o mesmo "
+                       "orçamento registra o mesmo valor de novo."));
+    EXPECT_FALSE(form->clientPicker()->hasChosen()) << "nothing is filled before the answer";
+    choice->cancel();
+    EXPECT_TRUE(choice->question().isEmpty());
+    EXPECT_FALSE(form->sourceQuoteId());
+    EXPECT_EQ(form->reference(), QStringLiteral("Digitado"));
+
+    choice->choose(0);
+    choice->confirm();
+    EXPECT_EQ(form->sourceQuoteId(), noted);
+    EXPECT_EQ(form->clientId(), ana);
+    EXPECT_EQ(form->amountText(), QStringLiteral("3000,00"));
+    EXPECT_EQ(form->reference(), QStringLiteral("Orçamento nº 000012 — Sofá"));
+    EXPECT_EQ(choice->hint(), QStringLiteral("Nota promissória nº 000001 já emitida"));
+    EXPECT_EQ(form->installments()->rowCount(), 1);
+
+    // Saved, the note keeps its quote; opened again, only the other note of that quote is named.
+    form->setInstallmentCountText(QStringLiteral("2"));
+    ASSERT_TRUE(save(*form));
+    const NotasPromissoria stored = rows<NotasPromissoria>({}, {}, QStringLiteral("id DESC")).at(0);
+    EXPECT_EQ(stored.orcamentoOrigemId, noted);
+    auto again = openForm(first);
+    EXPECT_EQ(again->sourceQuoteId(), noted);
+    EXPECT_EQ(again->quoteChoice()->hint(), QStringLiteral("Nota promissória nº 000003 já emitida"));
+}

@@ -110,11 +110,14 @@ TEST_F(QuotePdfServiceTest, WithoutPreferencesEverythingIsShownInTheClassicModel
 
     const QString text = read.text(0);
     for (const QString &expected :
-        {QStringLiteral("Aurora Elétrica"), QStringLiteral("CPF/CNPJ: 11222333000181"),
+        {QStringLiteral("Aurora Elétrica"), QStringLiteral("CPF/CNPJ: 11.222.333/0001-81"),
             QStringLiteral("ORÇAMENTO Nº 1"), QStringLiteral("Emissão: 14/03/2025"),
             QStringLiteral("Validade: 21/03/2025"), QStringLiteral("CLIENTE"),
-            QStringLiteral("Beatriz Nogueira"), QStringLiteral("CPF/CNPJ: 12345678909"),
-            QStringLiteral("Contato: 81999998888"), *stored.clienteEndereco, QStringLiteral("Descrição"),
+            QStringLiteral("Beatriz Nogueira"), QStringLiteral("CPF/CNPJ: 123.456.789-09"),
+            QStringLiteral("Contato: (81) 99999-8888"),
+            // The stored address ends with the CEP's digits, printed masked.
+            QString(*stored.clienteEndereco).replace(QStringLiteral("50000000"), QStringLiteral("50000-000")),
+            QStringLiteral("Descrição"),
             QStringLiteral("Qtd."), QStringLiteral("Valor unit."), QStringLiteral("Total"),
             QStringLiteral("Serviço 002"), QStringLiteral("1,500"), QStringLiteral("R$ 100,01"),
             QStringLiteral("R$ 150,02"), QStringLiteral("Subtotal"), QStringLiteral("R$ 300,04"),
@@ -146,14 +149,14 @@ TEST_F(QuotePdfServiceTest, PreferenceFlagsHideTheirLines)
         bool logo;
         bool signature;
     };
-    const QString address = *rows<Orcamento>(QStringLiteral("id = ?"), {id}).at(0).clienteEndereco;
+    const QString address = QStringLiteral("Rua das Flores, 120, Recife, PE, 50000-000");
     const std::vector<Case> cases = {
         {"mostrar_documento", {QStringLiteral("CPF/CNPJ")}, {QStringLiteral("Contato: "), address}, true,
             true},
         {"mostrar_telefone", {QStringLiteral("Contato: ")},
-            {QStringLiteral("CPF/CNPJ: 12345678909"), address}, true, true},
+            {QStringLiteral("CPF/CNPJ: 123.456.789-09"), address}, true, true},
         {"mostrar_endereco", {address},
-            {QStringLiteral("Contato: "), QStringLiteral("CPF/CNPJ: 11222333000181")}, true, true},
+            {QStringLiteral("Contato: "), QStringLiteral("CPF/CNPJ: 11.222.333/0001-81")}, true, true},
         {"mostrar_logomarca", {}, {QStringLiteral("Contato: ")}, false, true},
         {"mostrar_assinatura", {}, {QStringLiteral("Contato: ")}, true, false},
     };
@@ -234,7 +237,7 @@ TEST_F(QuotePdfServiceTest, LongQuoteContinuesOverPagesWithTheHeaderOnEach)
         SCOPED_TRACE(page);
         const QString text = read.text(page);
         EXPECT_TRUE(text.contains(QStringLiteral("Aurora Elétrica")));
-        EXPECT_TRUE(text.contains(QStringLiteral("CPF/CNPJ: 11222333000181")));
+        EXPECT_TRUE(text.contains(QStringLiteral("CPF/CNPJ: 11.222.333/0001-81")));
         EXPECT_TRUE(text.contains(PdfFlow::pageLabel(page + 1, 3)));
         all += text;
     }

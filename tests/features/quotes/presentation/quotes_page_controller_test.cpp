@@ -115,13 +115,15 @@ TEST_F(QuotesPageTest, ACardShowsItsNumberDatesTotalAndStatus)
     EXPECT_EQ(column(QuoteCardsModel::ClientNameRole), QStringList{"Ana Souza"});
     EXPECT_EQ(column(QuoteCardsModel::DatesTextRole),
         QStringList{QStringLiteral("Emissão 04/03/2025 • Validade 19/03/2025")});
-    EXPECT_EQ(
-        column(QuoteCardsModel::SummaryTextRole), QStringList{QStringLiteral("R$\u00a01.234,56 • Enviados")});
+    // The total in the text, the status in the badge beside it.
+    EXPECT_EQ(column(QuoteCardsModel::SummaryTextRole), QStringList{QStringLiteral("R$\u00a01.234,56")});
+    EXPECT_EQ(column(QuoteCardsModel::StatusTextRole), QStringList{QStringLiteral("Enviados")});
+    EXPECT_EQ(column(QuoteCardsModel::StatusToneRole), QStringList{QStringLiteral("neutral")});
 
     // The validity runs out while the list is open: the card says so at its next reading.
     now = now.addDays(6);
-    EXPECT_EQ(
-        column(QuoteCardsModel::SummaryTextRole), QStringList{QStringLiteral("R$\u00a01.234,56 • Vencido")});
+    EXPECT_EQ(column(QuoteCardsModel::StatusTextRole), QStringList{QStringLiteral("Vencido")});
+    EXPECT_EQ(column(QuoteCardsModel::StatusToneRole), QStringList{QStringLiteral("negative")});
     EXPECT_EQ(column(QuoteCardsModel::ExpiredRole), QStringList{"true"});
 }
 

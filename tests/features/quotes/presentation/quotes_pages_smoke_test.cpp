@@ -181,7 +181,8 @@ TEST_F(QuotesPagesSmokeTest, AQuoteWrittenInTheFormAppearsInTheListAndPreviews)
     ASSERT_TRUE(spinUntil([&] { return shownItems(QStringLiteral("quoteCard")).size() == 1; }));
     EXPECT_EQ(cardTexts("quoteNumber"), QStringList{"#1"});
     EXPECT_EQ(cardTexts("quoteClient"), QStringList{"Ana Souza"});
-    EXPECT_EQ(cardTexts("quoteSummary"), QStringList{QStringLiteral("R$\u00a03.166,40 • Rascunhos")});
+    EXPECT_EQ(cardTexts("quoteSummary"), QStringList{QStringLiteral("R$\u00a03.166,40")});
+    EXPECT_EQ(cardTexts("quoteStatus"), QStringList{QStringLiteral("Rascunhos")});
 
     // "Ações" → "Visualizar PDF".
     QQuickItem *menuButton = shownItems(QStringLiteral("quoteMenuButton")).value(0);

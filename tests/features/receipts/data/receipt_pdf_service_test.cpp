@@ -131,7 +131,10 @@ TEST_F(ReceiptPdfServiceTest, WithoutPreferencesTheTressaModelShowsEverything)
 {
     insertCompany();
     const qint64 id = saveReceipt();
-    const QString address = *rows<Recibo>(QStringLiteral("id = ?"), {id}).at(0).clienteEndereco;
+    // The stored address ends with the CEP's digits; the receipt masks them.
+    ASSERT_EQ(*rows<Recibo>(QStringLiteral("id = ?"), {id}).at(0).clienteEndereco,
+        QStringLiteral("Rua das Flores, 120, Recife, PE, 50000000"));
+    const QString address = QStringLiteral("Rua das Flores, 120, Recife, PE, 50000-000");
 
     const QByteArray pdf = generate(id);
     EXPECT_TRUE(embedsRoboto(pdf));
@@ -144,11 +147,11 @@ TEST_F(ReceiptPdfServiceTest, WithoutPreferencesTheTressaModelShowsEverything)
     const QString text = flatText(read);
     for (const QString &expected :
         {QStringLiteral("Nº 000012"), QStringLiteral("RECIBO"), QStringLiteral("R$ 123,45"),
-            QStringLiteral("Recebi(emos) de: Beatriz Nogueira"), QStringLiteral("CPF/CNPJ: 12345678909"),
+            QStringLiteral("Recebi(emos) de: Beatriz Nogueira"), QStringLiteral("CPF/CNPJ: 123.456.789-09"),
             QStringLiteral("Endereço: ") + address, QStringLiteral("A importância de: ") + kWords,
             QStringLiteral("Referente a: Instalação do quadro de energia"),
             QStringLiteral("Recife - PE, 10 de junho de 2024"), QStringLiteral("Emitente: Aurora Elétrica"),
-            QStringLiteral("CPF/CNPJ: 11222333000181"), QStringLiteral("Observações: Pago via PIX."),
+            QStringLiteral("CPF/CNPJ: 11.222.333/0001-81"), QStringLiteral("Observações: Pago via PIX."),
             QStringLiteral("Código: VMR-1718000000000-12")}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n in: " << text.toStdString();
     }
@@ -183,19 +186,19 @@ TEST_F(ReceiptPdfServiceTest, ModelsAndFlagsDecideTheLines)
     const QString standard = QStringLiteral("Documento sem valor fiscal.");
     const std::vector<Case> cases = {
         {"classico", true, true, standard,
-            {QStringLiteral("Recebi(emos) de:"), QStringLiteral("CPF/CNPJ: 12345678909"),
-                QStringLiteral("Endereço: Rua das Flores"), QStringLiteral("CPF/CNPJ: 11222333000181"),
+            {QStringLiteral("Recebi(emos) de:"), QStringLiteral("CPF/CNPJ: 123.456.789-09"),
+                QStringLiteral("Endereço: Rua das Flores"), QStringLiteral("CPF/CNPJ: 11.222.333/0001-81"),
                 QStringLiteral("Documento sem valor fiscal. Código: VMR-")},
             {QStringLiteral("Recebido de")}},
         {"classico", false, true, {}, {QStringLiteral("Endereço: Rua das Flores")},
             {QStringLiteral("CPF/CNPJ"), standard}},
         {"tressa", true, false, QStringLiteral("   "),
-            {QStringLiteral("CPF/CNPJ: 12345678909"), QStringLiteral("CPF/CNPJ: 11222333000181")},
+            {QStringLiteral("CPF/CNPJ: 123.456.789-09"), QStringLiteral("CPF/CNPJ: 11.222.333/0001-81")},
             {QStringLiteral("Endereço"), standard}},
         {"outro", false, false, {}, {QStringLiteral("Recebi(emos) de:"), QStringLiteral("Observações:")},
             {QStringLiteral("CPF/CNPJ"), QStringLiteral("Endereço")}},
         {"compacto", true, true, standard,
-            {QStringLiteral("Recebido de: Beatriz Nogueira"), QStringLiteral("CPF/CNPJ: 12345678909"),
+            {QStringLiteral("Recebido de: Beatriz Nogueira"), QStringLiteral("CPF/CNPJ: 123.456.789-09"),
                 QStringLiteral("Valor por extenso: ") + kWords,
                 QStringLiteral("Referente a: Instalação do quadro de energia"),
                 QStringLiteral("Obs.: Pago via PIX."), QStringLiteral("Recife - PE, 10 de junho de 2024"),

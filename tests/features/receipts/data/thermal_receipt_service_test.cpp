@@ -5,6 +5,7 @@
 #include "support/printer_capture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -66,14 +67,14 @@ template <typename Expected> QString failure(QCoro::Task<void> &&task)
 const std::map<std::pair<std::string, int>, std::vector<QByteArray>> kPrintouts = {
     {{"tressa", 32},
         {"         Oficina do Z\x82", "        RECIBO N\xa7 000001", "================================",
-            "CLIENTE: Concei\x87\xc6o Ara\xa3jo", "CPF/CNPJ: 12345678909", "ENDERECO: Rua A, 10",
+            "CLIENTE: Concei\x87\xc6o Ara\xa3jo", "CPF/CNPJ: 123.456.789-09", "ENDERECO: Rua A, 10",
             "--------------------------------", "         VALOR: R$ 1,00", "POR EXTENSO: *** Um real ***",
             "REFERENTE A: Conserto do port\xc6o\nda garagem", "DATA: 14/03/2025", "OBS: Pago em dinheiro",
             "--------------------------------", "    Emitente: Oficina do Z\x82", "", ""}},
     {{"tressa", 48},
         {"                 Oficina do Z\x82", "                RECIBO N\xa7 000001",
             "================================================", "CLIENTE: Concei\x87\xc6o Ara\xa3jo",
-            "CPF/CNPJ: 12345678909", "ENDERECO: Rua A, 10",
+            "CPF/CNPJ: 123.456.789-09", "ENDERECO: Rua A, 10",
             "------------------------------------------------", "                 VALOR: R$ 1,00",
             "POR EXTENSO: *** Um real ***", "REFERENTE A: Conserto do port\xc6o da garagem",
             "DATA: 14/03/2025", "OBS: Pago em dinheiro", "------------------------------------------------",
@@ -81,7 +82,7 @@ const std::map<std::pair<std::string, int>, std::vector<QByteArray>> kPrintouts 
     {{"classico", 32},
         {"             RECIBO", "         Oficina do Z\x82", "================================",
             "NUMERO: 000001", "            R$ 1,00", "--------------------------------",
-            "RECEBI(EMOS) DE: Concei\x87\xc6o\nAra\xa3jo", "CPF/CNPJ: 12345678909", "ENDERECO: Rua A, 10",
+            "RECEBI(EMOS) DE: Concei\x87\xc6o\nAra\xa3jo", "CPF/CNPJ: 123.456.789-09", "ENDERECO: Rua A, 10",
             "A IMPORTANCIA DE *** Um real ***", "REFERENTE A: Conserto do port\xc6o\nda garagem",
             "OBSERVACOES: Pago em dinheiro", "--------------------------------", "           14/03/2025", "",
             "    ________________________", "         Oficina do Z\x82", ""}},
@@ -89,20 +90,20 @@ const std::map<std::pair<std::string, int>, std::vector<QByteArray>> kPrintouts 
         {"                     RECIBO", "                 Oficina do Z\x82",
             "================================================", "NUMERO: 000001",
             "                    R$ 1,00", "------------------------------------------------",
-            "RECEBI(EMOS) DE: Concei\x87\xc6o Ara\xa3jo", "CPF/CNPJ: 12345678909", "ENDERECO: Rua A, 10",
+            "RECEBI(EMOS) DE: Concei\x87\xc6o Ara\xa3jo", "CPF/CNPJ: 123.456.789-09", "ENDERECO: Rua A, 10",
             "A IMPORTANCIA DE *** Um real ***", "REFERENTE A: Conserto do port\xc6o da garagem",
             "OBSERVACOES: Pago em dinheiro", "------------------------------------------------",
             "                   14/03/2025", "", "            ________________________",
             "                 Oficina do Z\x82", ""}},
     {{"compacto", 32},
         {"         RECIBO #000001", "            R$ 1,00", "--------------------------------",
-            "DE: Concei\x87\xc6o Ara\xa3jo", "DOC: 12345678909", "*** Um real ***",
+            "DE: Concei\x87\xc6o Ara\xa3jo", "DOC: 123.456.789-09", "*** Um real ***",
             "REF: Conserto do port\xc6o da\ngaragem", "14/03/2025 - Oficina do Z\x82",
             "--------------------------------", ""}},
     {{"compacto", 48},
         {"                 RECIBO #000001", "                    R$ 1,00",
             "------------------------------------------------", "DE: Concei\x87\xc6o Ara\xa3jo",
-            "DOC: 12345678909", "*** Um real ***", "REF: Conserto do port\xc6o da garagem",
+            "DOC: 123.456.789-09", "*** Um real ***", "REF: Conserto do port\xc6o da garagem",
             "14/03/2025 - Oficina do Z\x82", "------------------------------------------------", ""}},
 };
 
@@ -374,11 +375,11 @@ TEST_F(ThermalReceiptServiceTest, PreferencesDecideTheDocumentAddressAndObservat
     const std::vector<Case> cases = {
         {"tressa", false, true, {QStringLiteral("ENDERECO: Rua A, 10"), QStringLiteral("OBS: Entregar")},
             {QStringLiteral("CPF/CNPJ")}},
-        {"tressa", true, false, {QStringLiteral("CPF/CNPJ: 12345678909")}, {QStringLiteral("ENDERECO")}},
+        {"tressa", true, false, {QStringLiteral("CPF/CNPJ: 123.456.789-09")}, {QStringLiteral("ENDERECO")}},
         {"classico", false, false, {QStringLiteral("OBSERVACOES: Entregar na portaria")},
             {QStringLiteral("CPF/CNPJ"), QStringLiteral("ENDERECO")}},
         // The compact layout never shows the address or the observations.
-        {"compacto", true, true, {QStringLiteral("DOC: 12345678909")},
+        {"compacto", true, true, {QStringLiteral("DOC: 123.456.789-09")},
             {QStringLiteral("Rua A"), QStringLiteral("Entregar")}},
         {"compacto", false, true, {}, {QStringLiteral("DOC:"), QStringLiteral("Rua A")}},
     };
@@ -405,17 +406,93 @@ TEST_F(ThermalReceiptServiceTest, PreferencesDecideTheDocumentAddressAndObservat
         }
     }
 
-    // Observations stored as an empty text still give the standard layout's line, not the classic's.
-    exec(QStringLiteral("UPDATE recibos SET observacoes = '' WHERE id = ?"), {id});
-    for (const char *model : {"tressa", "classico"}) {
-        setModel(QString::fromLatin1(model));
+    // Observations stored as an empty (or blank) text give no line: a label is never left bare.
+    for (const QString &empty : {QString(), QStringLiteral("  ")}) {
+        exec(QStringLiteral("UPDATE recibos SET observacoes = ? WHERE id = ?"), {empty, id});
+        for (const char *model : {"tressa", "classico"}) {
+            setModel(QString::fromLatin1(model));
+            channel.calls.clear();
+            ASSERT_EQ(print(id), QStringLiteral("<no failure>"));
+            const QString printed = QString::fromLatin1(channel.calls.at(0).bytes);
+            EXPECT_FALSE(printed.contains(QStringLiteral("OBS:"))) << model;
+            EXPECT_FALSE(printed.contains(QStringLiteral("OBSERVACOES"))) << model;
+        }
+    }
+}
+
+// The issuer's lines under its name in every layout, wrapped to the paper and centred, at both
+// widths; written out by hand.
+TEST_F(ThermalReceiptServiceTest, TheIssuerBlockIsWrappedAndCentredAtBothWidths)
+{
+    exec(QStringLiteral("INSERT INTO empresas (razao_social, nome_fantasia, documento, telefone, email, endereco, "
+                        "numero, bairro, cidade, uf, cep) VALUES ('José Serviços Ltda', 'Oficina do Zé', "
+                        "'11222333000181', '8133334444', 'contato@oficinadoze.com.br', 'Rua do Sol', '45', "
+                        "'Centro', 'Olinda', 'PE', '53000000')"));
+    const qint64 id = saveReceipt();
+    // "CEP" stays with its number: a no-break space, byte FF in code page 850 (read here as "ÿ"). A
+    // label that the paper would leave alone on its line is left out.
+    const std::map<int, QStringList> blocks = {
+        {32,
+            {QStringLiteral("  CPF/CNPJ: 11.222.333/0001-81"), QStringLiteral("   Rua do Sol, 45 - Centro -"),
+                QStringLiteral("   Olinda/PE - CEP\u00ff53000-000"), QStringLiteral("    Telefone: (81) 3333-4444"),
+                QStringLiteral("   contato@oficinadoze.com.br")}},
+        {48,
+            {QStringLiteral("          CPF/CNPJ: 11.222.333/0001-81"),
+                QStringLiteral("     Rua do Sol, 45 - Centro - Olinda/PE -"),
+                QStringLiteral("                 CEP\u00ff53000-000"),
+                QStringLiteral("            Telefone: (81) 3333-4444"),
+                QStringLiteral("       E-mail: contato@oficinadoze.com.br")}},
+    };
+    for (const char *model : {"tressa", "classico", "compacto"}) {
+        for (const auto &[width, block] : blocks) {
+            SCOPED_TRACE(testing::Message() << model << " W=" << width);
+            exec(QStringLiteral("DELETE FROM impressoras_termicas"));
+            insertPrinter(width, 0, false);
+            setModel(QString::fromLatin1(model));
+            channel.calls.clear();
+            ASSERT_EQ(print(id), QStringLiteral("<no failure>"));
+            const QStringList printed = QString::fromLatin1(channel.calls.at(0).bytes).split(QLatin1Char('\n'));
+            // Right under the line that names the company.
+            // "é" is byte 82 in code page 850.
+            const QString company = QStringLiteral("Oficina do Z") + QChar(0x82);
+            const qsizetype name = printed.indexOf(QRegularExpression(QStringLiteral(".*") + company + QLatin1Char('$')));
+            ASSERT_GE(name, 0);
+            EXPECT_EQ(printed.mid(name + 1, block.size()), block);
+            for (const QString &line : printed)
+                EXPECT_LE(line.size(), width) << line.toStdString();
+        }
+    }
+}
+
+// A cancelled receipt says so on its first and its last line in every layout, before the paper is
+// fed and cut; a valid one never does.
+TEST_F(ThermalReceiptServiceTest, ACancelledReceiptStartsAndEndsWithTheMark)
+{
+    insertCompany();
+    const qint64 id = saveReceipt();
+    exec(QStringLiteral("UPDATE recibos SET status = 'cancelado' WHERE id = ?"), {id});
+    for (const auto &[key, lines] : kPrintouts) {
+        SCOPED_TRACE(testing::Message() << key.first << " W=" << key.second);
+        exec(QStringLiteral("DELETE FROM impressoras_termicas"));
+        insertPrinter(key.second, 3, true);
+        setModel(QString::fromStdString(key.first));
         channel.calls.clear();
         ASSERT_EQ(print(id), QStringLiteral("<no failure>"));
-        const QString printed = QString::fromLatin1(channel.calls.at(0).bytes);
-        EXPECT_EQ(
-            printed.contains(QStringLiteral("\nOBS: \n")), QLatin1String(model) == QLatin1String("tressa"));
-        EXPECT_FALSE(printed.contains(QStringLiteral("OBSERVACOES")));
+        const QByteArray mark = ThermalReceiptService::_center(QStringLiteral("*** RECIBO CANCELADO ***"), key.second).toLatin1();
+        // The valid printout with the mark first, and last before its closing blank lines.
+        std::vector<QByteArray> expected = lines;
+        auto end = expected.end();
+        while (end != expected.begin() && (end - 1)->isEmpty())
+            --end;
+        expected.insert(end, mark);
+        expected.insert(expected.begin(), mark);
+        EXPECT_EQ(QString::fromLatin1(channel.calls[0].bytes), QString::fromLatin1(expectedStream(expected, 3, true)));
     }
+
+    exec(QStringLiteral("UPDATE recibos SET status = 'emitido' WHERE id = ?"), {id});
+    channel.calls.clear();
+    ASSERT_EQ(print(id), QStringLiteral("<no failure>"));
+    EXPECT_FALSE(channel.calls.at(0).bytes.contains("CANCELADO"));
 }
 
 // The real channel to a network printer on 127.0.0.1 and to a pseudo-terminal serial port.

@@ -91,9 +91,9 @@ TEST_F(ReceiptFormTest, AnApprovedQuoteFillsClientAmountAndDescription)
     storedQuote(ana, 13, 9999, QStringLiteral("enviado"));
     auto form = openForm();
 
-    EXPECT_EQ(form->quoteOptions(), (QStringList{"Nº 12 — Bruno", "Nº 7 — Ana"}))
+    EXPECT_EQ(form->quoteChoice()->options(), (QStringList{"Nº 12 — Bruno", "Nº 7 — Ana"}))
         << "approved quotes only, newest number first";
-    EXPECT_EQ(form->quoteIndex(), -1);
+    EXPECT_EQ(form->quoteChoice()->index(), -1);
     chooseClient(*form, QStringLiteral("Ana"));
     form->setAmountText(QStringLiteral("10,00"));
     form->setDescription(QStringLiteral("Digitado antes"));
@@ -101,15 +101,16 @@ TEST_F(ReceiptFormTest, AnApprovedQuoteFillsClientAmountAndDescription)
     form->setStatusIndex(1);
     form->pickDay(QStringLiteral("emissao"), 20250301);
 
-    form->chooseQuote(0);
+    form->quoteChoice()->choose(0);
     EXPECT_EQ(form->sourceQuoteId(), quoteId);
-    EXPECT_EQ(form->quoteIndex(), 0);
+    EXPECT_EQ(form->quoteChoice()->index(), 0);
     EXPECT_EQ(form->clientId(), bruno);
     EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Bruno"));
     EXPECT_EQ(form->amountText(), QStringLiteral("1234,50"));
     EXPECT_EQ(
         form->amountInWords(), QStringLiteral("Mil, duzentos e trinta e quatro reais e cinquenta centavos"));
-    EXPECT_EQ(form->description(), QStringLiteral("Referente ao orçamento nº 12"));
+    // It reads after its label: "Referente a: Orçamento nº 000012 — Serviço".
+    EXPECT_EQ(form->description(), QStringLiteral("Orçamento nº 000012 — Serviço"));
     EXPECT_EQ(form->notes(), QStringLiteral("Pago em dinheiro"));
     EXPECT_EQ(form->status(), QStringLiteral("cancelado"));
     EXPECT_EQ(form->issueDateText(), QStringLiteral("01/03/2025"));
@@ -122,24 +123,78 @@ TEST_F(ReceiptFormTest, AnApprovedQuoteFillsClientAmountAndDescription)
     EXPECT_EQ(stored.orcamentoOrigemId, quoteId);
     EXPECT_EQ(stored.clienteId, ana);
     EXPECT_EQ(stored.valorCentavos, 100000);
-    EXPECT_EQ(stored.descricao, QStringLiteral("Referente ao orçamento nº 12"));
+    EXPECT_EQ(stored.descricao, QStringLiteral("Orçamento nº 000012 — Serviço"));
     EXPECT_EQ(stored.status, QStringLiteral("cancelado"));
     EXPECT_EQ(stored.dataEmissao, QDateTime(QDate(2025, 3, 1), QTime(0, 0)));
 
     // Another entry replaces the three fields again.
     auto second = openForm();
-    second->chooseQuote(1);
+    second->quoteChoice()->choose(1);
     EXPECT_EQ(second->sourceQuoteId(), older);
     EXPECT_EQ(second->amountText(), QStringLiteral("50,00"));
-    EXPECT_EQ(second->description(), QStringLiteral("Referente ao orçamento nº 7"));
+    EXPECT_EQ(second->description(), QStringLiteral("Orçamento nº 000007 — Serviço"));
+}
+
+// A quote whose money a receipt recorded says so among the choices, and choosing it asks first:
+// "no" leaves the form as it was, "yes" fills it. A cancelled receipt records nothing, and a
+// receipt never warns about itself.
+TEST_F(ReceiptFormTest, AQuoteAlreadyReceiptedAsksBeforeFillingTheForm)
+{
+    const qint64 ana = insertClient(QStringLiteral("Ana"));
+    const qint64 receipted = storedQuote(ana, 12, 123450, QStringLiteral("aprovado"));
+    const qint64 refunded = storedQuote(ana, 7, 5000, QStringLiteral("aprovado"));
+    ReceiptDraft first{{}, receipted, ana, 123450, QStringLiteral("Primeiro"), {}, QStringLiteral("emitido"), now};
+    const qint64 firstId = awaitFuture(repository().save(first));
+    ReceiptDraft second{{}, receipted, ana, 123450, QStringLiteral("Segundo"), {}, QStringLiteral("emitido"), now};
+    awaitFuture(repository().save(second));
+    ReceiptDraft cancelled{{}, refunded, ana, 5000, QStringLiteral("Estornado"), {}, QStringLiteral("cancelado"), now};
+    awaitFuture(repository().save(cancelled));
+
+    auto form = openForm();
+    EXPECT_EQ(form->quoteChoice()->options(), (QStringList{"Nº 12 — Ana · Recibo nº 000002 já emitido", "Nº 7 — Ana"}))
+        << "the newest receipt that holds is named; a cancelled one does not count";
+    form->setDescription(QStringLiteral("Digitado"));
+    QSignalSpy asked(form->quoteChoice(), &SourceQuoteChoice::questionChanged);
+
+    form->quoteChoice()->choose(0);
+    EXPECT_EQ(asked.count(), 1);
+    EXPECT_EQ(form->quoteChoice()->question(),
+        QStringLiteral("O orçamento nº 000012 já tem o recibo nº 000002. Criar outro recibo para o mesmo "
+                       "orçamento registra o mesmo valor de novo."));
+    EXPECT_FALSE(form->sourceQuoteId()) << "nothing is filled before the answer";
+    EXPECT_EQ(form->description(), QStringLiteral("Digitado"));
+
+    form->quoteChoice()->cancel();
+    EXPECT_TRUE(form->quoteChoice()->question().isEmpty());
+    EXPECT_FALSE(form->sourceQuoteId());
+    EXPECT_EQ(form->amountText(), QString());
+    EXPECT_EQ(form->description(), QStringLiteral("Digitado"));
+
+    form->quoteChoice()->choose(0);
+    form->quoteChoice()->confirm();
+    EXPECT_TRUE(form->quoteChoice()->question().isEmpty());
+    EXPECT_EQ(form->sourceQuoteId(), receipted);
+    EXPECT_EQ(form->amountText(), QStringLiteral("1234,50"));
+    EXPECT_EQ(form->description(), QStringLiteral("Orçamento nº 000012 — Serviço"));
+    EXPECT_EQ(form->quoteChoice()->hint(), QStringLiteral("Recibo nº 000002 já emitido"));
+
+    // A quote without a receipt that holds fills the form at once.
+    form->quoteChoice()->choose(1);
+    EXPECT_TRUE(form->quoteChoice()->question().isEmpty());
+    EXPECT_EQ(form->sourceQuoteId(), refunded);
+    EXPECT_TRUE(form->quoteChoice()->hint().isEmpty());
+
+    // Receipt nº 1, opened again, sees only the other receipt of its quote.
+    auto editing = openForm(firstId);
+    EXPECT_EQ(editing->quoteChoice()->hint(), QStringLiteral("Recibo nº 000002 já emitido"));
 }
 
 TEST_F(ReceiptFormTest, WithNoApprovedQuoteTheReceiptIsWrittenByHand)
 {
     insertClient(QStringLiteral("Ana"));
     auto form = openForm();
-    EXPECT_TRUE(form->quoteOptions().isEmpty());
-    EXPECT_EQ(form->quoteLabel(), QStringLiteral("Nenhum orçamento aprovado"));
+    EXPECT_TRUE(form->quoteChoice()->options().isEmpty());
+    EXPECT_EQ(form->quoteChoice()->label(), QStringLiteral("Nenhum orçamento aprovado"));
     EXPECT_EQ(form->title(), QStringLiteral("Novo recibo"));
     EXPECT_EQ(form->status(), QStringLiteral("emitido"));
     EXPECT_EQ(form->issueDate(), now) << "a new receipt is issued now";
@@ -259,8 +314,8 @@ TEST_F(ReceiptFormTest, EditingKeepsTheReceiptsOwnClientAndQuote)
     EXPECT_EQ(pickerTitles(*form->clientPicker(), {}), (QStringList{"Ana", "Bruno", "Zeca"}))
         << "the receipt's own client is offered among the active ones";
     EXPECT_EQ(form->clientPicker()->chosenTitle(), QStringLiteral("Ana"));
-    EXPECT_EQ(form->quoteOptions(), (QStringList{"Nº 5 — Zeca", "Nº 4 — Ana"}));
-    EXPECT_EQ(form->quoteIndex(), 1);
+    EXPECT_EQ(form->quoteChoice()->options(), (QStringList{"Nº 5 — Zeca", "Nº 4 — Ana"}));
+    EXPECT_EQ(form->quoteChoice()->index(), 1);
     EXPECT_EQ(form->amountText(), QStringLiteral("12,50"));
     EXPECT_EQ(form->description(), QStringLiteral("Pintura"));
     EXPECT_EQ(form->notes(), QStringLiteral("Parcial"));

@@ -4,7 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Velmora.Widgets
 
-// The two buttons at the foot of a backup dialog, right-aligned: the way out, then the action.
+// The two buttons at the foot of a dialog, right-aligned: the way out, then the action.
 // Enter presses the focused one.
 RowLayout {
     id: buttons
