@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/repository_support.h"
+#include "features/backup/data/backup_archive.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -27,20 +28,14 @@ struct BackupResult
 class BackupService
 {
 public:
-    static inline const QString invalidArchiveMessage = QStringLiteral("Arquivo de backup inválido.");
+    static inline const QString &invalidArchiveMessage = BackupArchive::invalidArchiveMessage;
     // What made an archive invalid, after the message every refusal of its kind starts with.
-    static inline const QString notZipMessage
-        = invalidArchiveMessage + QStringLiteral(" O arquivo escolhido não é um arquivo ZIP.");
-    static inline const QString truncatedMessage = invalidArchiveMessage
-        + QStringLiteral(
-            " O arquivo ZIP está incompleto: parece ter sido cortado ao ser copiado ou baixado.");
-    static inline const QString noDatabaseMessage
-        = invalidArchiveMessage + QStringLiteral(" O arquivo ZIP não contém o banco de dados de um backup.");
-    static inline const QString noManifestMessage
-        = invalidArchiveMessage + QStringLiteral(" O arquivo ZIP não contém o manifesto de um backup.");
-    static inline const QString incompatibleMessage
-        = QStringLiteral("Backup incompatível, alterado ou corrompido.");
-    static inline const QString integrityMessage = QStringLiteral("Falha na integridade do banco.");
+    static inline const QString &notZipMessage = BackupArchive::notZipMessage;
+    static inline const QString &truncatedMessage = BackupArchive::truncatedMessage;
+    static inline const QString &noDatabaseMessage = BackupArchive::noDatabaseMessage;
+    static inline const QString &noManifestMessage = BackupArchive::noManifestMessage;
+    static inline const QString &incompatibleMessage = BackupArchive::incompatibleMessage;
+    static inline const QString &integrityMessage = BackupArchive::integrityMessage;
 
     // documentsDir and tempDir empty: the application's documents directory and
     // privateTempDir(). now: the local clock unless given.
