@@ -40,7 +40,9 @@ void checkWords(qint64 cents)
     const qint64 centavos = std::abs(cents % 100);
     FUZZ_CHECK(words.endsWith(QStringLiteral("centavo")) == (centavos == 1), detail);
     FUZZ_CHECK(words.endsWith(QStringLiteral("centavos")) == (centavos > 1), detail);
-    FUZZ_CHECK(words.contains(QStringLiteral(" real")) == (reais != 0 || cents == 0), detail);
+    FUZZ_CHECK((words.contains(QStringLiteral(" real")) || words.contains(QStringLiteral(" reais")))
+            == (reais != 0 || cents == 0),
+        detail);
     // Up to a billion reais every group is written out in words.
     if (reais > -1000000000 && reais < 1000000000) {
         QString plain = words;

@@ -4,6 +4,8 @@
 #include "core/format/code_page_850.h"
 #include "fuzz_support.h"
 
+#include <QList>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // The input as printer bytes: decoded and encoded again, byte for byte.
