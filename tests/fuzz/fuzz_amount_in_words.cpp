@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (qint64 amount : {cents % 1000000000000000, cents % 100000}) {
             const QString plain = Formats::plainMoney(amount);
             FUZZ_CHECK(Formats::parseMoney(plain) == amount, plain);
-            FUZZ_CHECK(Formats::parseMoney(Formats::money(amount).remove(QStringLiteral("R$\u00A0"))) == amount,
+            FUZZ_CHECK(
+                Formats::parseMoney(Formats::money(amount).remove(QStringLiteral("R$\u00A0"))) == amount,
                 Formats::money(amount));
         }
     }
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (std::abs(*number) < 1e12) {
         const QString again = Formats::plainMoney(money);
         FUZZ_CHECK(Formats::parseMoney(again) == money, input + QStringLiteral(" -> ") + again);
-        FUZZ_CHECK(Formats::parseMoney(QStringLiteral(" %1 ").arg(Formats::money(money)).remove(QStringLiteral("R$\u00A0")))
+        FUZZ_CHECK(Formats::parseMoney(
+                       QStringLiteral(" %1 ").arg(Formats::money(money)).remove(QStringLiteral("R$\u00A0")))
                 == money,
             Formats::money(money));
         checkWords(money);

@@ -46,7 +46,8 @@ QByteArray wellFormed(const QByteArray &database, const QByteArray &names)
         zip.addBytes(entry.toUtf8(), entries[i]);
         assets.emplace_back(key, entry);
     }
-    const QString digest = QString::fromLatin1(QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex());
+    const QString digest
+        = QString::fromLatin1(QCryptographicHash::hash(database, QCryptographicHash::Sha256).toHex());
     zip.addBytes("manifest.json",
         BackupManifest::compose(QDateTime::fromSecsSinceEpoch(1700000000), kCurrentVersion, digest, assets));
     QBuffer out;
@@ -95,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (data[0] % 2 == 1)
             FUZZ_CHECK(copy.readAll() == database, QStringLiteral("copy differs from the entry"));
         for (const StagedImages::Image &image : staged->images) {
-            FUZZ_CHECK(QFile::exists(image.stagedPath) && QFileInfo(image.stagedPath).dir() == dir, image.stagedPath);
+            FUZZ_CHECK(QFile::exists(image.stagedPath) && QFileInfo(image.stagedPath).dir() == dir,
+                image.stagedPath);
             FUZZ_CHECK(BackupManifest::isAssetEntry(image.key, QStringLiteral("empresa/") + image.fileName),
                 image.fileName);
         }

@@ -1,8 +1,8 @@
 // "manifest.json" of a backup archive: any text is read or refused with AppError, and nothing else;
 // what compose writes is read back to the same values.
 
-#include "features/backup/data/backup_manifest.h"
 #include "core/errors.h"
+#include "features/backup/data/backup_manifest.h"
 #include "fuzz_support.h"
 
 #include <QCryptographicHash>
@@ -21,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     && read.databaseVersion <= 4,
                 QString::fromUtf8(json));
         FUZZ_CHECK(!read.accepts(read.sha256 + QLatin1Char('0'), 4), QString::fromUtf8(json));
-    } catch (const AppError &) {
-    }
+    } catch (const AppError &) { }
 
     // Written and read back: texts from the input as the digest and the image entries.
     const auto [first, second] = fuzz::twoTexts(data, size);
@@ -30,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::vector<std::pair<QString, QString>> assets{
         {QStringLiteral("logotipo"), first}, {QStringLiteral("assinatura"), second}};
     const QDateTime createdAt = QDateTime::fromSecsSinceEpoch(qint64(size) * 86400 + 1);
-    const BackupManifest back = BackupManifest::parse(BackupManifest::compose(createdAt, version, second, assets));
+    const BackupManifest back
+        = BackupManifest::parse(BackupManifest::compose(createdAt, version, second, assets));
     FUZZ_CHECK(back.app == BackupManifest::appName && back.formatMatches && back.databaseVersion == version
             && back.sha256 == second && back.assets == assets && back.assetsWellFormed,
         first + QStringLiteral(" | ") + second);

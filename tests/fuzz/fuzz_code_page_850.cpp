@@ -24,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray encoded = CodePage850::encode(input);
     const QList<uint> characters = input.normalized(QString::NormalizationForm_C).toUcs4();
     FUZZ_CHECK(encoded.size() == characters.size(),
-        QStringLiteral("«%1»: %2 bytes for %3 characters").arg(input).arg(encoded.size()).arg(characters.size()));
+        QStringLiteral("«%1»: %2 bytes for %3 characters")
+            .arg(input)
+            .arg(encoded.size())
+            .arg(characters.size()));
     for (qsizetype i = 0; i < characters.size(); ++i) {
         const std::optional<char> byte = CodePage850::byteOf(char32_t(characters[i]));
         if (byte)

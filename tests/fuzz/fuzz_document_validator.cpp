@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // Equal characters throughout are refused, and so is a root of one repeated letter.
         const bool refused = allSame(document) || (BrazilianMasks::hasLetter(cnpjRoot) && allSame(cnpjRoot));
         FUZZ_CHECK(BrazilianDocumentValidator::isValidCnpj(document) == !refused, document);
-        FUZZ_CHECK(BrazilianDocumentValidator::isValid(BrazilianMasks::document(document)) == !refused, document);
+        FUZZ_CHECK(
+            BrazilianDocumentValidator::isValid(BrazilianMasks::document(document)) == !refused, document);
         FUZZ_CHECK(BrazilianDocumentValidator::isValid(asciiCase(document, false)) == !refused, document);
         // Any other last check digit is refused.
         QString wrong = document;
@@ -105,7 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const QString document = complete(cpfRoot, true);
         const bool refused = allSame(document);
         FUZZ_CHECK(BrazilianDocumentValidator::isValidCpf(document) == !refused, document);
-        FUZZ_CHECK(BrazilianDocumentValidator::isValid(BrazilianMasks::document(document)) == !refused, document);
+        FUZZ_CHECK(
+            BrazilianDocumentValidator::isValid(BrazilianMasks::document(document)) == !refused, document);
         QString wrong = document;
         wrong[10] = QChar(u'0' + (wrong[10].unicode() - '0' + 1 + data[0] % 9) % 10);
         FUZZ_CHECK(!BrazilianDocumentValidator::isValidCpf(wrong), wrong);

@@ -40,16 +40,13 @@ void readAll(const QByteArray &body)
     try {
         if (const auto address = LookupAnswers::viaCep(body, kUrl))
             checkAddress(*address, body);
-    } catch (const LookupHttpException &) {
-    }
+    } catch (const LookupHttpException &) { }
     try {
         checkAddress(LookupAnswers::brasilApi(body, kUrl), body);
-    } catch (const LookupHttpException &) {
-    }
+    } catch (const LookupHttpException &) { }
     try {
         checkCompany(LookupAnswers::cnpjWs(body, kUrl), body);
-    } catch (const LookupHttpException &) {
-    }
+    } catch (const LookupHttpException &) { }
 }
 
 } // namespace
@@ -81,8 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             && read.email == first.trimmed().toLower() && read.state == second.trimmed().toUpper(),
         QString::fromUtf8(companyBody));
     const QString street = first.trimmed();
-    const QString expectedAddress
-        = street.isEmpty() || second.trimmed().isEmpty() ? street : street + QStringLiteral(" - ") + second.trimmed();
+    const QString expectedAddress = street.isEmpty() || second.trimmed().isEmpty()
+        ? street
+        : street + QStringLiteral(" - ") + second.trimmed();
     FUZZ_CHECK(read.address == expectedAddress, QString::fromUtf8(companyBody));
     return 0;
 }

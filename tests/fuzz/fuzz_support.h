@@ -34,16 +34,16 @@ inline std::pair<QString, QString> twoTexts(const uint8_t *data, size_t size)
 
 [[noreturn]] inline void fail(const char *file, int line, const char *condition, const QString &detail)
 {
-    std::fprintf(stderr, "%s:%d: invariante quebrado: %s\n  %s\n", file, line, condition,
-        detail.toUtf8().constData());
+    std::fprintf(
+        stderr, "%s:%d: invariante quebrado: %s\n  %s\n", file, line, condition, detail.toUtf8().constData());
     std::abort();
 }
 
 } // namespace fuzz
 
 // FUZZ_CHECK(condition, detail): detail is a QString built only when the condition fails.
-#define FUZZ_CHECK(condition, detail)                                                                   \
-    do {                                                                                                \
-        if (!(condition))                                                                               \
-            ::fuzz::fail(__FILE__, __LINE__, #condition, (detail));                                     \
+#define FUZZ_CHECK(condition, detail)                                                                        \
+    do {                                                                                                     \
+        if (!(condition))                                                                                    \
+            ::fuzz::fail(__FILE__, __LINE__, #condition, (detail));                                          \
     } while (false)

@@ -1,7 +1,7 @@
 #include "core/format/code_page_850.h"
 
-#include <algorithm>
 #include <QList>
+#include <algorithm>
 #include <array>
 
 namespace {

@@ -4,7 +4,6 @@
 #include "core/input/brazilian_masks.h"
 #include "core/network/lookup_http.h"
 
-
 QCoro::Task<CnpjCompanyData> CnpjLookupService::lookup(QString cnpj)
 {
     return lookup(std::move(cnpj), LookupEndpoints::fromEnvironment());

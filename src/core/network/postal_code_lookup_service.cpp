@@ -3,7 +3,6 @@
 #include "core/errors.h"
 #include "core/network/lookup_http.h"
 
-
 QCoro::Task<PostalCodeAddress> PostalCodeLookupService::lookup(QString cep)
 {
     return lookup(std::move(cep), LookupEndpoints::fromEnvironment());

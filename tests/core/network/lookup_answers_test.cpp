@@ -38,8 +38,8 @@ TEST(LookupAnswersTest, TextsAreTrimmedNumbersReadAsWrittenAndTheStateInUpperCas
     const auto address = LookupAnswers::viaCep(
         R"({"logradouro": " Rua\tA ", "bairro": null, "localidade": 42, "uf": " sp\n"})", kUrl);
     ASSERT_TRUE(address);
-    EXPECT_EQ(*address, (PostalCodeAddress{QStringLiteral("Rua\tA"), QString(), QStringLiteral("42"),
-                            QStringLiteral("SP")}));
+    EXPECT_EQ(*address,
+        (PostalCodeAddress{QStringLiteral("Rua\tA"), QString(), QStringLiteral("42"), QStringLiteral("SP")}));
     // ViaCEP's two ways of saying that a CEP is unknown; "false" is an address.
     EXPECT_FALSE(LookupAnswers::viaCep(R"({"erro": true})", kUrl));
     EXPECT_FALSE(LookupAnswers::viaCep(R"({"erro": " TRUE "})", kUrl));

@@ -325,10 +325,12 @@ QCoro::Task<BackupResult> BackupService::restore(QString path)
         throw AppError(QStringLiteral("A pasta temporária não está disponível."));
     const QString restoreCopy = QDir(temp).filePath(restoreCopyName);
     // The copy of the archived database never outlives the restore.
-    const auto removeRestoreCopy = qScopeGuard([restoreCopy] { BackupArchive::removeDatabaseFile(restoreCopy); });
+    const auto removeRestoreCopy
+        = qScopeGuard([restoreCopy] { BackupArchive::removeDatabaseFile(restoreCopy); });
 
-    QFuture<std::shared_ptr<StagedImages>> verifying
-        = runInBackground([path, restoreCopy, temp] { return BackupArchive::verify(path, restoreCopy, temp, AppDatabase::schemaVersion); });
+    QFuture<std::shared_ptr<StagedImages>> verifying = runInBackground([path, restoreCopy, temp] {
+        return BackupArchive::verify(path, restoreCopy, temp, AppDatabase::schemaVersion);
+    });
     const std::shared_ptr<StagedImages> staged = co_await verifying;
 
     QCoro::Task<BackupResult> saving = create(true);

@@ -171,6 +171,25 @@ TEST_F(BackupServiceTest, WithoutAFolderGivenTheCopyIsMadeInAPrivateFolderOfTheU
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
+// An empty image file (a logo saved half-way, say) travels as an empty entry and comes back empty.
+// Found by fuzzing: the empty entry's buffer was never freed.
+TEST_F(BackupServiceTest, AnEmptyImageTravelsAsAnEmptyEntryAndComesBackEmpty)
+{
+    writeFile(logoPath(), QByteArray());
+    fill(database(), QStringLiteral("A"), logoPath(), QString());
+    const BackupResult made = create();
+    const std::vector<TestEntry> entries = readZip(made.path);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].name, QByteArray("empresa/logotipo.png"));
+    EXPECT_EQ(entries[1].bytes, QByteArray());
+
+    writeFile(logoPath(), QByteArray("replaced"));
+    const auto outcome = restore(made.path);
+    ASSERT_FALSE(outcome.error) << failureText(outcome).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(logoPath()));
+    EXPECT_EQ(fileBytes(logoPath()), QByteArray());
+}
+
 // ---- restore ----
 
 TEST_F(BackupServiceTest, RoundTripIntoAnotherDatabaseRestoresEveryRowTheImagesAndTellsTheLists)
