@@ -58,8 +58,9 @@ QByteArray wellFormed(const QByteArray &database, const QByteArray &names)
 
 bool isRefusal(const QString &message)
 {
-    return message == BackupArchive::invalidArchiveMessage || message == BackupArchive::incompatibleMessage
-        || message == BackupArchive::integrityMessage
+    // "Arquivo de backup inválido." alone or followed by why.
+    return message.startsWith(BackupArchive::invalidArchiveMessage)
+        || message == BackupArchive::incompatibleMessage || message == BackupArchive::integrityMessage
         || message.startsWith(QStringLiteral("Tabela obrigatória ausente: "));
 }
 
