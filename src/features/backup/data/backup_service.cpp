@@ -85,8 +85,9 @@ QString quoted(const QString &name)
 
 // Steps 8 to 11 as one job, so nothing else runs on the connection while foreign keys are off and
 // the archived database is attached. Every table is replaced in one transaction; whatever
-// happens, the archive is detached and the connection's settings are put back.
-void replaceTables(Connection &connection, const QString &restoreCopy)
+// happens, the archive is detached and the connection's settings are put back. Gives the restored
+// rows whose parent is missing, one line each: "<table> rowid <rowid>: sem <parent table>".
+QStringList replaceTables(Connection &connection, const QString &restoreCopy)
 {
     sqlite3 *handle = connection.db().getHandle();
     int wasDefensive = 0;
@@ -139,6 +140,35 @@ void replaceTables(Connection &connection, const QString &restoreCopy)
                 QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restore_db.%1").arg(table, list));
         }
     });
+    // Foreign keys were off while the rows went in: rows an older version let lose keep their
+    // place, and are reported rather than dropped.
+    QStringList orphans;
+    connection.query(QStringLiteral("PRAGMA main.foreign_key_check"), {}, [&](SQLite::Statement &row) {
+        orphans << QStringLiteral("%1 rowid %2: sem %3")
+                       .arg(QString::fromStdString(row.getColumn(0).getString()),
+                           QString::fromStdString(row.getColumn(1).getString()),
+                           QString::fromStdString(row.getColumn(2).getString()));
+    });
+    return orphans;
+}
+
+// Appends the restore's orphan rows to logs/restore.log under the documents directory. A log that
+// cannot be written does not undo a restore that is already done.
+void logOrphans(
+    const QString &documents, const QString &archive, const QDateTime &when, const QStringList &orphans)
+{
+    const QDir logs(QDir(documents).filePath(QStringLiteral("logs")));
+    if (!QDir().mkpath(logs.path()))
+        return;
+    QFile log(logs.filePath(QStringLiteral("restore.log")));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QString entry = QStringLiteral("%1 restauração de %2: %3 registro(s) sem vínculo\n")
+                        .arg(when.toString(Qt::ISODate), QFileInfo(archive).fileName())
+                        .arg(orphans.size());
+    for (const QString &orphan : orphans)
+        entry += QStringLiteral("  ") + orphan + QLatin1Char('\n');
+    log.write(entry.toUtf8());
 }
 
 // Step 12's files: each staged image replaces "empresa/<key><extension>", flushed to disk.
@@ -334,14 +364,18 @@ QCoro::Task<BackupResult> BackupService::restore(QString path)
     const std::shared_ptr<StagedImages> staged = co_await verifying;
 
     QCoro::Task<BackupResult> saving = create(true);
-    const BackupResult before = co_await std::move(saving);
+    BackupResult before = co_await std::move(saving);
 
-    QFuture<void> replacing
-        = m_database.run([restoreCopy](Connection &connection) { replaceTables(connection, restoreCopy); });
-    co_await replacing;
+    QFuture<QStringList> replacing = m_database.run(
+        [restoreCopy](Connection &connection) { return replaceTables(connection, restoreCopy); });
+    const QStringList orphans = co_await replacing;
+    before.orphanRows = orphans.size();
 
-    QFuture<CompanyImagePaths> writing
-        = runInBackground([staged, documents] { return writeImages(staged, documents); });
+    QFuture<CompanyImagePaths> writing = runInBackground([staged, documents, orphans, path, now = m_now] {
+        if (!orphans.isEmpty())
+            logOrphans(documents, path, now(), orphans);
+        return writeImages(staged, documents);
+    });
     const CompanyImagePaths images = co_await writing;
     QFuture<void> pointing = m_database.run([images](Connection &connection) {
         const auto value

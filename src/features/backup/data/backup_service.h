@@ -13,6 +13,9 @@ struct BackupResult
 {
     QString path;
     QString fileName;
+    // After a restore: how many restored rows point at a parent row the archive lacks (PRAGMA
+    // foreign_key_check). They are kept as they are and listed in logs/restore.log.
+    qint64 orphanRows = 0;
     bool operator==(const BackupResult &) const = default;
 };
 
@@ -53,7 +56,10 @@ public:
     // the same second is named "..._<stamp>-2.zip", "-3" and so on.
     QCoro::Task<BackupResult> create(bool beforeRestore = false);
 
-    // Replaces all data with the archive's; gives the archive of the data as it was before.
+    // Replaces all data with the archive's; gives the archive of the data as it was before, with the
+    // number of restored rows whose parent row is missing (archives of older versions may hold
+    // some). Those rows are restored all the same, neither dropped nor a reason to fail, and each is
+    // listed in "logs/restore.log" under the documents directory.
     // Refusals: FormatException with invalidArchiveMessage (or one of the messages that start with
     // it and say why), incompatibleMessage, integrityMessage or
     // "Tabela obrigatória ausente: <table>.", each before anything is changed.
