@@ -13,6 +13,7 @@ velmora_warnings(velmora_test_loopback_http)
 velmora_add_test(core_network_test
   SOURCES
     core/network/cnpj_lookup_service_test.cpp
+    core/network/lookup_answers_test.cpp
     core/network/lookup_endpoints_test.cpp
     core/network/lookup_time_limits_test.cpp
     core/network/postal_code_lookup_service_test.cpp

@@ -1,5 +1,6 @@
 #include "core/format/code_page_850.h"
 
+#include <QList>
 #include <algorithm>
 #include <array>
 
@@ -26,7 +27,7 @@ constexpr std::array<char16_t, 128> kHigh = {
 };
 
 // Typographic characters people paste from word processors, printed as what they look like.
-char _lookAlike(char16_t c)
+char _lookAlike(char32_t c)
 {
     switch (c) {
     case u'\u2010': // hyphen
@@ -63,11 +64,13 @@ std::optional<char> byteOf(char32_t character)
 
 QByteArray encode(const QString &text)
 {
-    const QString composed = text.normalized(QString::NormalizationForm_C);
+    // By code point: a character beyond the BMP (an emoji) is one "?", not one per UTF-16 half.
+    const QList<uint> composed = text.normalized(QString::NormalizationForm_C).toUcs4();
     QByteArray bytes;
     bytes.reserve(composed.size());
-    for (const QChar character : composed) {
-        bytes += byteOf(character.unicode()).value_or(_lookAlike(character.unicode()));
+    for (const uint code : composed) {
+        const char32_t character = char32_t(code);
+        bytes += byteOf(character).value_or(_lookAlike(character));
     }
     return bytes;
 }

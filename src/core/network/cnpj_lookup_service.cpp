@@ -4,17 +4,6 @@
 #include "core/input/brazilian_masks.h"
 #include "core/network/lookup_http.h"
 
-#include <QStringList>
-
-namespace {
-
-QString _text(const QJsonObject &object, const char *key)
-{
-    return LookupHttp::text(object, QLatin1StringView(key)).trimmed();
-}
-
-} // namespace
-
 QCoro::Task<CnpjCompanyData> CnpjLookupService::lookup(QString cnpj)
 {
     return lookup(std::move(cnpj), LookupEndpoints::fromEnvironment());
@@ -55,38 +44,5 @@ QCoro::Task<CnpjCompanyData> CnpjLookupService::_fetch(QUrl address, std::chrono
     default:
         throw FormatException(QStringLiteral("Não foi possível consultar o CNPJ. Tente novamente."));
     }
-    co_return _companyData(LookupHttp::parseObject(response.body, address));
-}
-
-CnpjCompanyData CnpjLookupService::_companyData(const QJsonObject &answer)
-{
-    const QJsonObject est = LookupHttp::object(answer, QLatin1StringView("estabelecimento"));
-    const QJsonObject city = LookupHttp::object(est, QLatin1StringView("cidade"));
-    const QJsonObject state = LookupHttp::object(est, QLatin1StringView("estado"));
-
-    QStringList street;
-    for (const char *key : {"tipo_logradouro", "logradouro"}) {
-        const QString part = _text(est, key);
-        if (!part.isEmpty())
-            street.append(part);
-    }
-    QString address = street.join(u' ');
-    const QString complement = _text(est, "complemento");
-    // A complement on its own is no address.
-    if (!address.isEmpty() && !complement.isEmpty())
-        address += QStringLiteral(" - ") + complement;
-
-    CnpjCompanyData data;
-    data.legalName = _text(answer, "razao_social");
-    data.tradeName = _text(est, "nome_fantasia");
-    data.telephone = (_text(est, "ddd1") + _text(est, "telefone1")).trimmed();
-    data.email = _text(est, "email").toLower();
-    data.cep = _text(est, "cep");
-    data.address = address;
-    data.number = _text(est, "numero");
-    data.district = _text(est, "bairro");
-    data.city = _text(city, "nome");
-    data.state = _text(state, "sigla").toUpper();
-    data.registrationStatus = _text(est, "situacao_cadastral");
-    return data;
+    co_return LookupAnswers::cnpjWs(response.body, address);
 }

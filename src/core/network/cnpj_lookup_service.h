@@ -1,29 +1,11 @@
 #pragma once
 
+#include "core/network/lookup_answers.h"
 #include "core/network/lookup_endpoints.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QString>
 #include <chrono>
-
-// A company's registry data as CNPJ.ws gives it. Every text may be empty.
-struct CnpjCompanyData
-{
-    QString legalName;
-    QString tradeName;
-    QString telephone;
-    QString email;
-    QString cep;
-    QString address;
-    QString number;
-    QString district;
-    QString city;
-    QString state;
-    QString registrationStatus;
-
-    bool operator==(const CnpjCompanyData &) const = default;
-};
 
 // Fetches a company's registry data from CNPJ.ws. Stateless; every call uses its own HTTP client.
 class CnpjLookupService
@@ -44,5 +26,4 @@ public:
 
 private:
     static QCoro::Task<CnpjCompanyData> _fetch(QUrl address, std::chrono::milliseconds timeLimit);
-    static CnpjCompanyData _companyData(const QJsonObject &answer);
 };

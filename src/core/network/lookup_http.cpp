@@ -1,14 +1,9 @@
 #include "core/network/lookup_http.h"
 
 #include <QCoroNetworkReply>
-#include <QJsonDocument>
-#include <QJsonParseError>
-#include <QJsonValue>
-#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QStringDecoder>
 #include <QTimer>
 #include <memory>
 
@@ -94,53 +89,4 @@ QString LookupHttp::digits(const QString &text)
             result.append(c);
     }
     return result;
-}
-
-QJsonObject LookupHttp::parseObject(const QByteArray &body, const QUrl &url)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString decoded = decoder(body); // decoded only to check it
-    if (decoder.hasError())
-        throw LookupHttpException(QStringLiteral("Resposta da consulta não está em UTF-8."), url);
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw LookupHttpException(QStringLiteral("Resposta da consulta não é um objeto JSON."), url);
-    return document.object();
-}
-
-QString LookupHttp::text(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    switch (value.type()) {
-    case QJsonValue::Undefined:
-    case QJsonValue::Null:
-        return {};
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double: {
-        // Whole numbers are kept as integers by the parser: 42 reads "42", not "42.0" or "4.2e+01".
-        const QVariant number = value.toVariant();
-        if (number.typeId() == QMetaType::LongLong)
-            return QString::number(number.toLongLong());
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Array:
-    case QJsonValue::Object:
-        break;
-    }
-    throw LookupHttpException(QStringLiteral("Campo \"%1\" da consulta não é um texto.").arg(key), QUrl());
-}
-
-QJsonObject LookupHttp::object(const QJsonObject &object, QLatin1StringView key)
-{
-    const QJsonValue value = object.value(key);
-    if (value.isUndefined() || value.isNull())
-        return {};
-    if (!value.isObject())
-        throw LookupHttpException(
-            QStringLiteral("Campo \"%1\" da consulta não é um objeto.").arg(key), QUrl());
-    return value.toObject();
 }

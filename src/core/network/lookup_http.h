@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/errors.h"
+#include "core/network/lookup_answers.h"
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QUrl>
 #include <chrono>
 
@@ -15,22 +14,7 @@ struct LookupResponse
     QByteArray body;
 };
 
-// A look-up that did not get a usable answer: no connection, a time limit passed, a status or a body
-// that the caller cannot use. It names the address asked; it is never shown to the user.
-class LookupHttpException : public AppError
-{
-public:
-    LookupHttpException(const QString &message, const QUrl &url)
-        : AppError(message)
-        , m_url(url)
-    { }
-    QUrl url() const { return m_url; }
-
-private:
-    QUrl m_url;
-};
-
-// HTTP and JSON plumbing shared by the CEP and CNPJ look-ups.
+// The HTTP call shared by the CEP and CNPJ look-ups; their answers are read by LookupAnswers.
 class LookupHttp
 {
 public:
@@ -42,15 +26,4 @@ public:
 
     // The ASCII digits 0-9 of text, in order; nothing else can reach a request path.
     static QString digits(const QString &text);
-
-    // body as a UTF-8 JSON object; anything else raises LookupHttpException naming url.
-    static QJsonObject parseObject(const QByteArray &body, const QUrl &url);
-
-    // The text of object[key]: empty when absent or null, the usual text of a number or boolean.
-    // An array or object where a text is expected raises LookupHttpException.
-    static QString text(const QJsonObject &object, QLatin1StringView key);
-
-    // object[key] as an object; absent or null give an empty object, any other kind raises
-    // LookupHttpException.
-    static QJsonObject object(const QJsonObject &object, QLatin1StringView key);
 };

@@ -3,8 +3,6 @@
 #include "core/errors.h"
 #include "core/network/lookup_http.h"
 
-#include <QJsonValue>
-
 QCoro::Task<PostalCodeAddress> PostalCodeLookupService::lookup(QString cep)
 {
     return lookup(std::move(cep), LookupEndpoints::fromEnvironment());
@@ -45,16 +43,9 @@ QCoro::Task<PostalCodeLookupService::Attempt> PostalCodeLookupService::_tryViaCe
         co_return Attempt{};
     }
     try {
-        const QJsonObject answer = _object(response, address);
-        if (_isUnknownCep(answer))
+        if (response.status != 200)
             co_return Attempt{std::nullopt, true};
-        co_return Attempt{PostalCodeAddress{
-                              LookupHttp::text(answer, QLatin1StringView("logradouro")).trimmed(),
-                              LookupHttp::text(answer, QLatin1StringView("bairro")).trimmed(),
-                              LookupHttp::text(answer, QLatin1StringView("localidade")).trimmed(),
-                              LookupHttp::text(answer, QLatin1StringView("uf")).trimmed().toUpper(),
-                          },
-            true};
+        co_return Attempt{LookupAnswers::viaCep(response.body, address), true};
     } catch (...) {
         co_return Attempt{std::nullopt, true};
     }
@@ -73,32 +64,10 @@ QCoro::Task<PostalCodeLookupService::Attempt> PostalCodeLookupService::_tryBrasi
         co_return Attempt{};
     }
     try {
-        const QJsonObject answer = _object(response, address);
-        co_return Attempt{PostalCodeAddress{
-                              LookupHttp::text(answer, QLatin1StringView("street")).trimmed(),
-                              LookupHttp::text(answer, QLatin1StringView("neighborhood")).trimmed(),
-                              LookupHttp::text(answer, QLatin1StringView("city")).trimmed(),
-                              LookupHttp::text(answer, QLatin1StringView("state")).trimmed().toUpper(),
-                          },
-            true};
+        if (response.status != 200)
+            co_return Attempt{std::nullopt, true};
+        co_return Attempt{LookupAnswers::brasilApi(response.body, address), true};
     } catch (...) {
         co_return Attempt{std::nullopt, true};
     }
-}
-
-QJsonObject PostalCodeLookupService::_object(const LookupResponse &response, const QUrl &address)
-{
-    if (response.status != 200)
-        throw LookupHttpException(QStringLiteral("Falha na consulta do CEP."), address);
-    return LookupHttp::parseObject(response.body, address);
-}
-
-bool PostalCodeLookupService::_isUnknownCep(const QJsonObject &answer)
-{
-    // ViaCEP marks a CEP it does not know with "erro": true, and has been seen sending the text "true"
-    // instead. Taking the text form as an address would report an empty address as found.
-    const QJsonValue erro = answer.value(QLatin1StringView("erro"));
-    if (erro.isBool())
-        return erro.toBool();
-    return erro.isString() && erro.toString().trimmed().compare(u"true", Qt::CaseInsensitive) == 0;
 }

@@ -1,24 +1,13 @@
 #pragma once
 
+#include "core/network/lookup_answers.h"
 #include "core/network/lookup_endpoints.h"
 #include "core/network/lookup_http.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QString>
 #include <chrono>
 #include <optional>
-
-// An address found for a CEP. Each text is trimmed and may be empty; state is the upper-case UF.
-struct PostalCodeAddress
-{
-    QString street;
-    QString district;
-    QString city;
-    QString state;
-
-    bool operator==(const PostalCodeAddress &) const = default;
-};
 
 // Finds the address of a CEP: ViaCEP first, BrasilAPI (CEP v2) when ViaCEP fails or does not know it.
 // Stateless; every call is independent and uses its own HTTP client.
@@ -47,8 +36,4 @@ private:
 
     static QCoro::Task<Attempt> _tryViaCep(QString cep, QUrl base, std::chrono::milliseconds timeLimit);
     static QCoro::Task<Attempt> _tryBrasilApi(QString cep, QUrl base, std::chrono::milliseconds timeLimit);
-    // The answer's JSON object; raises LookupHttpException for a status other than 200 or a body
-    // that is not a JSON object.
-    static QJsonObject _object(const LookupResponse &response, const QUrl &address);
-    static bool _isUnknownCep(const QJsonObject &answer);
 };

@@ -68,4 +68,7 @@ TEST(CodePage850Test, DecomposedAccentsDashesAndMissingCharacters)
     EXPECT_EQ(CodePage850::encode(QStringLiteral("“a” ‘b’")), QByteArray("\"a\" 'b'"));
     EXPECT_EQ(CodePage850::encode(QStringLiteral("€ 5")), QByteArray("? 5"));
     EXPECT_EQ(CodePage850::encode(QString()), QByteArray());
+    // Found by fuzzing: a character beyond the BMP (two UTF-16 halves) printed as two "?".
+    EXPECT_EQ(CodePage850::encode(QStringLiteral("a😀b 𝄞")), QByteArray("a?b ?"));
+    EXPECT_EQ(CodePage850::encode(QString(QChar(0xD800)) + QLatin1Char('x')), QByteArray("?x"));
 }

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/background_job.h"
+#include "features/backup/data/backup_archive.h"
 #include "features/backup/data/backup_manifest.h"
 #include "features/backup/data/zip_archive.h"
 
@@ -14,7 +15,6 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QUuid>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -28,39 +28,12 @@ const QString manifestEntry = QStringLiteral("manifest.json");
 const QString backupCopyName = QStringLiteral("velmora_backup.sqlite");
 const QString restoreCopyName = QStringLiteral("velmora_restore.sqlite");
 const QString companyFolder = QStringLiteral("empresa");
-constexpr qint64 maxManifestSize = 1024 * 1024;
 
 struct CompanyImagePaths
 {
     std::optional<QString> logo;
     std::optional<QString> signature;
 };
-
-// An image read from the archive and verified, waiting in the temporary directory until the tables
-// are restored. The files go when the last holder does, whatever happened.
-struct StagedImages
-{
-    struct Image
-    {
-        QString key;
-        QString fileName; // key + extension, as written into "empresa"
-        QString stagedPath;
-    };
-    std::vector<Image> images;
-    ~StagedImages()
-    {
-        for (const Image &image : images)
-            QFile::remove(image.stagedPath);
-    }
-};
-
-// A database file and the companions SQLite may leave beside it. A stale journal left in a shared
-// temporary folder would otherwise be rolled into the next copy when it is opened.
-void removeDatabaseFile(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QLatin1String(suffix));
-}
 
 QString sha256OfFile(const QString &path)
 {
@@ -82,135 +55,6 @@ QByteArray readFile(const QString &path)
         throw AppError(QStringLiteral("Não foi possível ler %1: %2")
                            .arg(QDir::toNativeSeparators(path), file.errorString()));
     return file.readAll();
-}
-
-// An archived database is someone else's file: no schema trick (a view or trigger calling an unsafe
-// function, a corrupt shadow table, writable_schema) may act on this connection.
-void harden(sqlite3 *handle)
-{
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(handle, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-}
-
-QString missingTableMessage(const QString &table)
-{
-    return QStringLiteral("Tabela obrigatória ausente: %1.").arg(table);
-}
-
-// The archived database on a short-lived read-only connection of its own: its integrity, then
-// each of the twelve tables (as a table, not a view). Closed in every case.
-void validateDatabase(const QString &path)
-{
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READONLY);
-    harden(db.getHandle());
-    {
-        SQLite::Statement check(db, "PRAGMA integrity_check");
-        if (!check.executeStep() || check.getColumn(0).getString() != "ok")
-            throw FormatException(BackupService::integrityMessage);
-    }
-    SQLite::Statement table(db, "SELECT name FROM sqlite_master WHERE type='table' AND name=?");
-    for (const QString &name : BackupService::tableNames()) {
-        table.bind(1, name.toStdString());
-        if (!table.executeStep())
-            throw FormatException(missingTableMessage(name));
-        table.reset();
-    }
-}
-
-// Steps 1 to 6 of a restore, off the interface thread: the archive is read and every check is
-// made; the database entry is left, verified, at `restoreCopy` and the images in the temporary
-// folder. Nothing of the user's data is touched.
-std::shared_ptr<StagedImages> verifyArchive(
-    const QString &path, const QString &restoreCopy, const QString &tempDir)
-{
-    try {
-        const ZipReader zip(path);
-        const auto database = zip.find(databaseEntry.toUtf8());
-        const auto manifestAt = zip.find(manifestEntry.toUtf8());
-        if (!database)
-            throw FormatException(BackupService::noDatabaseMessage);
-        if (!manifestAt)
-            throw FormatException(BackupService::noManifestMessage);
-        const BackupManifest manifest = BackupManifest::parse(zip.readAll(*manifestAt, maxManifestSize));
-        if (!manifest.matchesApplication(AppDatabase::schemaVersion))
-            throw FormatException(BackupService::incompatibleMessage);
-
-        // The images the manifest names must be there under their only possible names: the
-        // digest does not cover them, so a damaged name would otherwise restore the data without
-        // an image instead of refusing the archive.
-        if (!manifest.assetsWellFormed)
-            throw FormatException(BackupService::invalidArchiveMessage);
-        struct Planned
-        {
-            QString key;
-            QString fileName;
-            qint64 index;
-        };
-        std::vector<Planned> planned;
-        for (const auto &[key, entry] : manifest.assets) {
-            if (!BackupManifest::isAssetEntry(key, entry))
-                throw FormatException(BackupService::invalidArchiveMessage);
-            const auto index = zip.find(entry.toUtf8());
-            if (!index)
-                throw FormatException(BackupService::invalidArchiveMessage);
-            const QString extension = entry.mid(companyFolder.size() + 1 + key.size()).toLower();
-            planned.push_back({key, key + extension, *index});
-        }
-
-        // The database entry streams into the temporary copy, digested on the way; the copy is
-        // kept only when the digest matches.
-        removeDatabaseFile(restoreCopy);
-        {
-            QSaveFile out(restoreCopy);
-            if (!out.open(QIODevice::WriteOnly))
-                throw AppError(QStringLiteral("Não foi possível gravar %1: %2")
-                                   .arg(QDir::toNativeSeparators(restoreCopy), out.errorString()));
-            QCryptographicHash hash(QCryptographicHash::Sha256);
-            zip.read(*database, [&](const char *data, qint64 size) {
-                hash.addData(QByteArrayView(data, size));
-                if (out.write(data, size) != size)
-                    throw AppError(QStringLiteral("Não foi possível gravar %1: %2")
-                                       .arg(QDir::toNativeSeparators(restoreCopy), out.errorString()));
-            });
-            if (!manifest.accepts(QString::fromLatin1(hash.result().toHex()), AppDatabase::schemaVersion))
-                throw FormatException(BackupService::incompatibleMessage);
-            if (!out.commit())
-                throw AppError(QStringLiteral("Não foi possível gravar %1: %2")
-                                   .arg(QDir::toNativeSeparators(restoreCopy), out.errorString()));
-        }
-        validateDatabase(restoreCopy);
-
-        auto staged = std::make_shared<StagedImages>();
-        for (const Planned &image : planned) {
-            QTemporaryFile file(QDir(tempDir).filePath(QStringLiteral("velmora_restore_XXXXXX.img")));
-            file.setAutoRemove(false);
-            if (!file.open())
-                throw AppError(QStringLiteral("Não foi possível gravar na pasta temporária: %1")
-                                   .arg(file.errorString()));
-            staged->images.push_back({image.key, image.fileName, file.fileName()});
-            zip.read(image.index, [&](const char *data, qint64 size) {
-                if (file.write(data, size) != size)
-                    throw AppError(file.errorString());
-            });
-            if (!file.flush())
-                throw AppError(file.errorString());
-        }
-        return staged;
-    } catch (const ZipError &error) {
-        // Data that does not inflate or match its CRC was changed after the archive was made.
-        switch (error.kind()) {
-        case ZipError::Kind::Damaged:
-            throw FormatException(BackupService::incompatibleMessage);
-        case ZipError::Kind::NotZip:
-            throw FormatException(BackupService::notZipMessage);
-        case ZipError::Kind::Truncated:
-            throw FormatException(BackupService::truncatedMessage);
-        case ZipError::Kind::Malformed:
-        case ZipError::Kind::Refused:
-            break;
-        }
-        throw FormatException(BackupService::invalidArchiveMessage);
-    }
 }
 
 QStringList columnsOf(Connection &connection, const QString &schema, const QString &table)
@@ -241,8 +85,9 @@ QString quoted(const QString &name)
 
 // Steps 8 to 11 as one job, so nothing else runs on the connection while foreign keys are off and
 // the archived database is attached. Every table is replaced in one transaction; whatever
-// happens, the archive is detached and the connection's settings are put back.
-void replaceTables(Connection &connection, const QString &restoreCopy)
+// happens, the archive is detached and the connection's settings are put back. Gives the restored
+// rows whose parent is missing, one line each: "<table> rowid <rowid>: sem <parent table>".
+QStringList replaceTables(Connection &connection, const QString &restoreCopy)
 {
     sqlite3 *handle = connection.db().getHandle();
     int wasDefensive = 0;
@@ -264,7 +109,7 @@ void replaceTables(Connection &connection, const QString &restoreCopy)
         connection.takeChangedTables();
     });
 
-    harden(handle);
+    BackupArchive::harden(handle);
     connection.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
     connection.execute(
         QStringLiteral("ATTACH DATABASE '%1' AS restore_db").arg(BackupService::_escape(restoreCopy)));
@@ -277,7 +122,7 @@ void replaceTables(Connection &connection, const QString &restoreCopy)
             QStringLiteral("SELECT 1 FROM restore_db.sqlite_master WHERE type='table' AND name=?"), {table},
             [&](SQLite::Statement &) { present = true; });
         if (!present)
-            throw FormatException(missingTableMessage(table));
+            throw FormatException(BackupArchive::missingTableMessage(table));
     }
     connection.transaction([&] {
         const QStringList &tables = BackupService::tableNames();
@@ -295,6 +140,35 @@ void replaceTables(Connection &connection, const QString &restoreCopy)
                 QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restore_db.%1").arg(table, list));
         }
     });
+    // Foreign keys were off while the rows went in: rows an older version let lose keep their
+    // place, and are reported rather than dropped.
+    QStringList orphans;
+    connection.query(QStringLiteral("PRAGMA main.foreign_key_check"), {}, [&](SQLite::Statement &row) {
+        orphans << QStringLiteral("%1 rowid %2: sem %3")
+                       .arg(QString::fromStdString(row.getColumn(0).getString()),
+                           QString::fromStdString(row.getColumn(1).getString()),
+                           QString::fromStdString(row.getColumn(2).getString()));
+    });
+    return orphans;
+}
+
+// Appends the restore's orphan rows to logs/restore.log under the documents directory. A log that
+// cannot be written does not undo a restore that is already done.
+void logOrphans(
+    const QString &documents, const QString &archive, const QDateTime &when, const QStringList &orphans)
+{
+    const QDir logs(QDir(documents).filePath(QStringLiteral("logs")));
+    if (!QDir().mkpath(logs.path()))
+        return;
+    QFile log(logs.filePath(QStringLiteral("restore.log")));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    QString entry = QStringLiteral("%1 restauração de %2: %3 registro(s) sem vínculo\n")
+                        .arg(when.toString(Qt::ISODate), QFileInfo(archive).fileName())
+                        .arg(orphans.size());
+    for (const QString &orphan : orphans)
+        entry += QStringLiteral("  ") + orphan + QLatin1Char('\n');
+    log.write(entry.toUtf8());
 }
 
 // Step 12's files: each staged image replaces "empresa/<key><extension>", flushed to disk.
@@ -397,13 +271,7 @@ BackupService::BackupService(AppDatabase &database, QString documentsDir, QStrin
 
 const QStringList &BackupService::tableNames()
 {
-    static const QStringList names{QStringLiteral("empresas"), QStringLiteral("clientes"),
-        QStringLiteral("orcamentos"), QStringLiteral("orcamento_itens"), QStringLiteral("recibos"),
-        QStringLiteral("notas_promissorias"), QStringLiteral("nota_promissoria_parcelas"),
-        QStringLiteral("configuracoes_documentos"), QStringLiteral("impressoras_termicas"),
-        QStringLiteral("sequencias_documentos"), QStringLiteral("migrations_log"),
-        QStringLiteral("auditoria")};
-    return names;
+    return BackupArchive::tableNames();
 }
 
 QString BackupService::stamp(const QDateTime &localTime)
@@ -452,8 +320,8 @@ QCoro::Task<BackupResult> BackupService::create(bool beforeRestore)
 
     // A copy left by a failed creation goes now; this one goes when the creation ends.
     const QString copy = QDir(temp).filePath(backupCopyName);
-    removeDatabaseFile(copy);
-    const auto removeCopy = qScopeGuard([copy] { removeDatabaseFile(copy); });
+    BackupArchive::removeDatabaseFile(copy);
+    const auto removeCopy = qScopeGuard([copy] { BackupArchive::removeDatabaseFile(copy); });
 
     // VACUUM INTO writes a consistent copy while the connection stays open; the company's image
     // paths are read in the same job, so they belong to the same state.
@@ -487,21 +355,27 @@ QCoro::Task<BackupResult> BackupService::restore(QString path)
         throw AppError(QStringLiteral("A pasta temporária não está disponível."));
     const QString restoreCopy = QDir(temp).filePath(restoreCopyName);
     // The copy of the archived database never outlives the restore.
-    const auto removeRestoreCopy = qScopeGuard([restoreCopy] { removeDatabaseFile(restoreCopy); });
+    const auto removeRestoreCopy
+        = qScopeGuard([restoreCopy] { BackupArchive::removeDatabaseFile(restoreCopy); });
 
-    QFuture<std::shared_ptr<StagedImages>> verifying
-        = runInBackground([path, restoreCopy, temp] { return verifyArchive(path, restoreCopy, temp); });
+    QFuture<std::shared_ptr<StagedImages>> verifying = runInBackground([path, restoreCopy, temp] {
+        return BackupArchive::verify(path, restoreCopy, temp, AppDatabase::schemaVersion);
+    });
     const std::shared_ptr<StagedImages> staged = co_await verifying;
 
     QCoro::Task<BackupResult> saving = create(true);
-    const BackupResult before = co_await std::move(saving);
+    BackupResult before = co_await std::move(saving);
 
-    QFuture<void> replacing
-        = m_database.run([restoreCopy](Connection &connection) { replaceTables(connection, restoreCopy); });
-    co_await replacing;
+    QFuture<QStringList> replacing = m_database.run(
+        [restoreCopy](Connection &connection) { return replaceTables(connection, restoreCopy); });
+    const QStringList orphans = co_await replacing;
+    before.orphanRows = orphans.size();
 
-    QFuture<CompanyImagePaths> writing
-        = runInBackground([staged, documents] { return writeImages(staged, documents); });
+    QFuture<CompanyImagePaths> writing = runInBackground([staged, documents, orphans, path, now = m_now] {
+        if (!orphans.isEmpty())
+            logOrphans(documents, path, now(), orphans);
+        return writeImages(staged, documents);
+    });
     const CompanyImagePaths images = co_await writing;
     QFuture<void> pointing = m_database.run([images](Connection &connection) {
         const auto value

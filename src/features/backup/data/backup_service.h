@@ -2,6 +2,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/repository_support.h"
+#include "features/backup/data/backup_archive.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -12,6 +13,9 @@ struct BackupResult
 {
     QString path;
     QString fileName;
+    // After a restore: how many restored rows point at a parent row the archive lacks (PRAGMA
+    // foreign_key_check). They are kept as they are and listed in logs/restore.log.
+    qint64 orphanRows = 0;
     bool operator==(const BackupResult &) const = default;
 };
 
@@ -27,20 +31,14 @@ struct BackupResult
 class BackupService
 {
 public:
-    static inline const QString invalidArchiveMessage = QStringLiteral("Arquivo de backup inválido.");
+    static inline const QString &invalidArchiveMessage = BackupArchive::invalidArchiveMessage;
     // What made an archive invalid, after the message every refusal of its kind starts with.
-    static inline const QString notZipMessage
-        = invalidArchiveMessage + QStringLiteral(" O arquivo escolhido não é um arquivo ZIP.");
-    static inline const QString truncatedMessage = invalidArchiveMessage
-        + QStringLiteral(
-            " O arquivo ZIP está incompleto: parece ter sido cortado ao ser copiado ou baixado.");
-    static inline const QString noDatabaseMessage
-        = invalidArchiveMessage + QStringLiteral(" O arquivo ZIP não contém o banco de dados de um backup.");
-    static inline const QString noManifestMessage
-        = invalidArchiveMessage + QStringLiteral(" O arquivo ZIP não contém o manifesto de um backup.");
-    static inline const QString incompatibleMessage
-        = QStringLiteral("Backup incompatível, alterado ou corrompido.");
-    static inline const QString integrityMessage = QStringLiteral("Falha na integridade do banco.");
+    static inline const QString &notZipMessage = BackupArchive::notZipMessage;
+    static inline const QString &truncatedMessage = BackupArchive::truncatedMessage;
+    static inline const QString &noDatabaseMessage = BackupArchive::noDatabaseMessage;
+    static inline const QString &noManifestMessage = BackupArchive::noManifestMessage;
+    static inline const QString &incompatibleMessage = BackupArchive::incompatibleMessage;
+    static inline const QString &integrityMessage = BackupArchive::integrityMessage;
 
     // documentsDir and tempDir empty: the application's documents directory and
     // privateTempDir(). now: the local clock unless given.
@@ -58,7 +56,10 @@ public:
     // the same second is named "..._<stamp>-2.zip", "-3" and so on.
     QCoro::Task<BackupResult> create(bool beforeRestore = false);
 
-    // Replaces all data with the archive's; gives the archive of the data as it was before.
+    // Replaces all data with the archive's; gives the archive of the data as it was before, with the
+    // number of restored rows whose parent row is missing (archives of older versions may hold
+    // some). Those rows are restored all the same, neither dropped nor a reason to fail, and each is
+    // listed in "logs/restore.log" under the documents directory.
     // Refusals: FormatException with invalidArchiveMessage (or one of the messages that start with
     // it and say why), incompatibleMessage, integrityMessage or
     // "Tabela obrigatória ausente: <table>.", each before anything is changed.

@@ -256,8 +256,14 @@ void ZipWriter::addFile(const QByteArray &name, const QString &path)
 
 void ZipWriter::addBytes(const QByteArray &name, const QByteArray &bytes)
 {
+    // An empty entry has no data: libzip does not take a buffer of length 0 over, so one allocated
+    // for it would never be freed.
+    if (bytes.isEmpty()) {
+        _add(name, zip_source_buffer(m_zip, nullptr, 0, 0));
+        return;
+    }
     // Copied (freep = 1) so the source does not depend on the QByteArray's lifetime.
-    void *copy = malloc(size_t(qMax<qsizetype>(bytes.size(), 1)));
+    void *copy = malloc(size_t(bytes.size()));
     if (!copy)
         throw std::bad_alloc();
     std::memcpy(copy, bytes.constData(), size_t(bytes.size()));

@@ -214,6 +214,14 @@ QCoro::Task<> BackupPageController::_restore(QString path)
         co_return;
     if (error)
         _fail(QStringLiteral("Restauração cancelada."), failureText(error));
+    else if (before.orphanRows > 0)
+        // Rows whose parent the archive lacks are restored all the same; the user hears how many.
+        _setState(Operation::None,
+            QStringLiteral(
+                "Backup restaurado, com %1 registro(s) sem vínculo. Cópia dos dados anteriores: %2")
+                .arg(before.orphanRows)
+                .arg(before.fileName),
+            false);
     else
         _setState(Operation::None,
             QStringLiteral("Backup restaurado com sucesso. Cópia dos dados anteriores: ") + before.fileName,

@@ -30,7 +30,8 @@ PromissoryNoteText PromissoryNoteText::decode(const QString &stored)
         const QString after = QLatin1Char('\n') + notesMarker;
         if (start + length <= text.size() && text.mid(start + length).startsWith(after)) {
             const QString rest = text.mid(start + length + after.size());
-            return {text.mid(start, length), rest.trimmed()};
+            // Trimmed like the other forms: encode never writes blanks around a reference.
+            return {text.mid(start, length).trimmed(), rest.trimmed()};
         }
     }
     if (!text.startsWith(referenceMarker))

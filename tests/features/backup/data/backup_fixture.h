@@ -206,6 +206,26 @@ protected:
         fill(database(), QStringLiteral("A"), logoPath(), signaturePath());
     }
 
+    // Two rows an older version let through: an item of a quote that is not there, and one more
+    // item pointing at the same missing quote. Written with foreign keys off, as that version did.
+    static void addOrphanRows(AppDatabase &db)
+    {
+        awaitFuture(db.run([](Connection &c) {
+            c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            for (int i = 1; i <= 2; ++i)
+                c.execute(QStringLiteral("INSERT INTO orcamento_itens (orcamento_id, descricao, "
+                                         "quantidade_milesimos, valor_unitario_centavos, subtotal_centavos, "
+                                         "total_centavos) VALUES (9999, ?, 1000, 100, 100, 100)"),
+                    {QStringLiteral("Item sem orçamento %1").arg(i)});
+            c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        }));
+    }
+
+    QString restoreLogPath() const
+    {
+        return QDir(documentsDir()).filePath(QStringLiteral("logs/restore.log"));
+    }
+
     QStringList rowsOf(AppDatabase &db)
     {
         return awaitFuture(db.run([](Connection &c) { return tableRows(c.db()); }));

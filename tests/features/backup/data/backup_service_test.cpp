@@ -172,6 +172,52 @@ TEST_F(BackupServiceTest, WithoutAFolderGivenTheCopyIsMadeInAPrivateFolderOfTheU
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
 
+// Rows whose parent is missing (an archive of an older version may hold some) are restored as they
+// are, counted in the result and listed in logs/restore.log; they never make the restore fail.
+TEST_F(BackupServiceTest, OrphanRowsAreRestoredCountedAndLogged)
+{
+    fillWithImages();
+    const BackupResult clean = create();
+    addOrphanRows(database());
+    const QStringList withOrphans = allRows();
+    const BackupResult made = create();
+
+    // A clean archive: nothing to report, no log.
+    const auto cleanRestore = restore(clean.path);
+    ASSERT_FALSE(cleanRestore.error) << failureText(cleanRestore).toStdString();
+    EXPECT_EQ(cleanRestore.value->orphanRows, 0);
+    EXPECT_FALSE(QFileInfo::exists(restoreLogPath()));
+
+    const auto outcome = restore(made.path);
+    ASSERT_FALSE(outcome.error) << failureText(outcome).toStdString();
+    EXPECT_EQ(outcome.value->orphanRows, 2);
+    EXPECT_EQ(allRows(), withOrphans);
+    const QString log = QString::fromUtf8(fileBytes(restoreLogPath()));
+    EXPECT_TRUE(log.contains(made.fileName + QStringLiteral(": 2 registro(s) sem vínculo\n")))
+        << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(": sem orcamentos\n")), 2) << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("  orcamento_itens rowid ")), 2) << log.toStdString();
+}
+
+// An empty image file (a logo saved half-way, say) travels as an empty entry and comes back empty.
+// Found by fuzzing: the empty entry's buffer was never freed.
+TEST_F(BackupServiceTest, AnEmptyImageTravelsAsAnEmptyEntryAndComesBackEmpty)
+{
+    writeFile(logoPath(), QByteArray());
+    fill(database(), QStringLiteral("A"), logoPath(), QString());
+    const BackupResult made = create();
+    const std::vector<TestEntry> entries = readZip(made.path);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1].name, QByteArray("empresa/logotipo.png"));
+    EXPECT_EQ(entries[1].bytes, QByteArray());
+
+    writeFile(logoPath(), QByteArray("replaced"));
+    const auto outcome = restore(made.path);
+    ASSERT_FALSE(outcome.error) << failureText(outcome).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(logoPath()));
+    EXPECT_EQ(fileBytes(logoPath()), QByteArray());
+}
+
 // ---- restore ----
 
 TEST_F(BackupServiceTest, RoundTripIntoAnotherDatabaseRestoresEveryRowTheImagesAndTellsTheLists)

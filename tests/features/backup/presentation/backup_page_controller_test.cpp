@@ -229,6 +229,24 @@ TEST_F(BackupPageControllerTest, ARestoreReportsThePriorCopyAndTheLiveListReload
     EXPECT_FALSE(clientNames(clients).contains(QStringLiteral("Depois do backup")));
 }
 
+TEST_F(BackupPageControllerTest, ARestoreWithOrphanRowsSucceedsAndSaysHowMany)
+{
+    addOrphanRows(database());
+    const QString archive = archiveThroughTheScreen();
+    const QStringList rowsInArchive = allRows();
+    exec(QStringLiteral("DELETE FROM orcamento_itens WHERE orcamento_id = 9999"));
+
+    restore(archive);
+
+    EXPECT_FALSE(controller->messageIsError());
+    const QStringList priorCopies = preRestoreArchives();
+    ASSERT_EQ(priorCopies.size(), 1);
+    EXPECT_EQ(controller->message(),
+        QStringLiteral("Backup restaurado, com 2 registro(s) sem vínculo. Cópia dos dados anteriores: ")
+            + priorCopies.front());
+    EXPECT_EQ(allRows(), rowsInArchive);
+}
+
 TEST_F(BackupPageControllerTest, ARefusedArchiveShowsItsExactMessageAndLeavesTheDataUntouched)
 {
     std::vector<TestEntry> changed = realEntries();

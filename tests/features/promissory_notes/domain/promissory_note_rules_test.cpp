@@ -82,6 +82,10 @@ INSTANTIATE_TEST_SUITE_P(Stored, DecodeNoteText,
         DecodeCase{"reference taken by its length",
             QStringLiteral("[[REFERENTE:26]]\nver [[OBSERVACOES]] abaixo\n[[OBSERVACOES]]\nfim"),
             "ver [[OBSERVACOES]] abaixo", "fim"},
+        // Found by fuzzing: a counted reference with blanks around came back untrimmed, unlike the
+        // other forms, and changed when stored again.
+        DecodeCase{"a counted reference is trimmed too",
+            QStringLiteral("[[REFERENTE:9]]\n\n [[abcde\n[[OBSERVACOES]]\nx"), "[[abcde", "x"},
         DecodeCase{"a length that does not fit is read as before",
             QStringLiteral("[[REFERENTE:99]]\na\n[[OBSERVACOES]]\nb"),
             "[[REFERENTE:99]]\na\n[[OBSERVACOES]]\nb", ""},
