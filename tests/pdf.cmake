@@ -15,3 +15,6 @@ find_package(ZXing REQUIRED)
 velmora_add_test(pdf_qr_code_test
   SOURCES core/pdf/pdf_qr_code_test.cpp support/pdf_reading.h support/qr_reading.h
   LIBRARIES velmora_core Qt6::Pdf ZXing::ZXing LABELS unit)
+velmora_add_test(document_pix_test
+  SOURCES features/pix/document_pix_test.cpp support/pdf_reading.h support/qr_reading.h
+  LIBRARIES velmora_quotes velmora_receipts velmora_promissory_notes Qt6::Pdf ZXing::ZXing LABELS unit)
