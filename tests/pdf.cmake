@@ -18,3 +18,6 @@ velmora_add_test(pdf_qr_code_test
 velmora_add_test(document_pdfs_test
   SOURCES features/document_pdfs_test.cpp support/pdf_reading.h
   LIBRARIES velmora_quotes velmora_receipts velmora_promissory_notes Qt6::Pdf LABELS unit)
+velmora_add_test(document_pix_test
+  SOURCES features/pix/document_pix_test.cpp support/pdf_reading.h support/qr_reading.h
+  LIBRARIES velmora_quotes velmora_receipts velmora_promissory_notes Qt6::Pdf ZXing::ZXing LABELS unit)

@@ -23,7 +23,7 @@ class AppDatabase : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int schemaVersion = 5;
+    static constexpr int schemaVersion = 6;
 
     // The file is opened, and its schema created or upgraded, by the first job.
     explicit AppDatabase(const QString &path, QObject *parent = nullptr);

@@ -21,7 +21,7 @@ const char *const kTables[] = {
     "\"telefone\" TEXT NULL, \"whatsapp\" TEXT NULL, \"email\" TEXT NULL, \"endereco\" TEXT NULL, "
     "\"numero\" TEXT NULL, \"bairro\" TEXT NULL, \"cidade\" TEXT NULL, \"uf\" TEXT NULL, \"cep\" TEXT NULL, "
     "\"responsavel_nome\" TEXT NULL, \"responsavel_documento\" TEXT NULL, \"logotipo_path\" TEXT NULL, "
-    "\"assinatura_path\" TEXT NULL)",
+    "\"assinatura_path\" TEXT NULL, \"chave_pix\" TEXT NULL)",
 
     "CREATE TABLE IF NOT EXISTS \"clientes\" (" AUDIT_COLUMNS
     "\"nome\" TEXT NOT NULL, \"documento\" TEXT NULL, \"telefone\" TEXT NULL, \"whatsapp\" TEXT NULL, "
@@ -74,7 +74,7 @@ const char *const kTables[] = {
         "1") ", \"validade_padrao_dias\" INTEGER NOT NULL DEFAULT 7, \"observacao_padrao\" TEXT NULL, "
              "\"texto_padrao\" TEXT NULL, \"modelo_padrao\" TEXT NOT NULL DEFAULT 'classico', "
              "\"modelo_orcamento\" TEXT NOT NULL DEFAULT 'classico', \"modelo_recibo\" TEXT NOT NULL DEFAULT "
-             "'tressa')",
+             "'tressa', " YES_NO("mostrar_pix", "1") ")",
 
     "CREATE TABLE IF NOT EXISTS \"impressoras_termicas\" (" AUDIT_COLUMNS
     "\"nome\" TEXT NOT NULL, \"identificador\" TEXT NOT NULL UNIQUE, "
@@ -248,6 +248,11 @@ void DatabaseSchema::_upgrade(SQLite::Database &db, int from)
     if (from < 5) {
         // Instalments stored so far were never paid: the date of payment stays empty.
         db.exec("ALTER TABLE nota_promissoria_parcelas ADD COLUMN \"pago_em\" INTEGER NULL");
+    }
+    if (from < 6) {
+        // No key yet; Pix shows on the documents once one is typed, unless switched off.
+        db.exec("ALTER TABLE empresas ADD COLUMN \"chave_pix\" TEXT NULL");
+        db.exec("ALTER TABLE configuracoes_documentos ADD COLUMN " YES_NO("mostrar_pix", "1"));
     }
     _createIndexes(db);
 }

@@ -11,7 +11,7 @@ class Database;
 class DatabaseSchema
 {
 public:
-    static constexpr int schemaVersion = 5;
+    static constexpr int schemaVersion = 6;
 
     // Table names in creation order.
     static const QStringList &tableNames();

@@ -2,6 +2,7 @@
 
 #include "core/database/connection.h"
 #include "core/errors.h"
+#include "core/input/pix_key.h"
 #include "core/platform/app_paths.h"
 #include "core/platform/background_job.h"
 
@@ -36,6 +37,7 @@ CompanyProfile _toProfile(const Empresa &row)
     profile.responsavelDocumento = row.responsavelDocumento.value_or(QString());
     profile.logotipoPath = row.logotipoPath;
     profile.assinaturaPath = row.assinaturaPath;
+    profile.chavePix = row.chavePix.value_or(QString());
     return profile;
 }
 
@@ -54,6 +56,7 @@ DocumentPreferences _toPreferences(const ConfiguracoesDocumento &row)
     preferences.modeloPadrao = row.modeloPadrao;
     preferences.modeloOrcamento = row.modeloOrcamento;
     preferences.modeloRecibo = row.modeloRecibo;
+    preferences.mostrarPix = row.mostrarPix;
     return preferences;
 }
 
@@ -122,6 +125,9 @@ EmpresasCompanion CompanySettingsRepository::_profileCompanion(
     values.responsavelDocumento = RepositorySupport::digitsOrNull(profile.responsavelDocumento);
     values.logotipoPath = profile.logotipoPath;
     values.assinaturaPath = profile.assinaturaPath;
+    // A key is kept in the form a payment carries; one that does not read as a key is not kept.
+    const PixKey::Reading pix = PixKey::read(profile.chavePix);
+    values.chavePix = pix.valid() ? std::optional<QString>(pix.stored) : std::nullopt;
     values.alteradoEm = now;
     return values;
 }
@@ -141,6 +147,7 @@ ConfiguracoesDocumentosCompanion CompanySettingsRepository::_preferencesCompanio
     values.modeloPadrao = preferences.modeloPadrao;
     values.modeloOrcamento = preferences.modeloOrcamento;
     values.modeloRecibo = preferences.modeloRecibo;
+    values.mostrarPix = preferences.mostrarPix;
     values.alteradoEm = now;
     return values;
 }

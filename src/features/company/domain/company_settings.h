@@ -24,6 +24,8 @@ struct CompanyProfile
     QString responsavelDocumento;
     std::optional<QString> logotipoPath;
     std::optional<QString> assinaturaPath;
+    // The Pix key in its stored form (PixKey); empty: none.
+    QString chavePix;
 
     friend bool operator==(const CompanyProfile &, const CompanyProfile &) = default;
 };
@@ -43,6 +45,8 @@ struct DocumentPreferences
     QString modeloPadrao = QStringLiteral("classico");
     QString modeloOrcamento = QStringLiteral("classico");
     QString modeloRecibo = QStringLiteral("tressa");
+    // Quotes and notes carry a Pix QR code when a key exists and this is on.
+    bool mostrarPix = true;
 
     friend bool operator==(const DocumentPreferences &, const DocumentPreferences &) = default;
 };

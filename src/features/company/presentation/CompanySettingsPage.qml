@@ -208,4 +208,21 @@ FormPage {
             wide: page.wide
         }
     }
+
+    SectionCard {
+        Layout.fillWidth: true
+        title: "Pix"
+
+        FormField {
+            objectName: "chavePixField"
+            fieldKey: "chavePix"
+            Layout.fillWidth: true
+            label: "Chave Pix"
+            text: form.chavePix
+            errorText: form.errors.chavePix ?? ""
+            hint: form.chavePixHint
+            inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            onEdited: value => form.edit(fieldKey, value)
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include "core/input/brazilian_document_validator.h"
 #include "core/input/brazilian_input_formatters.h"
 #include "core/input/brazilian_masks.h"
+#include "core/input/pix_key.h"
 #include "core/network/cnpj_lookup_service.h"
 #include "features/company/data/company_settings_repository.h"
 #include "features/company/presentation/signature_pad.h"
@@ -24,6 +25,7 @@ const QString kResponsavelDocumento = QStringLiteral("responsavelDocumento");
 const QString kTelefone = QStringLiteral("telefone");
 const QString kWhatsapp = QStringLiteral("whatsapp");
 const QString kEmail = QStringLiteral("email");
+const QString kChavePix = QStringLiteral("chavePix");
 
 TextFieldValue edited(const QString &text)
 {
@@ -73,7 +75,7 @@ CompanySettingsController::~CompanySettingsController() = default;
 QStringList CompanySettingsController::fieldKeys()
 {
     return {kRazaoSocial, kNomeFantasia, kDocumento, kResponsavelNome, kResponsavelDocumento, kTelefone,
-        kWhatsapp, kEmail};
+        kWhatsapp, kEmail, kChavePix};
 }
 
 void CompanySettingsController::setState(CompanySettingsState *state)
@@ -141,6 +143,7 @@ void CompanySettingsController::_fill(const CompanySettings &settings)
         {kTelefone, BrazilianMasks::phone(p.telefone)},
         {kWhatsapp, BrazilianMasks::phone(p.whatsapp)},
         {kEmail, p.email},
+        {kChavePix, PixKey::display(p.chavePix)},
     };
     m_address->fill(p.cep, p.endereco, p.numero, p.bairro, p.cidade, p.uf);
     _clearErrors(_fields());
@@ -233,6 +236,8 @@ QString CompanySettingsController::_check(const QString &key) const
         return QStringLiteral("Informe um CPF válido.");
     if (key == kEmail && !trimmed.isEmpty() && !emailPattern.match(trimmed).hasMatch())
         return QStringLiteral("Informe um e-mail válido.");
+    if (key == kChavePix)
+        return PixKey::read(text).message;
     // A partial CEP would be stored as it is and print as a wrong address.
     if (key == QLatin1String("cep")) {
         const qsizetype digits = BrazilianMasks::digitsOnly(text).size();
@@ -274,6 +279,7 @@ CompanyProfile CompanySettingsController::profile() const
     p.telefone = value(kTelefone);
     p.whatsapp = value(kWhatsapp);
     p.email = value(kEmail);
+    p.chavePix = value(kChavePix);
     p.endereco = m_address->endereco();
     p.numero = m_address->numero();
     p.bairro = m_address->bairro();
@@ -285,6 +291,15 @@ CompanyProfile CompanySettingsController::profile() const
     p.logotipoPath = m_storedLogoPath;
     p.assinaturaPath = m_storedSignaturePath;
     return p;
+}
+
+QString CompanySettingsController::chavePixHint() const
+{
+    const PixKey::Reading reading = PixKey::read(value(kChavePix));
+    if (reading.valid())
+        return QStringLiteral("Chave do tipo %1. Aparece como QR code nos orçamentos e nas notas promissórias.")
+            .arg(PixKey::kindName(reading.kind));
+    return QStringLiteral("CPF, CNPJ, e-mail, telefone ou chave aleatória.");
 }
 
 // ---- images ----

@@ -34,6 +34,9 @@ class CompanySettingsController : public FormController
     Q_PROPERTY(QString telefone READ telefone NOTIFY valuesChanged)
     Q_PROPERTY(QString whatsapp READ whatsapp NOTIFY valuesChanged)
     Q_PROPERTY(QString email READ email NOTIFY valuesChanged)
+    Q_PROPERTY(QString chavePix READ chavePix NOTIFY valuesChanged)
+    // Under the key: its kind once it reads as a key, otherwise the kinds a key may be.
+    Q_PROPERTY(QString chavePixHint READ chavePixHint NOTIFY valuesChanged)
     Q_PROPERTY(AddressFields *address READ address CONSTANT)
 
     // What the previews show: the chosen or stored logo, the drawn or stored signature; an empty
@@ -65,6 +68,8 @@ public:
     QString telefone() const { return value(QStringLiteral("telefone")); }
     QString whatsapp() const { return value(QStringLiteral("whatsapp")); }
     QString email() const { return value(QStringLiteral("email")); }
+    QString chavePix() const { return value(QStringLiteral("chavePix")); }
+    QString chavePixHint() const;
     AddressFields *address() const { return m_address; }
 
     QUrl logoSource() const;

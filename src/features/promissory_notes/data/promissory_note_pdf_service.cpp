@@ -7,7 +7,10 @@
 #include "core/format/formats.h"
 #include "core/format/issuer_lines.h"
 #include "core/input/brazilian_masks.h"
+#include "core/format/pix_payload.h"
 #include "core/pdf/pdf_flow.h"
+#include "core/pdf/pdf_pix.h"
+#include "core/pdf/pdf_qr_code.h"
 #include "core/platform/background_job.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/promissory_notes/domain/promissory_note_rules.h"
@@ -228,6 +231,7 @@ PromissoryNotePdfService::Content PromissoryNotePdfService::_read(
     auto companies = connection.select<Empresa>({}, {}, QStringLiteral("id LIMIT 1"));
     if (!companies.empty())
         content.company = std::move(companies.front());
+    content.preferences = RepositorySupport::firstActive<ConfiguracoesDocumento>(connection);
     content.notes.reserve(size_t(noteIds.size()));
     for (const qint64 id : noteIds) {
         auto notes = connection.select<NotasPromissoria>(QStringLiteral("id = ?"), {id});
@@ -393,7 +397,7 @@ PdfElementPtr PromissoryNotePdfService::_pageBody(const Note &item, const NotaPr
 }
 
 PdfElementPtr PromissoryNotePdfService::_batchNote(
-    const BatchNote &item, const std::optional<Empresa> &company)
+    const BatchNote &item, const std::optional<Empresa> &company, const QString &pix)
 {
     const NotasPromissoria &note = item.note;
     const NotaPromissoriaParcela &installment = item.installment;
@@ -448,6 +452,14 @@ PdfElementPtr PromissoryNotePdfService::_batchNote(
         issuer->add(Pdf::text(QStringLiteral("Observações: ") + texts.notes, small.withMaxLines(2)));
     auto bottom = Pdf::row(0, PdfRow::Bottom);
     bottom->add(issuer, PdfSpan::fill());
+    if (!pix.isEmpty()) {
+        // The instalment's own code, small, with its caption: the block keeps its height.
+        auto code = Pdf::column(1);
+        code->add(std::make_shared<PdfQrCode>(pix.toLatin1(), 62), PdfColumn::Center, 62);
+        code->add(Pdf::text(QStringLiteral("Pague com Pix"), kBase.withSize(6.5).withAlignment(Qt::AlignHCenter)));
+        bottom->add(Pdf::gap(0), PdfSpan::fixed(10));
+        bottom->add(code, PdfSpan::fixed(70));
+    }
     bottom->add(Pdf::gap(0), PdfSpan::fixed(16));
     bottom->add(signature(25, 1, 7), PdfSpan::fixed(165));
     content->add(bottom);
@@ -466,6 +478,11 @@ QByteArray PromissoryNotePdfService::renderFull(const Content &content)
             flow.addPageBreak();
             flow.add(_page(note, installment, content.company));
             stamped.push_back(cancelled(note.note));
+            const QString pix = pixPayload(content, note.note, installment);
+            if (!pix.isEmpty()) {
+                flow.add(Pdf::gap(18));
+                flow.add(PdfPix::block(pix, installment.valorCentavos, 110));
+            }
         }
     }
     const PdfElementPtr stamp = Pdf::stamp(QStringLiteral("CANCELADA"));
@@ -473,6 +490,15 @@ QByteArray PromissoryNotePdfService::renderFull(const Content &content)
         return size_t(page) <= stamped.size() && stamped[size_t(page - 1)] ? stamp : nullptr;
     });
     return flow.render();
+}
+
+QString PromissoryNotePdfService::pixPayload(
+    const Content &content, const NotasPromissoria &note, const NotaPromissoriaParcela &installment)
+{
+    if (note.status == QLatin1String("cancelada") || installment.status == PromissoryNoteRules::paidInstallment)
+        return {};
+    return PdfPix::payload(content.company, content.preferences, installment.valorCentavos,
+        PixPayload::instalmentTransactionId(note.numero, int(installment.numeroParcela)));
 }
 
 QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
@@ -496,7 +522,9 @@ QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
         const qreal height = (pageHeight - kBatchGap * qreal(count - 1)) / qreal(count);
         auto page = Pdf::column(kBatchGap);
         for (size_t i = first; i < first + count; ++i) {
-            PdfElementPtr block = framed(_batchNote(items[i], content.company), 0.7, 10, height);
+            PdfElementPtr block = framed(
+                _batchNote(items[i], content.company, pixPayload(content, items[i].note, items[i].installment)),
+                0.7, 10, height);
             if (items[i].installment.status == PromissoryNoteRules::paidInstallment)
                 block = std::make_shared<MarkedOver>(std::move(block), paidMark(items[i].installment));
             if (cancelled(items[i].note))

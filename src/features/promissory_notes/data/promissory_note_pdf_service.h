@@ -29,6 +29,7 @@ public:
     struct Content
     {
         std::optional<Empresa> company; // the first empresas row, if any
+        std::optional<ConfiguracoesDocumento> preferences; // the live preferences row, if any
         std::vector<Note> notes; // in the order asked
     };
 
@@ -59,6 +60,11 @@ public:
     static QByteArray renderFull(const Content &content);
     static QByteArray renderBatch(const Content &content);
 
+    // The "Pix copia e cola" text of an instalment, or empty when it carries none: no key, Pix
+    // switched off, a cancelled note or an instalment already paid.
+    static QString pixPayload(const Content &content, const NotasPromissoria &note,
+        const NotaPromissoriaParcela &installment);
+
     // How many lines the full layout's longer texts may take.
     struct BodyLimits
     {
@@ -74,7 +80,9 @@ public:
     // the page it is placed on).
     static PdfElementPtr _page(
         const Note &note, const NotaPromissoriaParcela &installment, const std::optional<Empresa> &company);
-    static PdfElementPtr _batchNote(const BatchNote &item, const std::optional<Empresa> &company);
+    // `pix`: the instalment's "Pix copia e cola" text, empty for none.
+    static PdfElementPtr _batchNote(
+        const BatchNote &item, const std::optional<Empresa> &company, const QString &pix = {});
 
     // "Rua A, 10 - Centro - Recife - PE - 50000000": street and number, then district, city, state
     // and CEP (digits as stored), blank parts left out.

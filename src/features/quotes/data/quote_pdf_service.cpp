@@ -6,7 +6,9 @@
 #include "core/format/formats.h"
 #include "core/format/issuer_lines.h"
 #include "core/input/brazilian_masks.h"
+#include "core/format/pix_payload.h"
 #include "core/pdf/pdf_flow.h"
+#include "core/pdf/pdf_pix.h"
 #include "core/platform/background_job.h"
 #include "features/clients/domain/client_snapshot.h"
 #include "features/quotes/domain/quote_draft.h"
@@ -92,11 +94,37 @@ QCoro::Task<QByteArray> QuotePdfService::generate(qint64 id)
     co_return bytes;
 }
 
+QCoro::Task<QString> QuotePdfService::pixText(qint64 id)
+{
+    QFuture<Content> reading = m_database.run([id](Connection &connection) { return _read(connection, id); });
+    const Content content = co_await reading;
+    const QString payload = pixPayload(content);
+    if (!payload.isEmpty())
+        co_return payload;
+    // Why there is none, in the order the user can act on.
+    if (content.quote.status == QLatin1String("cancelado"))
+        throw StateException(QStringLiteral("Um orçamento cancelado não recebe pagamento por Pix."));
+    if (content.quote.totalCentavos <= 0)
+        throw StateException(QStringLiteral("O orçamento não tem valor a pagar."));
+    if (!content.company || !content.company->chavePix)
+        throw StateException(QStringLiteral("Cadastre a chave Pix em Minha empresa para copiar o Pix copia e cola."));
+    throw StateException(
+        QStringLiteral("O Pix está desligado: ative \"Mostrar Pix nos documentos\" nas configurações."));
+}
+
 QCoro::Task<PdfFile> QuotePdfService::share(qint64 id, qint64 number)
 {
     QCoro::Task<QByteArray> generating = generate(id);
     QByteArray bytes = co_await std::move(generating);
     co_return PdfFile{Formats::quoteShareFileName(number), std::move(bytes)};
+}
+
+QString QuotePdfService::pixPayload(const Content &content)
+{
+    if (content.quote.status == QLatin1String("cancelado") || content.quote.totalCentavos <= 0)
+        return {};
+    return PdfPix::payload(content.company, content.preferences, content.quote.totalCentavos,
+        PixPayload::quoteTransactionId(content.quote.numero));
 }
 
 QByteArray QuotePdfService::render(const Content &content)
@@ -234,6 +262,13 @@ QByteArray QuotePdfService::render(const Content &content)
     totalsPlacement->add(totals, PdfColumn::Right, 230);
     // "TOTAL" never opens a page apart from the lines it sums.
     flow.add(Pdf::keepTogether(totalsPlacement));
+
+    // Pix, for the total.
+    const QString pix = pixPayload(content);
+    if (!pix.isEmpty()) {
+        flow.add(Pdf::gap(18));
+        flow.add(PdfPix::block(pix, quote.totalCentavos));
+    }
 
     // Payment.
     if (present(quote.formaPagamento) || present(quote.condicaoPagamento)) {

@@ -35,8 +35,16 @@ public:
     // shares it); the caller hands it to the share facility or a save-as dialog.
     QCoro::Task<PdfFile> share(qint64 id, qint64 number);
 
+    // The "Pix copia e cola" text of quote `id`. Fails with StateException saying why when the quote
+    // carries none (cancelled, nothing to pay, no key, Pix switched off).
+    QCoro::Task<QString> pixText(qint64 id);
+
     // The layout alone, from content already read (runs on any thread).
     static QByteArray render(const Content &content);
+
+    // The "Pix copia e cola" text of the quote's total, or empty when it carries none: no key, Pix
+    // switched off, a cancelled quote or nothing to pay.
+    static QString pixPayload(const Content &content);
 
 private:
     static Content _read(Connection &connection, qint64 id);

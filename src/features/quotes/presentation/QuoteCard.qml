@@ -17,6 +17,7 @@ CardButton {
 
     signal previewRequested
     signal shareRequested
+    signal copyPixRequested
 
     objectName: "quoteCard"
     topPadding: 12
@@ -159,6 +160,30 @@ CardButton {
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
                             text: shareEntry.text
+                            color: AppTheme.current.onSurface
+                        }
+                    }
+                }
+                MenuItem {
+                    id: pixEntry
+
+                    objectName: "copyPixEntry"
+                    text: "Copiar Pix copia e cola"
+                    onTriggered: card.copyPixRequested()
+
+                    contentItem: Row {
+                        spacing: 12
+
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "content_copy"
+                            font.family: "Material Icons"
+                            font.pixelSize: 20
+                            color: AppTheme.current.onSurfaceVariant
+                        }
+                        Label {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: pixEntry.text
                             color: AppTheme.current.onSurface
                         }
                     }

@@ -208,6 +208,7 @@ Page {
                         onClicked: page.openForm(row.quoteId)
                         onPreviewRequested: page.openPreview(row.quoteId, row.numberValue)
                         onShareRequested: controller.share(row.quoteId, row.numberValue)
+                        onCopyPixRequested: controller.copyPix(row.quoteId)
                     }
                 }
             }

@@ -3,6 +3,9 @@
 #include "core/errors.h"
 #include "core/format/formats.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 // ---- cards ----
 
 QuoteCardsModel::QuoteCardsModel(Clock clock, QObject *parent)
@@ -143,6 +146,38 @@ QString QuotesPageController::statusText(const QuoteListItem &quote, const QDate
 QString QuotesPageController::previewFileName(qint64 number) const
 {
     return Formats::quoteFileName(number);
+}
+
+void QuotesPageController::copyPix(qint64 id)
+{
+    _copyPix(id);
+}
+
+QCoro::Task<> QuotesPageController::_copyPix(qint64 id)
+{
+    QPointer<QuotesPageController> self(this);
+    QPointer<QuotePdfService> service(m_pdfService);
+    QString text;
+    QString failure;
+    try {
+        if (!service)
+            throw StateException(QStringLiteral("O serviço de PDF não foi informado."));
+        QCoro::Task<QString> reading = service->pixText(id);
+        text = co_await std::move(reading);
+    } catch (...) {
+        failure = failureMessage(std::current_exception(), QStringLiteral("Não foi possível copiar o Pix"));
+    }
+    if (!self)
+        co_return;
+    if (!failure.isEmpty()) {
+        emit message(failure);
+        co_return;
+    }
+    if (m_clipboard)
+        m_clipboard(text);
+    else
+        QGuiApplication::clipboard()->setText(text);
+    emit message(QStringLiteral("Pix copia e cola copiado."));
 }
 
 void QuotesPageController::share(qint64 id, qint64 number)

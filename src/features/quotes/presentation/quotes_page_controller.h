@@ -81,6 +81,11 @@ public:
     // Generates the PDF and offers it under "orcamento-27.pdf" in a save-as dialog; the outcome
     // and any failure are told in message().
     Q_INVOKABLE void share(qint64 id, qint64 number);
+    // Puts the quote's "Pix copia e cola" text on the clipboard; says so, or why there is none, in
+    // message().
+    Q_INVOKABLE void copyPix(qint64 id);
+    // Where the text goes; the system clipboard unless a test sets another.
+    void setClipboardWriter(std::function<void(const QString &)> writer) { m_clipboard = std::move(writer); }
     // The filter keys in display order.
     static const QStringList &filterKeys();
     // Their chip labels, in the same order.
@@ -100,4 +105,7 @@ private:
     QPointer<QuotesList> m_list;
     QPointer<QuotePdfService> m_pdfService;
     QuoteCardsModel *m_cards;
+    std::function<void(const QString &)> m_clipboard;
+
+    QCoro::Task<> _copyPix(qint64 id);
 };

@@ -31,6 +31,7 @@ ConfiguracoesDocumento SystemSettingsRepository::_defaultDocuments()
     documents.modeloPadrao = QStringLiteral("classico");
     documents.modeloOrcamento = QStringLiteral("classico");
     documents.modeloRecibo = QStringLiteral("tressa");
+    documents.mostrarPix = true;
     return documents;
 }
 
@@ -95,6 +96,7 @@ QFuture<void> SystemSettingsRepository::save(
     documents.modeloPadrao = choice.modeloOrcamento;
     documents.modeloOrcamento = choice.modeloOrcamento;
     documents.modeloRecibo = choice.modeloRecibo;
+    documents.mostrarPix = choice.mostrarPix;
     documents.alteradoEm = now;
 
     std::optional<ImpressorasTermicasCompanion> printer;

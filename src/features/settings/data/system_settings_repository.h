@@ -44,6 +44,7 @@ struct SystemSettingsChoice
     QString textoPadrao; // complementary PDF text
     QString modeloOrcamento = QStringLiteral("classico"); // also written to modelo_padrao
     QString modeloRecibo = QStringLiteral("tressa");
+    bool mostrarPix = true;
     std::optional<PairedPrinter> printer; // absent: the printer rows stay as they are
     bool paper80mm = false;
 };

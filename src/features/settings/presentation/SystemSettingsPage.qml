@@ -222,6 +222,13 @@ Page {
                         on: controller.mostrarTelefone
                         onSwitched: value => controller.mostrarTelefone = value
                     }
+                    SettingsSwitchRow {
+                        objectName: "mostrarPixRow"
+                        title: "Mostrar Pix nos documentos"
+                        subtitle: "QR code e Pix copia e cola nos orçamentos e nas notas promissórias, quando a empresa tem chave Pix"
+                        on: controller.mostrarPix
+                        onSwitched: value => controller.mostrarPix = value
+                    }
                 }
 
                 SectionCard {

@@ -130,6 +130,7 @@ QCoro::Task<> SystemSettingsController::_load(int generation)
     m_mostrarDocumento = documents->mostrarDocumento;
     m_mostrarEndereco = documents->mostrarEndereco;
     m_mostrarTelefone = documents->mostrarTelefone;
+    m_mostrarPix = documents->mostrarPix;
     m_validade = QString::number(documents->validadePadraoDias);
     m_observacao = documents->observacaoPadrao.value_or(QString());
     m_texto = documents->textoPadrao.value_or(QString());
@@ -264,6 +265,7 @@ void SystemSettingsController::save()
     choice.mostrarDocumento = m_mostrarDocumento;
     choice.mostrarEndereco = m_mostrarEndereco;
     choice.mostrarTelefone = m_mostrarTelefone;
+    choice.mostrarPix = m_mostrarPix;
     choice.validadePadraoDias = _validity(m_validade);
     choice.observacaoPadrao = m_observacao;
     choice.textoPadrao = m_texto;

@@ -29,6 +29,8 @@ class SystemSettingsController : public QObject, public QQmlParserStatus
     Q_PROPERTY(bool mostrarDocumento MEMBER m_mostrarDocumento NOTIFY valuesChanged)
     Q_PROPERTY(bool mostrarEndereco MEMBER m_mostrarEndereco NOTIFY valuesChanged)
     Q_PROPERTY(bool mostrarTelefone MEMBER m_mostrarTelefone NOTIFY valuesChanged)
+    // A Pix QR code on quotes and notes, when the company has a key.
+    Q_PROPERTY(bool mostrarPix MEMBER m_mostrarPix NOTIFY valuesChanged)
     Q_PROPERTY(QString modeloOrcamento READ modeloOrcamento WRITE setModeloOrcamento NOTIFY valuesChanged)
     Q_PROPERTY(QString modeloRecibo READ modeloRecibo WRITE setModeloRecibo NOTIFY valuesChanged)
     Q_PROPERTY(QString validade MEMBER m_validade NOTIFY valuesChanged)
@@ -137,6 +139,7 @@ private:
     bool m_mostrarDocumento = true;
     bool m_mostrarEndereco = true;
     bool m_mostrarTelefone = true;
+    bool m_mostrarPix = true;
     QString m_modeloOrcamento = QStringLiteral("classico");
     QString m_modeloRecibo = QStringLiteral("tressa");
     QString m_validade = QStringLiteral("7");

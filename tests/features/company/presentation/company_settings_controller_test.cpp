@@ -197,7 +197,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompanyFieldValidationTest,
         CompanyValidationCase{"email", "contato @exemplo.com", "Informe um e-mail válido."},
         CompanyValidationCase{"cep", "01310-100", ""}, CompanyValidationCase{"cep", "", ""},
         CompanyValidationCase{"cep", "01310", "Informe um CEP com 8 dígitos."},
-        CompanyValidationCase{"nomeFantasia", QString(400, u'y'), ""}));
+        CompanyValidationCase{"nomeFantasia", QString(400, u'y'), ""},
+        // The Pix key: each kind with its own message, nothing when blank.
+        CompanyValidationCase{"chavePix", "", ""},
+        CompanyValidationCase{"chavePix", "529.982.247-25", ""},
+        CompanyValidationCase{"chavePix", "529.982.247-26", "CPF inválido: confira os dígitos da chave Pix."},
+        CompanyValidationCase{"chavePix", "12.ABC.345/01DE-36",
+            "CNPJ inválido: confira os caracteres da chave Pix."},
+        CompanyValidationCase{"chavePix", "pix@loja", "E-mail inválido para chave Pix: use o formato nome@dominio.com.br."},
+        CompanyValidationCase{"chavePix", "+55 11 1234",
+            "Telefone inválido para chave Pix: informe o DDD e o número, como +55 11 91234-5678."},
+        CompanyValidationCase{"chavePix", "123e4567-e12b-12d1-a456-42665544000z",
+            "Chave aleatória inválida: são 32 letras (a–f) e números no formato 8-4-4-4-12, com hífens."},
+        CompanyValidationCase{"chavePix", "minha chave",
+            "Chave Pix não reconhecida: informe um CPF, CNPJ, e-mail, telefone ou chave aleatória."}));
 
 TEST_F(CompanySettingsControllerTest, SaveStoresNormalisedValuesAndTheImageFilesThenShowsTheStoredValues)
 {
@@ -206,8 +219,8 @@ TEST_F(CompanySettingsControllerTest, SaveStoresNormalisedValuesAndTheImageFiles
     awaitFuture(database().run([](Connection &c) {
         return c.execute(
             QStringLiteral("INSERT INTO configuracoes_documentos (validade_padrao_dias, "
-                           "modelo_padrao, modelo_orcamento, modelo_recibo) VALUES (30, 'moderno', "
-                           "'moderno', 'compacto')"));
+                           "modelo_padrao, modelo_orcamento, modelo_recibo, mostrar_pix) VALUES (30, 'moderno', "
+                           "'moderno', 'compacto', 0)"));
     }));
     const QByteArray signature = pngBytes(30, 12);
     controller->edit(QStringLiteral("razaoSocial"), QStringLiteral("  Oficina do Zé Ltda "));
@@ -216,6 +229,9 @@ TEST_F(CompanySettingsControllerTest, SaveStoresNormalisedValuesAndTheImageFiles
     controller->edit(QStringLiteral("email"), QStringLiteral(" Contato@Exemplo.COM "));
     controller->edit(QStringLiteral("cep"), QStringLiteral("01310100"));
     controller->edit(QStringLiteral("uf"), QStringLiteral("SP"));
+    controller->edit(QStringLiteral("chavePix"), QStringLiteral("(11) 91234-5678"));
+    EXPECT_EQ(controller->chavePixHint(),
+        QStringLiteral("Chave do tipo Telefone. Aparece como QR code nos orçamentos e nas notas promissórias."));
     controller->chooseLogo(QUrl::fromLocalFile(writeFile(QStringLiteral("LOGO.PNG"), pngBytes())));
     controller->useSignature(signature);
     EXPECT_TRUE(controller->dirty());
@@ -240,6 +256,7 @@ TEST_F(CompanySettingsControllerTest, SaveStoresNormalisedValuesAndTheImageFiles
     EXPECT_EQ(company.email, QStringLiteral("contato@exemplo.com"));
     EXPECT_EQ(company.cep, QStringLiteral("01310100"));
     EXPECT_EQ(company.whatsapp, std::nullopt);
+    EXPECT_EQ(company.chavePix, QStringLiteral("+5511912345678"));
     const QString companyDir = QDir(documentsDir()).filePath(QStringLiteral("empresa"));
     EXPECT_EQ(company.logotipoPath, QDir(companyDir).filePath(QStringLiteral("logotipo.png")));
     EXPECT_EQ(company.assinaturaPath, QDir(companyDir).filePath(QStringLiteral("assinatura.png")));
@@ -252,11 +269,13 @@ TEST_F(CompanySettingsControllerTest, SaveStoresNormalisedValuesAndTheImageFiles
     ASSERT_EQ(preferences.size(), 1u);
     EXPECT_EQ(preferences.front().validadePadraoDias, 30);
     EXPECT_EQ(preferences.front().modeloRecibo, QStringLiteral("compacto"));
+    EXPECT_FALSE(preferences.front().mostrarPix);
 
     // The fields show the stored values once they are read back.
     ASSERT_TRUE(spinUntil([&] { return controller->email() == QStringLiteral("contato@exemplo.com"); }));
     EXPECT_EQ(controller->razaoSocial(), QStringLiteral("Oficina do Zé Ltda"));
     EXPECT_EQ(controller->documento(), QStringLiteral("123.456.789-09"));
+    EXPECT_EQ(controller->chavePix(), QStringLiteral("+55 (11) 91234-5678"));
     EXPECT_EQ(controller->logoSource(), QUrl::fromLocalFile(*company.logotipoPath));
     EXPECT_FALSE(controller->dirty());
     EXPECT_FALSE(controller->saving());

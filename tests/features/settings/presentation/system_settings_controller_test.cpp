@@ -133,12 +133,14 @@ TEST_F(SystemSettingsControllerTest, SavedSettingsLoadBackIntoTheScreen)
     EXPECT_EQ(first->modeloOrcamento(), QStringLiteral("classico"));
     EXPECT_EQ(first->modeloRecibo(), QStringLiteral("tressa"));
     EXPECT_TRUE(first->property("mostrarLogomarca").toBool());
+    EXPECT_TRUE(first->property("mostrarPix").toBool());
     EXPECT_EQ(texts(first->printers()), (QStringList{"USB Thermal — /dev/ttyUSB0", "Balcão — /dev/rfcomm0"}));
     EXPECT_EQ(first->printerIndex(), -1);
     EXPECT_FALSE(first->property("paper80mm").toBool());
 
     first->setProperty("mostrarLogomarca", false);
     first->setProperty("mostrarTelefone", false);
+    first->setProperty("mostrarPix", false);
     first->setProperty("validade", QStringLiteral("15"));
     first->setProperty("observacao", QStringLiteral("Pagamento em 30 dias."));
     first->setProperty("texto", QStringLiteral("Obrigado pela preferência."));
@@ -154,6 +156,7 @@ TEST_F(SystemSettingsControllerTest, SavedSettingsLoadBackIntoTheScreen)
     EXPECT_FALSE(second->property("mostrarLogomarca").toBool());
     EXPECT_TRUE(second->property("mostrarAssinatura").toBool());
     EXPECT_FALSE(second->property("mostrarTelefone").toBool());
+    EXPECT_FALSE(second->property("mostrarPix").toBool());
     EXPECT_EQ(second->property("validade").toString(), QStringLiteral("15"));
     EXPECT_EQ(second->property("observacao").toString(), QStringLiteral("Pagamento em 30 dias."));
     EXPECT_EQ(second->property("texto").toString(), QStringLiteral("Obrigado pela preferência."));
