@@ -7,6 +7,10 @@
 // index added after it are dropped, and user_version says `version`. Rows stay as they are.
 inline void shapeAsVersion(SQLite::Database &db, int version)
 {
+    if (version < 6) {
+        db.exec("ALTER TABLE empresas DROP COLUMN chave_pix");
+        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN mostrar_pix");
+    }
     if (version < 5) {
         db.exec("DROP INDEX IF EXISTS promissoria_parcelas_status_vencimento");
         db.exec("ALTER TABLE nota_promissoria_parcelas DROP COLUMN pago_em");

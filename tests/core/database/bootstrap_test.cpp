@@ -43,6 +43,7 @@ void makeDatabaseAtVersion(const QString &path, int version)
             + std::to_string(client) + ", " + std::to_string(client) + ", 1000, 'Serviço', 1767225600)");
     }
     db.exec("INSERT INTO configuracoes_documentos (validade_padrao_dias) VALUES (15)");
+    db.exec("INSERT INTO empresas (razao_social, cidade) VALUES ('Oficina', 'Recife')");
     db.exec(
         "INSERT INTO notas_promissorias (numero, cliente_id, emitente, beneficiario, valor_total_centavos, "
         "quantidade_parcelas) VALUES (1, 1, 'Ana Zap', 'Oficina', 20000, 2)");
@@ -100,7 +101,7 @@ TEST_F(BootstrapTest, FirstStartCreatesTheDatabaseWithoutCopies)
     auto db = open();
     ASSERT_TRUE(db);
     db.reset();
-    EXPECT_EQ(versionOf(dbPath()), 5);
+    EXPECT_EQ(versionOf(dbPath()), 6);
     EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("backups"))));
     EXPECT_FALSE(QFileInfo::exists(logPath()));
 
@@ -156,7 +157,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     open().reset();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
-    EXPECT_EQ(versionOf(dbPath()), 5);
+    EXPECT_EQ(versionOf(dbPath()), 6);
     const QStringList copies = backupsIn(docs());
     ASSERT_EQ(copies.size(), 1);
     const QString stamp = copies.front().mid(8, 15);
@@ -173,12 +174,17 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
 
     SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
     SQLite::Statement config(db,
-        "SELECT validade_padrao_dias, modelo_orcamento, modelo_recibo "
+        "SELECT validade_padrao_dias, modelo_orcamento, modelo_recibo, mostrar_pix "
         "FROM configuracoes_documentos");
     ASSERT_TRUE(config.executeStep());
     EXPECT_EQ(config.getColumn(0).getInt(), 15);
     EXPECT_EQ(config.getColumn(1).getString(), "classico");
     EXPECT_EQ(config.getColumn(2).getString(), "tressa");
+    EXPECT_EQ(config.getColumn(3).getInt(), 1) << "Pix shows once a key is typed";
+    // The company is kept, without a Pix key yet.
+    SQLite::Statement company(db, "SELECT razao_social || '|' || coalesce(chave_pix, '-') FROM empresas");
+    ASSERT_TRUE(company.executeStep());
+    EXPECT_EQ(company.getColumn(0).getString(), "Oficina|-");
     SQLite::Statement indexes(
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(indexes.executeStep());
@@ -195,7 +201,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     EXPECT_EQ(sequences.getColumn(0).getInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3, 4));
+INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3, 4, 5));
 
 TEST_F(BootstrapTest, RetentionKeepsTheTenNewestCopiesAndForeignFiles)
 {

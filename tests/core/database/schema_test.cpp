@@ -61,7 +61,7 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
             audit() + QStringList{"razao_social|TEXT|1|-|0"}
                 + texts({"nome_fantasia", "documento", "telefone", "whatsapp", "email", "endereco", "numero",
                     "bairro", "cidade", "uf", "cep", "responsavel_nome", "responsavel_documento",
-                    "logotipo_path", "assinatura_path"})},
+                    "logotipo_path", "assinatura_path", "chave_pix"})},
         {"clientes",
             audit() + QStringList{"nome|TEXT|1|-|0"}
                 + texts({"documento", "telefone", "whatsapp", "email", "endereco", "numero", "bairro",
@@ -105,7 +105,7 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
                     "mostrar_telefone|INTEGER|1|1|0", "validade_padrao_dias|INTEGER|1|7|0",
                     "observacao_padrao|TEXT|0|-|0", "texto_padrao|TEXT|0|-|0",
                     "modelo_padrao|TEXT|1|'classico'|0", "modelo_orcamento|TEXT|1|'classico'|0",
-                    "modelo_recibo|TEXT|1|'tressa'|0"}},
+                    "modelo_recibo|TEXT|1|'tressa'|0", "mostrar_pix|INTEGER|1|1|0"}},
         {"impressoras_termicas",
             audit()
                 + QStringList{"nome|TEXT|1|-|0", "identificador|TEXT|1|-|0", "perfil|TEXT|1|'esc_pos_58mm'|0",
@@ -134,7 +134,7 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
 
     const auto version
         = awaitFuture(database().run([](Connection &c) { return DatabaseSchema::userVersion(c.db()); }));
-    EXPECT_EQ(version, 5);
+    EXPECT_EQ(version, 6);
 }
 
 TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)

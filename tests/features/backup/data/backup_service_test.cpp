@@ -596,6 +596,10 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
         if (version >= 5)
             db.exec("UPDATE nota_promissoria_parcelas SET status = 'paga', pago_em = 1741910400 "
                     "WHERE numero_parcela = 1");
+        if (version >= 6) {
+            db.exec("UPDATE empresas SET chave_pix = '52998224725'");
+            db.exec("UPDATE configuracoes_documentos SET mostrar_pix = 0");
+        }
         shapeAsVersion(db, version);
     });
     const QString path = archivePath(QStringLiteral("v%1.zip").arg(version));
@@ -620,10 +624,18 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
     EXPECT_FALSE(installments[1].pagoEm.has_value());
     EXPECT_EQ(installments[1].valorCentavos, 15000);
 
+    // The Pix key and switch: as archived, or no key and the switch on before they existed.
+    const auto companies = rows<Empresa>();
+    ASSERT_EQ(companies.size(), 1u);
+    EXPECT_EQ(companies[0].chavePix, version >= 6 ? OptText(QStringLiteral("52998224725")) : OptText());
+    const auto preferences = rows<ConfiguracoesDocumento>();
+    ASSERT_EQ(preferences.size(), 1u);
+    EXPECT_EQ(preferences[0].mostrarPix, version < 6);
+
     // The restored instalments take a payment as any other.
     exec(QStringLiteral("UPDATE nota_promissoria_parcelas SET status = 'paga', pago_em = ? WHERE id = ?"),
         {seconds(now), installments[1].id});
     EXPECT_EQ(rows<NotaPromissoriaParcela>(QStringLiteral("status = 'paga'")).size(), version >= 5 ? 2u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, BackupOfEveryVersionTest, ::testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Versions, BackupOfEveryVersionTest, ::testing::Values(1, 2, 3, 4, 5, 6));
