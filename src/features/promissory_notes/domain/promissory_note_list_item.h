@@ -17,7 +17,6 @@ struct PromissoryNoteListItem
     QString status; // the note's: "pendente", "quitada", "cancelada"
     // The earliest due date among the pending instalments that are not deleted; absent when none.
     std::optional<QDateTime> nextDueDate;
-    QString status; // "pendente", "quitada" or "cancelada"
 
     // A pending note whose next due date lies before today (local time): an instalment is overdue.
     bool overdueAt(const QDateTime &now) const
