@@ -86,7 +86,8 @@ TEST_F(ScreensCapture, Screens)
             shoot(QStringLiteral("note-instalments-%1-").arg(width) + theme);
         }
         if (stored->beginPayment(1)) {
-            QMetaObject::invokeMethod(currentPage()->findChild<QObject *>(QStringLiteral("paymentDialog")), "open");
+            QMetaObject::invokeMethod(
+                currentPage()->findChild<QObject *>(QStringLiteral("paymentDialog")), "open");
             spinUntil([] { return false; }, 40);
             shoot(QStringLiteral("note-payment-600-") + theme);
         }

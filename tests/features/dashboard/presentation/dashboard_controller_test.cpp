@@ -301,11 +301,11 @@ TEST_F(DashboardControllerTest, OverdueInstalmentsAlertAndOpenTheirNotes)
     const qint64 paidUp = noteDue(today.addDays(-5), 1);
     awaitFuture(notes.markPaid(awaitFuture(notes.installments(paidUp)).at(0).id, today));
 
-    ASSERT_TRUE(spinUntil([&] {
-        return column(m_controller->alerts(), "key") == QStringList{"parcelas_vencidas", "parcelas"};
-    }));
-    EXPECT_EQ(column(m_controller->alerts(), "label"),
-        (QStringList{"2 parcela(s) vencida(s)", "1 parcela(s) vencem em 7 dias"}));
+    // The summary follows every write: the labels settle once the payment above is counted.
+    const QStringList labels{"2 parcela(s) vencida(s)", "1 parcela(s) vencem em 7 dias"};
+    EXPECT_TRUE(spinUntil([&] { return column(m_controller->alerts(), "label") == labels; }))
+        << column(m_controller->alerts(), "label").join(" | ").toStdString();
+    EXPECT_EQ(column(m_controller->alerts(), "key"), (QStringList{"parcelas_vencidas", "parcelas"}));
     EXPECT_EQ(column(m_controller->alerts(), "screen"),
         (QStringList{"PromissoryNotesPage", "PromissoryNotesPage"}));
 

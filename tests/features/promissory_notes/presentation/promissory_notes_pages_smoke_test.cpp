@@ -301,6 +301,9 @@ TEST_F(PromissoryNotesPagesSmokeTest, PayingInstalmentTwoMovesTheNextDueDateAndI
     // "Marcar como paga" on instalment 2, today as the payment date.
     QList<QQuickItem *> actions = shownItems(QStringLiteral("installmentActions"));
     ASSERT_EQ(actions.size(), 3);
+    // Focused, the button is scrolled into view (the form is taller than the window).
+    actions[1]->forceActiveFocus(Qt::TabFocusReason);
+    spinUntil([] { return false; }, 10);
     click(actions[1]);
     ASSERT_TRUE(spinUntil([&] { return !overlayItems(QStringLiteral("markPaidEntry")).isEmpty(); }));
     click(overlayItems(QStringLiteral("markPaidEntry")).value(0));
@@ -326,6 +329,8 @@ TEST_F(PromissoryNotesPagesSmokeTest, PayingInstalmentTwoMovesTheNextDueDateAndI
     ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNoteFormPage")));
     form = controllerOf<PromissoryNoteFormController>(currentPage());
     ASSERT_TRUE(spinUntil([&] { return !form->loading(); }));
+    shownItems(QStringLiteral("installmentActions")).value(1)->forceActiveFocus(Qt::TabFocusReason);
+    spinUntil([] { return false; }, 10);
     click(shownItems(QStringLiteral("installmentActions")).value(1));
     ASSERT_TRUE(spinUntil([&] { return !overlayItems(QStringLiteral("issueReceiptEntry")).isEmpty(); }));
     click(overlayItems(QStringLiteral("issueReceiptEntry")).value(0));
