@@ -41,10 +41,11 @@ std::string layoutName(Layout layout)
     return {};
 }
 
-// Text without blanks: a line the layout wrapped still reads as one.
+// Text without blanks: a line the layout wrapped still reads as one. Qt PDF reads a hyphen that
+// ends a line as U+FFFE.
 QString compact(QString text)
 {
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text.replace(QChar(0xFFFE), QLatin1Char('-')).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 } // namespace
@@ -228,8 +229,9 @@ TEST_P(MaskedDocumentsTest, TheClientsDocumentAndTheCompanysAreMasked)
         EXPECT_TRUE(text.contains(QStringLiteral("50000-000"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("50000000")));
     }
-    if (layout == Layout::Quote)
+    if (layout == Layout::Quote) {
         EXPECT_TRUE(text.contains(QStringLiteral("Contato: (81) 99999-8888"))) << text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, MaskedDocumentsTest,

@@ -213,7 +213,7 @@ PdfElementPtr compactLayout(const Facts &facts, const Type &type)
     // No room for the issuer's lines here: all of them in one line under the name.
     if (!facts.issuerLines.isEmpty())
         title->add(Pdf::text(facts.issuerLines.oneLine(),
-            PdfTextStyle().withSize(7.5 * type.scale).withColor(kGreyText).withMaxLines(2)));
+            PdfTextStyle().withSize(7.5 * type.scale).withColor(kGreyText).withMaxLines(3)));
     heading->add(title, PdfSpan::fill());
     auto figures = Pdf::column();
     const PdfTextStyle right = PdfTextStyle().withAlignment(Qt::AlignRight);
