@@ -162,7 +162,8 @@ const QString kEmail = QStringLiteral("E-mail: contato@aurora.com.br");
 
 const std::vector<IssuerCase> kIssuerCases{
     {"Everything", {},
-        {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - Olinda/PE - CEP 53000-000"), kPhone, kEmail}, {}},
+        {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - Olinda/PE - CEP 53000-000"), kPhone, kEmail},
+        {}},
     {"NoDocument", {QStringLiteral("documento")},
         {QStringLiteral("Rua do Sol, 45 - Centro - Olinda/PE - CEP 53000-000"), kPhone, kEmail},
         {QStringLiteral("11.222.333/0001-81"), QStringLiteral("11222333000181")}},
@@ -170,21 +171,25 @@ const std::vector<IssuerCase> kIssuerCases{
         {kDocument, QStringLiteral("Centro - Olinda/PE - CEP 53000-000"), kPhone, kEmail},
         {QStringLiteral("Rua do Sol")}},
     {"NoDistrict", {QStringLiteral("bairro")},
-        {kDocument, QStringLiteral("Rua do Sol, 45 - Olinda/PE - CEP 53000-000")}, {QStringLiteral("Centro")}},
+        {kDocument, QStringLiteral("Rua do Sol, 45 - Olinda/PE - CEP 53000-000")},
+        {QStringLiteral("Centro")}},
     {"NoCityNorState", {QStringLiteral("cidade"), QStringLiteral("uf")},
-        {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - CEP 53000-000")}, {QStringLiteral("Olinda/PE")}},
+        {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - CEP 53000-000")},
+        {QStringLiteral("Olinda/PE")}},
     {"NoCep", {QStringLiteral("cep")}, {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - Olinda/PE")},
         {QStringLiteral("CEP"), QStringLiteral("53000")}},
     {"NoAddress",
-        {QStringLiteral("endereco"), QStringLiteral("numero"), QStringLiteral("bairro"), QStringLiteral("cidade"),
-            QStringLiteral("uf"), QStringLiteral("cep")},
+        {QStringLiteral("endereco"), QStringLiteral("numero"), QStringLiteral("bairro"),
+            QStringLiteral("cidade"), QStringLiteral("uf"), QStringLiteral("cep")},
         {kDocument, kPhone, kEmail}, {QStringLiteral("Rua do Sol"), QStringLiteral("CEP")}},
     {"NoPhone", {QStringLiteral("telefone")}, {kDocument, kEmail}, {QStringLiteral("Telefone:")}},
     {"NoEmail", {QStringLiteral("email")}, {kDocument, kPhone}, {QStringLiteral("E-mail:")}},
 };
 
-class IssuerLinesTest : public DocumentPdfs, public ::testing::WithParamInterface<std::tuple<Layout, IssuerCase>>
-{ };
+class IssuerLinesTest : public DocumentPdfs,
+                        public ::testing::WithParamInterface<std::tuple<Layout, IssuerCase>>
+{
+};
 
 TEST_P(IssuerLinesTest, EachPieceOfTheIssuerIsPrintedWhenItExists)
 {
@@ -213,8 +218,10 @@ struct MaskCase
     QString printed;
 };
 
-class MaskedDocumentsTest : public DocumentPdfs, public ::testing::WithParamInterface<std::tuple<Layout, MaskCase>>
-{ };
+class MaskedDocumentsTest : public DocumentPdfs,
+                            public ::testing::WithParamInterface<std::tuple<Layout, MaskCase>>
+{
+};
 
 TEST_P(MaskedDocumentsTest, TheClientsDocumentAndTheCompanysAreMasked)
 {
@@ -238,8 +245,11 @@ INSTANTIATE_TEST_SUITE_P(Documents, MaskedDocumentsTest,
     ::testing::Combine(::testing::ValuesIn(kLayouts),
         ::testing::Values(MaskCase{"Cpf", QStringLiteral("12345678909"), QStringLiteral("123.456.789-09")},
             MaskCase{"NumericCnpj", QStringLiteral("11444777000161"), QStringLiteral("11.444.777/0001-61")},
-            MaskCase{"AlphanumericCnpj", QStringLiteral("12ABC34501DE35"), QStringLiteral("12.ABC.345/01DE-35")})),
-    [](const auto &info) { return layoutName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
+            MaskCase{
+                "AlphanumericCnpj", QStringLiteral("12ABC34501DE35"), QStringLiteral("12.ABC.345/01DE-35")})),
+    [](const auto &info) {
+        return layoutName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 // ---- cancelled is visible ----
 
@@ -251,13 +261,15 @@ struct StampCase
 };
 
 class StampTest : public DocumentPdfs, public ::testing::WithParamInterface<StampCase>
-{ };
+{
+};
 
 TEST_P(StampTest, ACancelledDocumentIsStampedAndAValidOneIsNot)
 {
     const StampCase &c = GetParam();
     insertCompany();
-    const QString text = render(c.layout, client(QStringLiteral("12345678909")), QString::fromLatin1(c.status));
+    const QString text
+        = render(c.layout, client(QStringLiteral("12345678909")), QString::fromLatin1(c.status));
     for (const QString &word :
         {QStringLiteral("CANCELADO"), QStringLiteral("CANCELADA"), QStringLiteral("RECUSADO")}) {
         EXPECT_EQ(text.contains(word), word == c.stamp) << word.toStdString() << "\n" << text.toStdString();
@@ -280,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, StampTest,
 // ---- no label left bare ----
 
 class BareLabelTest : public DocumentPdfs, public ::testing::WithParamInterface<Layout>
-{ };
+{
+};
 
 // A client known by name alone, no company profile, no notes: every line still says something
 // after its label.
@@ -292,5 +305,5 @@ TEST_P(BareLabelTest, NoLineEndsWithALabel)
         EXPECT_FALSE(bare.match(line).hasMatch()) << line.toStdString() << "\n" << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, BareLabelTest, ::testing::ValuesIn(kLayouts), [](const auto &info) { return layoutName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Documents, BareLabelTest, ::testing::ValuesIn(kLayouts),
+    [](const auto &info) { return layoutName(info.param); });

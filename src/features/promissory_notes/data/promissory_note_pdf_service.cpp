@@ -234,8 +234,9 @@ QString PromissoryNotePdfService::_clientAddress(const Cliente &client)
 {
     const QString street = joined(
         {client.endereco.value_or(QString()), client.numero.value_or(QString())}, QStringLiteral(", "), true);
-    return joined({street, client.bairro.value_or(QString()), client.cidade.value_or(QString()),
-                      client.uf.value_or(QString()), BrazilianMasks::postalCode(client.cep.value_or(QString()))},
+    return joined(
+        {street, client.bairro.value_or(QString()), client.cidade.value_or(QString()),
+            client.uf.value_or(QString()), BrazilianMasks::postalCode(client.cep.value_or(QString()))},
         QStringLiteral(" - "), true);
 }
 
@@ -451,8 +452,7 @@ QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
         // The blocks of a page share its height equally; a last page of one or two fills it too.
         const qreal height = (pageHeight - kBatchGap * qreal(count - 1)) / qreal(count);
         auto page = Pdf::column(kBatchGap);
-        for (size_t i = first; i < first + count; ++i)
-        {
+        for (size_t i = first; i < first + count; ++i) {
             PdfElementPtr block = framed(_batchNote(items[i], content.company), 0.7, 10, height);
             if (cancelled(items[i].note))
                 block = std::make_shared<PdfOverlaid>(block, stamp);

@@ -42,10 +42,10 @@ private:
     QList<PromissoryInstallmentPlan> m_plan;
 };
 
-// The promissory note form: the approved quote a note can start from, the client (a searchable picker; a stored client that is no longer
-// active stays chosen), the typed total and instalment count, the first due date, the status and
-// the two texts; the instalments recomputed as the user types. Field keys: "cliente", "valor",
-// "parcelas", "vencimento", "status", "referente", "observacoes".
+// The promissory note form: the approved quote a note can start from, the client (a searchable picker; a
+// stored client that is no longer active stays chosen), the typed total and instalment count, the first due
+// date, the status and the two texts; the instalments recomputed as the user types. Field keys: "cliente",
+// "valor", "parcelas", "vencimento", "status", "referente", "observacoes".
 class PromissoryNoteFormController : public FormController
 {
     Q_OBJECT

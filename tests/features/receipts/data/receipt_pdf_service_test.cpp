@@ -225,7 +225,8 @@ TEST_F(ReceiptPdfServiceTest, ModelsAndFlagsDecideTheLines)
     setPreferences(QStringLiteral("tressa"));
     ReadPdf read(generate(bare));
     const QString text = read.text(0);
-    EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("CPF/CNPJ:\\s*$"), QRegularExpression::MultilineOption)))
+    EXPECT_FALSE(text.contains(
+        QRegularExpression(QStringLiteral("CPF/CNPJ:\\s*$"), QRegularExpression::MultilineOption)))
         << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Endereço")));
     EXPECT_FALSE(text.contains(QStringLiteral("Observações")));
