@@ -50,7 +50,8 @@ TEST_F(DocumentsScreensCapture, Screens)
         quotes << awaitFuture(m_registry->quotesRepositoryProvider().save(draft));
     }
     // Quote 1 is receipted and in a note; a cancelled receipt beside it.
-    for (const QString &status : {QStringLiteral("emitido"), QStringLiteral("cancelado"), QStringLiteral("emitido")}) {
+    for (const QString &status :
+        {QStringLiteral("emitido"), QStringLiteral("cancelado"), QStringLiteral("emitido")}) {
         ReceiptDraft receipt;
         receipt.clientId = clients.at(0);
         receipt.sourceQuoteId = quotes.at(0);

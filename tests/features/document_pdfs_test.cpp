@@ -41,10 +41,11 @@ std::string layoutName(Layout layout)
     return {};
 }
 
-// Text without blanks: a line the layout wrapped still reads as one.
+// Text without blanks: a line the layout wrapped still reads as one. Qt PDF reads a hyphen that
+// ends a line as U+FFFE.
 QString compact(QString text)
 {
-    return text.remove(QRegularExpression(QStringLiteral("\\s")));
+    return text.replace(QChar(0xFFFE), QLatin1Char('-')).remove(QRegularExpression(QStringLiteral("\\s")));
 }
 
 } // namespace
@@ -161,7 +162,8 @@ const QString kEmail = QStringLiteral("E-mail: contato@aurora.com.br");
 
 const std::vector<IssuerCase> kIssuerCases{
     {"Everything", {},
-        {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - Olinda/PE - CEP 53000-000"), kPhone, kEmail}, {}},
+        {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - Olinda/PE - CEP 53000-000"), kPhone, kEmail},
+        {}},
     {"NoDocument", {QStringLiteral("documento")},
         {QStringLiteral("Rua do Sol, 45 - Centro - Olinda/PE - CEP 53000-000"), kPhone, kEmail},
         {QStringLiteral("11.222.333/0001-81"), QStringLiteral("11222333000181")}},
@@ -169,21 +171,25 @@ const std::vector<IssuerCase> kIssuerCases{
         {kDocument, QStringLiteral("Centro - Olinda/PE - CEP 53000-000"), kPhone, kEmail},
         {QStringLiteral("Rua do Sol")}},
     {"NoDistrict", {QStringLiteral("bairro")},
-        {kDocument, QStringLiteral("Rua do Sol, 45 - Olinda/PE - CEP 53000-000")}, {QStringLiteral("Centro")}},
+        {kDocument, QStringLiteral("Rua do Sol, 45 - Olinda/PE - CEP 53000-000")},
+        {QStringLiteral("Centro")}},
     {"NoCityNorState", {QStringLiteral("cidade"), QStringLiteral("uf")},
-        {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - CEP 53000-000")}, {QStringLiteral("Olinda/PE")}},
+        {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - CEP 53000-000")},
+        {QStringLiteral("Olinda/PE")}},
     {"NoCep", {QStringLiteral("cep")}, {kDocument, QStringLiteral("Rua do Sol, 45 - Centro - Olinda/PE")},
         {QStringLiteral("CEP"), QStringLiteral("53000")}},
     {"NoAddress",
-        {QStringLiteral("endereco"), QStringLiteral("numero"), QStringLiteral("bairro"), QStringLiteral("cidade"),
-            QStringLiteral("uf"), QStringLiteral("cep")},
+        {QStringLiteral("endereco"), QStringLiteral("numero"), QStringLiteral("bairro"),
+            QStringLiteral("cidade"), QStringLiteral("uf"), QStringLiteral("cep")},
         {kDocument, kPhone, kEmail}, {QStringLiteral("Rua do Sol"), QStringLiteral("CEP")}},
     {"NoPhone", {QStringLiteral("telefone")}, {kDocument, kEmail}, {QStringLiteral("Telefone:")}},
     {"NoEmail", {QStringLiteral("email")}, {kDocument, kPhone}, {QStringLiteral("E-mail:")}},
 };
 
-class IssuerLinesTest : public DocumentPdfs, public ::testing::WithParamInterface<std::tuple<Layout, IssuerCase>>
-{ };
+class IssuerLinesTest : public DocumentPdfs,
+                        public ::testing::WithParamInterface<std::tuple<Layout, IssuerCase>>
+{
+};
 
 TEST_P(IssuerLinesTest, EachPieceOfTheIssuerIsPrintedWhenItExists)
 {
@@ -212,8 +218,10 @@ struct MaskCase
     QString printed;
 };
 
-class MaskedDocumentsTest : public DocumentPdfs, public ::testing::WithParamInterface<std::tuple<Layout, MaskCase>>
-{ };
+class MaskedDocumentsTest : public DocumentPdfs,
+                            public ::testing::WithParamInterface<std::tuple<Layout, MaskCase>>
+{
+};
 
 TEST_P(MaskedDocumentsTest, TheClientsDocumentAndTheCompanysAreMasked)
 {
@@ -228,16 +236,20 @@ TEST_P(MaskedDocumentsTest, TheClientsDocumentAndTheCompanysAreMasked)
         EXPECT_TRUE(text.contains(QStringLiteral("50000-000"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("50000000")));
     }
-    if (layout == Layout::Quote)
+    if (layout == Layout::Quote) {
         EXPECT_TRUE(text.contains(QStringLiteral("Contato: (81) 99999-8888"))) << text.toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, MaskedDocumentsTest,
     ::testing::Combine(::testing::ValuesIn(kLayouts),
         ::testing::Values(MaskCase{"Cpf", QStringLiteral("12345678909"), QStringLiteral("123.456.789-09")},
             MaskCase{"NumericCnpj", QStringLiteral("11444777000161"), QStringLiteral("11.444.777/0001-61")},
-            MaskCase{"AlphanumericCnpj", QStringLiteral("12ABC34501DE35"), QStringLiteral("12.ABC.345/01DE-35")})),
-    [](const auto &info) { return layoutName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name; });
+            MaskCase{
+                "AlphanumericCnpj", QStringLiteral("12ABC34501DE35"), QStringLiteral("12.ABC.345/01DE-35")})),
+    [](const auto &info) {
+        return layoutName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+    });
 
 // ---- cancelled is visible ----
 
@@ -249,13 +261,15 @@ struct StampCase
 };
 
 class StampTest : public DocumentPdfs, public ::testing::WithParamInterface<StampCase>
-{ };
+{
+};
 
 TEST_P(StampTest, ACancelledDocumentIsStampedAndAValidOneIsNot)
 {
     const StampCase &c = GetParam();
     insertCompany();
-    const QString text = render(c.layout, client(QStringLiteral("12345678909")), QString::fromLatin1(c.status));
+    const QString text
+        = render(c.layout, client(QStringLiteral("12345678909")), QString::fromLatin1(c.status));
     for (const QString &word :
         {QStringLiteral("CANCELADO"), QStringLiteral("CANCELADA"), QStringLiteral("RECUSADO")}) {
         EXPECT_EQ(text.contains(word), word == c.stamp) << word.toStdString() << "\n" << text.toStdString();
@@ -278,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, StampTest,
 // ---- no label left bare ----
 
 class BareLabelTest : public DocumentPdfs, public ::testing::WithParamInterface<Layout>
-{ };
+{
+};
 
 // A client known by name alone, no company profile, no notes: every line still says something
 // after its label.
@@ -290,5 +305,5 @@ TEST_P(BareLabelTest, NoLineEndsWithALabel)
         EXPECT_FALSE(bare.match(line).hasMatch()) << line.toStdString() << "\n" << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Documents, BareLabelTest, ::testing::ValuesIn(kLayouts), [](const auto &info) { return layoutName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Documents, BareLabelTest, ::testing::ValuesIn(kLayouts),
+    [](const auto &info) { return layoutName(info.param); });

@@ -159,12 +159,13 @@ std::vector<SourceQuote> RepositorySupport::sourceQuotes(Connection &connection,
 {
     std::vector<SourceQuote> quotes;
     for (Orcamento &quote : connection.select<Orcamento>(
-             QStringLiteral("excluido_em IS NULL AND (status = 'aprovado' OR id = ?)"), {ownQuoteId.value_or(0)},
-             QStringLiteral("numero DESC")))
+             QStringLiteral("excluido_em IS NULL AND (status = 'aprovado' OR id = ?)"),
+             {ownQuoteId.value_or(0)}, QStringLiteral("numero DESC")))
         quotes.push_back({std::move(quote), {}, std::nullopt});
     // A quote no longer approved stays the edited document's own source even when deleted.
-    if (ownQuoteId
-        && std::none_of(quotes.begin(), quotes.end(), [&](const SourceQuote &q) { return q.quote.id == *ownQuoteId; })) {
+    if (ownQuoteId && std::none_of(quotes.begin(), quotes.end(), [&](const SourceQuote &q) {
+            return q.quote.id == *ownQuoteId;
+        })) {
         auto own = connection.select<Orcamento>(QStringLiteral("id = ?"), {*ownQuoteId});
         if (!own.empty()) {
             const auto at = std::find_if(quotes.begin(), quotes.end(),

@@ -28,8 +28,8 @@ QString IssuerLines::addressOf(const Empresa &company)
     const QString street = joined({trimmed(company.endereco), trimmed(company.numero)}, QStringLiteral(", "));
     const QString place = joined({trimmed(company.cidade), trimmed(company.uf)}, QStringLiteral("/"));
     const QString cep = BrazilianMasks::postalCode(trimmed(company.cep));
-    return joined(
-        {street, trimmed(company.bairro), place, cep.isEmpty() ? QString() : QStringLiteral("CEP\u00A0") + cep},
+    return joined({street, trimmed(company.bairro), place,
+                      cep.isEmpty() ? QString() : QStringLiteral("CEP\u00A0") + cep},
         QStringLiteral(" - "));
 }
 

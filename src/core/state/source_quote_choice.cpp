@@ -82,7 +82,8 @@ QString SourceQuoteChoice::question() const
     if (m_pending < 0 || m_pending >= int(m_quotes.size()))
         return {};
     const SourceQuote &quote = m_quotes[size_t(m_pending)];
-    return m_texts.question.arg(Formats::paddedNumber(quote.quote.numero), Formats::paddedNumber(*quote.madeNumber));
+    return m_texts.question.arg(
+        Formats::paddedNumber(quote.quote.numero), Formats::paddedNumber(*quote.madeNumber));
 }
 
 void SourceQuoteChoice::choose(int index)

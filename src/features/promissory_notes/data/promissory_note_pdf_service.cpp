@@ -31,8 +31,6 @@ constexpr qreal kFullBlockHeight = 255;
 const QMarginsF kBatchMargins(22, 22, 22, 22);
 constexpr qreal kBatchGap = 8;
 constexpr int kPerBatchPage = 3;
-// The line of the payee over the blocks: two lines of 7.5 pt and a gap.
-constexpr qreal kPayeeHeaderHeight = 24;
 
 // Roboto 12, black, in lines of 1.2 times the size: the font's own spacing (about 1.4) would not let
 // the full layout's lines fit its 255 pt block.
@@ -186,22 +184,21 @@ bool cancelled(const NotasPromissoria &note)
     return note.status == QLatin1String("cancelada");
 }
 
-// The company that receives the payments, in one line over the blocks: its name, then its CPF/CNPJ,
-// address, telephone and e-mail. Nothing without a company row.
-PdfElementPtr payeeHeader(const std::optional<Empresa> &company)
+// The company that receives the payments in one text: its name, then its CPF/CNPJ, address,
+// telephone and e-mail. Empty without a company row.
+QString payeeLine(const std::optional<Empresa> &company)
 {
     if (!company)
-        return nullptr;
+        return {};
     const QString fantasy = company->nomeFantasia.value_or(QString()).trimmed();
     QStringList parts{fantasy.isEmpty() ? company->razaoSocial : fantasy};
     const QString details = IssuerLines::of(company).oneLine();
     if (!details.isEmpty())
         parts << details;
-    // Two lines at most and a fixed height, so that the compact layout can share out the rest.
-    return Pdf::sized(Pdf::text(parts.join(QStringLiteral(" · ")),
-                          kBase.withSize(7.5).withColor(QColor(0x61, 0x61, 0x61)).withMaxLines(2)),
-        -1, kPayeeHeaderHeight);
+    return parts.join(QStringLiteral(" · "));
 }
+
+const QColor kPayeeGrey(0x61, 0x61, 0x61);
 
 QString amountInCapitals(qint64 cents)
 {
@@ -282,8 +279,9 @@ QString PromissoryNotePdfService::_clientAddress(const Cliente &client)
 {
     const QString street = joined(
         {client.endereco.value_or(QString()), client.numero.value_or(QString())}, QStringLiteral(", "), true);
-    return joined({street, client.bairro.value_or(QString()), client.cidade.value_or(QString()),
-                      client.uf.value_or(QString()), BrazilianMasks::postalCode(client.cep.value_or(QString()))},
+    return joined(
+        {street, client.bairro.value_or(QString()), client.cidade.value_or(QString()),
+            client.uf.value_or(QString()), BrazilianMasks::postalCode(client.cep.value_or(QString()))},
         QStringLiteral(" - "), true);
 }
 
@@ -418,6 +416,9 @@ PdfElementPtr PromissoryNotePdfService::_batchNote(
                                .arg(note.quantidadeParcelas)
                                .arg(Formats::date(installment.vencimento)),
         kSmall));
+    // Whom the note is paid to and how to reach them, in one small line.
+    if (const QString payee = payeeLine(company); !payee.isEmpty())
+        content->add(Pdf::text(payee, kBase.withSize(6.5).withColor(kPayeeGrey).withMaxLines(2)));
     content->add(Pdf::rule(1, Qt::black, 6));
     content->add(Pdf::text(QStringLiteral("Aos ") + Formats::longDate(installment.vencimento)
             + QStringLiteral(", pagarei por esta única via de NOTA PROMISSÓRIA a ") + note.beneficiario
@@ -469,14 +470,18 @@ PdfElementPtr PromissoryNotePdfService::_batchNote(
 QByteArray PromissoryNotePdfService::renderFull(const Content &content)
 {
     PdfFlow flow(QPageSize(QPageSize::A4), kFullMargins);
-    if (const PdfElementPtr header = payeeHeader(content.company))
-        flow.setHeader([header](int, int) { return header; });
+    // Under the block, where the page is free, whom the note is paid to and how to reach them.
+    const QString payee = payeeLine(content.company);
     // One page per instalment: a page of a cancelled note carries the stamp.
     std::vector<bool> stamped;
     for (const Note &note : content.notes) {
         for (const NotaPromissoriaParcela &installment : note.installments) {
             flow.addPageBreak();
             flow.add(_page(note, installment, content.company));
+            if (!payee.isEmpty()) {
+                flow.add(Pdf::gap(6));
+                flow.add(Pdf::text(payee, kBase.withSize(7.5).withColor(kPayeeGrey).withMaxLines(3)));
+            }
             stamped.push_back(cancelled(note.note));
             const QString pix = pixPayload(content, note.note, installment);
             if (!pix.isEmpty()) {
@@ -510,11 +515,7 @@ QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
     }
 
     PdfFlow flow(QPageSize(QPageSize::A4), kBatchMargins);
-    qreal pageHeight = flow.contentSize().height();
-    if (const PdfElementPtr header = payeeHeader(content.company)) {
-        flow.setHeader([header](int, int) { return header; });
-        pageHeight -= kPayeeHeaderHeight;
-    }
+    const qreal pageHeight = flow.contentSize().height();
     const PdfElementPtr stamp = Pdf::stamp(QStringLiteral("CANCELADA"), 60);
     for (size_t first = 0; first < items.size(); first += kPerBatchPage) {
         const size_t count = std::min<size_t>(kPerBatchPage, items.size() - first);

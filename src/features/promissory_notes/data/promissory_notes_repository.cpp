@@ -208,8 +208,8 @@ QFuture<std::vector<SourceQuote>> PromissoryNotesRepository::sourceQuotes(
     std::optional<qint64> noteId, std::optional<qint64> ownQuoteId)
 {
     return m_database.run([noteId, ownQuoteId](Connection &connection) {
-        return RepositorySupport::sourceQuotes(
-            connection, QStringLiteral("notas_promissorias"), QStringLiteral("cancelada"), noteId, ownQuoteId);
+        return RepositorySupport::sourceQuotes(connection, QStringLiteral("notas_promissorias"),
+            QStringLiteral("cancelada"), noteId, ownQuoteId);
     });
 }
 

@@ -127,11 +127,12 @@ PromissoryNoteFormController::PromissoryNoteFormController(
     , m_noteId(noteId)
     , m_clock(clock ? std::move(clock) : [] { return QDateTime::currentDateTime(); })
     , m_clientPicker(new SearchPickerModel(this))
-    , m_quoteChoice(new SourceQuoteChoice({QStringLiteral("Nota promissória nº %1 já emitida"),
-                                              QStringLiteral("O orçamento nº %1 já tem a nota promissória nº %2. "
-                                                             "Criar outra nota para o mesmo orçamento registra o "
-                                                             "mesmo valor de novo.")},
-          this))
+    , m_quoteChoice(
+          new SourceQuoteChoice({QStringLiteral("Nota promissória nº %1 já emitida"),
+                                    QStringLiteral("O orçamento nº %1 já tem a nota promissória nº %2. "
+                                                   "Criar outra nota para o mesmo orçamento registra o "
+                                                   "mesmo valor de novo.")},
+              this))
     , m_installments(new PromissoryInstallmentsModel(this))
 {
     _setEditing(m_noteId > 0);
@@ -313,8 +314,9 @@ QCoro::Task<> PromissoryNoteFormController::_read()
         if (!self)
             co_return;
     }
-    auto readingQuotes = repository->sourceQuotes(m_noteId > 0 ? std::optional<qint64>(m_noteId) : std::nullopt,
-        note ? note->orcamentoOrigemId : std::nullopt);
+    auto readingQuotes
+        = repository->sourceQuotes(m_noteId > 0 ? std::optional<qint64>(m_noteId) : std::nullopt,
+            note ? note->orcamentoOrigemId : std::nullopt);
     std::vector<SourceQuote> quotes = co_await readingQuotes;
     if (!self)
         co_return;
@@ -409,8 +411,8 @@ QVariantList PromissoryNoteFormController::_snapshot() const
 {
     const std::optional<qint64> client = m_clientPicker->chosenId();
     const std::optional<qint64> quote = sourceQuoteId();
-    return {client ? QVariant(*client) : QVariant(), quote ? QVariant(*quote) : QVariant(), m_amountText, m_installmentCountText, m_firstDueDate,
-        m_status, m_reference, m_notes};
+    return {client ? QVariant(*client) : QVariant(), quote ? QVariant(*quote) : QVariant(), m_amountText,
+        m_installmentCountText, m_firstDueDate, m_status, m_reference, m_notes};
 }
 
 // ---- payments ----

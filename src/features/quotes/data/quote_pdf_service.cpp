@@ -212,8 +212,8 @@ QByteArray QuotePdfService::render(const Content &content)
     client->add(Pdf::text(QStringLiteral("CLIENTE"), bold));
     client->add(Pdf::text(quote.clienteNome.value_or(QString()), normal));
     if (showDocument && present(quote.clienteDocumento))
-        client->add(
-            Pdf::text(QStringLiteral("CPF/CNPJ: ") + BrazilianMasks::document(*quote.clienteDocumento), normal));
+        client->add(Pdf::text(
+            QStringLiteral("CPF/CNPJ: ") + BrazilianMasks::document(*quote.clienteDocumento), normal));
     if (showPhone && present(quote.clienteContato))
         client->add(
             Pdf::text(QStringLiteral("Contato: ") + BrazilianMasks::contact(*quote.clienteContato), normal));

@@ -48,7 +48,8 @@ QVariant QuoteCardsModel::data(const QModelIndex &index, int role) const
         if (QuotesPageController::isExpired(*quote, m_clock()) || quote->status == QLatin1String("recusado")
             || quote->status == QLatin1String("cancelado"))
             return QStringLiteral("negative");
-        return quote->status == QLatin1String("aprovado") ? QStringLiteral("positive") : QStringLiteral("neutral");
+        return quote->status == QLatin1String("aprovado") ? QStringLiteral("positive")
+                                                          : QStringLiteral("neutral");
     case ExpiredRole:
         return QuotesPageController::isExpired(*quote, m_clock());
     default:

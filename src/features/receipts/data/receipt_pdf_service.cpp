@@ -178,9 +178,8 @@ PdfElementPtr classicLayout(const Facts &facts, const Type &type)
         issuer->add(Pdf::text(facts.issuerLines.document, body));
     // Where to find the issuer, in smaller type.
     const PdfTextStyle contact = type.small().withColor(kGreyText);
-    for (const QString &line : IssuerLines{{}, facts.issuerLines.address, facts.issuerLines.phone,
-             facts.issuerLines.email}
-                                   .lines())
+    for (const QString &line :
+        IssuerLines{{}, facts.issuerLines.address, facts.issuerLines.phone, facts.issuerLines.email}.lines())
         issuer->add(Pdf::text(line, contact));
     if (facts.notes)
         issuer->add(Pdf::text(QStringLiteral("Observações: ") + *facts.notes, body));
@@ -213,7 +212,7 @@ PdfElementPtr compactLayout(const Facts &facts, const Type &type)
     // No room for the issuer's lines here: all of them in one line under the name.
     if (!facts.issuerLines.isEmpty())
         title->add(Pdf::text(facts.issuerLines.oneLine(),
-            PdfTextStyle().withSize(7.5 * type.scale).withColor(kGreyText).withMaxLines(2)));
+            PdfTextStyle().withSize(7.5 * type.scale).withColor(kGreyText).withMaxLines(3)));
     heading->add(title, PdfSpan::fill());
     auto figures = Pdf::column();
     const PdfTextStyle right = PdfTextStyle().withAlignment(Qt::AlignRight);
@@ -329,7 +328,8 @@ QByteArray ReceiptPdfService::render(const Content &content)
     facts.amountInWords = markedReceiptAmount(receipt.valorCentavos);
     facts.clientName = receipt.clienteNome.value_or(QString());
     facts.clientDocument = BrazilianMasks::document(receipt.clienteDocumento.value_or(QString()).trimmed());
-    facts.clientAddress = ClientSnapshot::printedAddress(receipt.clienteEndereco.value_or(QString()).trimmed());
+    facts.clientAddress
+        = ClientSnapshot::printedAddress(receipt.clienteEndereco.value_or(QString()).trimmed());
     facts.description = receipt.descricao;
     if (present(receipt.observacoes))
         facts.notes = receipt.observacoes;

@@ -80,7 +80,8 @@ QFuture<ReceiptsRepository::FormData> ReceiptsRepository::loadForm(std::optional
         // A quote no longer approved stays the receipt's own source: saving the receipt unchanged
         // must not need another choice.
         data.quotes = RepositorySupport::sourceQuotes(connection, QStringLiteral("recibos"),
-            QStringLiteral("cancelado"), receiptId, data.receipt ? data.receipt->orcamentoOrigemId : std::nullopt);
+            QStringLiteral("cancelado"), receiptId,
+            data.receipt ? data.receipt->orcamentoOrigemId : std::nullopt);
         return data;
     });
 }

@@ -257,7 +257,7 @@ QStringList ThermalReceiptService::_lines(const Content &content)
     const Values values = valuesOf(content);
     const QString model = content.preferences ? content.preferences->modeloRecibo : QStringLiteral("tressa");
     QStringList lines = model == QLatin1String("classico") ? classicLines(values)
-        : model == QLatin1String("compacto")              ? compactLines(values)
+        : model == QLatin1String("compacto")               ? compactLines(values)
                                                            : standardLines(values);
     if (values.cancelled) {
         // A cancelled receipt says so first and last, before the blank lines that end the layout.

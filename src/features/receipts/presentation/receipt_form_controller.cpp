@@ -38,11 +38,12 @@ ReceiptFormController::ReceiptFormController(
     , m_receiptId(receiptId)
     , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
     , m_clientPicker(new SearchPickerModel(this))
-    , m_quoteChoice(new SourceQuoteChoice({QStringLiteral("Recibo nº %1 já emitido"),
-                                              QStringLiteral("O orçamento nº %1 já tem o recibo nº %2. Criar outro "
-                                                             "recibo para o mesmo orçamento registra o mesmo valor "
-                                                             "de novo.")},
-          this))
+    , m_quoteChoice(
+          new SourceQuoteChoice({QStringLiteral("Recibo nº %1 já emitido"),
+                                    QStringLiteral("O orçamento nº %1 já tem o recibo nº %2. Criar outro "
+                                                   "recibo para o mesmo orçamento registra o mesmo valor "
+                                                   "de novo.")},
+              this))
     , m_issueDate(m_clock())
 {
     _setEditing(m_receiptId > 0);

@@ -197,8 +197,8 @@ TEST_F(PromissoryNotePdfServiceTest, PlaceAndPayeeComeFromTheClientThenTheCompan
             "a Aurora Elétrica - CPF/CNPJ 11.222.333/0001-81.", "Olinda - PE, 14 de março de 2025"},
         {"company without document", true, {std::nullopt, OptText("Olinda"), std::nullopt}, false,
             "Pagável em: Olinda EMITENTE", "a Aurora Elétrica. Ou à sua", "Olinda, 14 de março de 2025"},
-        {"no company at all", false, {}, false, "Pagável em: EMITENTE", "a Velmora. Ou à sua",
-            ", 14 de março de 2025"},
+        // Nowhere to pay at: the line is left out rather than its label alone.
+        {"no company at all", false, {}, false, "", "a Velmora. Ou à sua", ", 14 de março de 2025"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -213,7 +213,10 @@ TEST_F(PromissoryNotePdfServiceTest, PlaceAndPayeeComeFromTheClientThenTheCompan
             : insertClient(QStringLiteral("Carlos Lima"), QStringLiteral(", documento"),
                 QStringLiteral(", '52998224725'"));
         const QString text = ReadPdf(generate(saveNote(client, 12000, 1))).text(0).simplified();
-        EXPECT_TRUE(text.contains(c.payable)) << text.toStdString();
+        if (c.payable.isEmpty())
+            EXPECT_FALSE(text.contains(QStringLiteral("Pagável em"))) << text.toStdString();
+        else
+            EXPECT_TRUE(text.contains(c.payable)) << text.toStdString();
         EXPECT_TRUE(
             text.contains(QStringLiteral("pagarei por esta única via de NOTA PROMISSÓRIA ") + c.payee))
             << text.toStdString();
@@ -394,8 +397,10 @@ TEST_F(PromissoryNotePdfServiceTest, FullBlockKeepsTheLongestTextsInsideItsFrame
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_NEAR(runs[0].first / scale, 22, 1);
     EXPECT_NEAR((runs[0].second - runs[0].first + 1) / scale, 255, 1);
-    const int below = runs[0].second + 2;
+    // Under the block only the payee's line (at most three lines of 7.5 pt after a 6 pt gap).
+    const int below = runs[0].second + 2 + int(40 * scale);
     EXPECT_TRUE(darkBounds(page, QRect(0, below, page.width(), page.height() - below), 250).isNull());
+    EXPECT_TRUE(flat(read, 0).contains(QStringLiteral("Aurora Elétrica · CPF/CNPJ: 11.222.333/0001-81")));
     // The text of the frame's last line is still there.
     EXPECT_TRUE(flat(read, 0).contains(QStringLiteral("Observações: Texto comprido")));
 }

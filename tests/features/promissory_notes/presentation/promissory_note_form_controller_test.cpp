@@ -442,14 +442,18 @@ TEST_F(PromissoryNoteFormTest, ACancelledNoteOffersNoPaymentAndARedistributionIs
 // records nothing, and a note never warns about itself.
 TEST_F(PromissoryNoteFormTest, AQuoteAlreadyInANoteAsksBeforeFillingTheForm)
 {
-    const qint64 ana = insertClient(QStringLiteral("Ana"), QStringLiteral(", documento"), QStringLiteral(", '12345678909'"));
+    const qint64 ana = insertClient(
+        QStringLiteral("Ana"), QStringLiteral(", documento"), QStringLiteral(", '12345678909'"));
     const auto quote = [&](qint64 number, qint64 total, const QString &status) {
-        exec(QStringLiteral("INSERT INTO orcamentos (numero, cliente_id, cliente_nome, data_emissao, data_validade, "
-                            "status, subtotal_centavos, total_centavos) VALUES (?, ?, 'Ana', 0, 0, ?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO orcamentos (numero, cliente_id, cliente_nome, data_emissao, data_validade, "
+                 "status, subtotal_centavos, total_centavos) VALUES (?, ?, 'Ana', 0, 0, ?, ?, ?)"),
             {number, ana, status, total, total});
         const qint64 id = rows<Orcamento>(QStringLiteral("numero = ?"), {number}).at(0).id;
-        exec(QStringLiteral("INSERT INTO orcamento_itens (orcamento_id, ordem, descricao, quantidade_milesimos, "
-                            "valor_unitario_centavos, subtotal_centavos, total_centavos) VALUES (?, 0, 'Sofá', 1000, ?, ?, ?)"),
+        exec(QStringLiteral(
+                 "INSERT INTO orcamento_itens (orcamento_id, ordem, descricao, quantidade_milesimos, "
+                 "valor_unitario_centavos, subtotal_centavos, total_centavos) VALUES (?, 0, 'Sofá', 1000, ?, "
+                 "?, ?)"),
             {id, total, total, total});
         return id;
     };
@@ -471,14 +475,16 @@ TEST_F(PromissoryNoteFormTest, AQuoteAlreadyInANoteAsksBeforeFillingTheForm)
 
     auto form = openForm();
     SourceQuoteChoice *choice = form->quoteChoice();
-    EXPECT_EQ(choice->options(), (QStringList{"Nº 12 — Ana · Nota promissória nº 000001 já emitida", "Nº 7 — Ana"}))
+    EXPECT_EQ(
+        choice->options(), (QStringList{"Nº 12 — Ana · Nota promissória nº 000001 já emitida", "Nº 7 — Ana"}))
         << "approved quotes only; a cancelled note does not count";
     form->setReference(QStringLiteral("Digitado"));
 
     choice->choose(0);
     EXPECT_EQ(choice->question(),
-        QStringLiteral("O orçamento nº 000012 já tem a nota promissória nº 000001. Criar outra nota para o mesmo "
-                       "orçamento registra o mesmo valor de novo."));
+        QStringLiteral(
+            "O orçamento nº 000012 já tem a nota promissória nº 000001. Criar outra nota para o mesmo "
+            "orçamento registra o mesmo valor de novo."));
     EXPECT_FALSE(form->clientPicker()->hasChosen()) << "nothing is filled before the answer";
     choice->cancel();
     EXPECT_TRUE(choice->question().isEmpty());

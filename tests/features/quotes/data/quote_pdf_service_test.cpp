@@ -117,13 +117,13 @@ TEST_F(QuotePdfServiceTest, WithoutPreferencesEverythingIsShownInTheClassicModel
             QStringLiteral("Contato: (81) 99999-8888"),
             // The stored address ends with the CEP's digits, printed masked.
             QString(*stored.clienteEndereco).replace(QStringLiteral("50000000"), QStringLiteral("50000-000")),
-            QStringLiteral("Descrição"),
-            QStringLiteral("Qtd."), QStringLiteral("Valor unit."), QStringLiteral("Total"),
-            QStringLiteral("Serviço 002"), QStringLiteral("1,500"), QStringLiteral("R$ 100,01"),
-            QStringLiteral("R$ 150,02"), QStringLiteral("Subtotal"), QStringLiteral("R$ 300,04"),
-            QStringLiteral("TOTAL"), QStringLiteral("PAGAMENTO"), QStringLiteral("Forma: PIX"),
-            QStringLiteral("Condição: 50% na aprovação"), QStringLiteral("OBSERVAÇÕES"),
-            QStringLiteral("Material incluso."), QStringLiteral("Página 1 de 1")}) {
+            QStringLiteral("Descrição"), QStringLiteral("Qtd."), QStringLiteral("Valor unit."),
+            QStringLiteral("Total"), QStringLiteral("Serviço 002"), QStringLiteral("1,500"),
+            QStringLiteral("R$ 100,01"), QStringLiteral("R$ 150,02"), QStringLiteral("Subtotal"),
+            QStringLiteral("R$ 300,04"), QStringLiteral("TOTAL"), QStringLiteral("PAGAMENTO"),
+            QStringLiteral("Forma: PIX"), QStringLiteral("Condição: 50% na aprovação"),
+            QStringLiteral("OBSERVAÇÕES"), QStringLiteral("Material incluso."),
+            QStringLiteral("Página 1 de 1")}) {
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString();
     }
     EXPECT_FALSE(text.contains(QStringLiteral("Oficina Aurora")))

@@ -220,15 +220,15 @@ TEST_F(ReceiptPdfServiceTest, ModelsAndFlagsDecideTheLines)
             EXPECT_FALSE(text.contains(line)) << line.toStdString();
     }
 
-    // A flag set over an absent value prints the label alone; blank observations print nothing.
+    // A flag set over an absent value leaves its line out, never the label alone; blank observations
+    // print nothing.
     setPreferences(QStringLiteral("tressa"));
     ReadPdf read(generate(bare));
     const QString text = read.text(0);
-    EXPECT_TRUE(text.contains(
-        QRegularExpression(QStringLiteral("^CPF/CNPJ:\\s*$"), QRegularExpression::MultilineOption)))
+    EXPECT_FALSE(text.contains(
+        QRegularExpression(QStringLiteral("CPF/CNPJ:\\s*$"), QRegularExpression::MultilineOption)))
         << text.toStdString();
-    EXPECT_TRUE(text.contains(
-        QRegularExpression(QStringLiteral("^Endereço:\\s*$"), QRegularExpression::MultilineOption)));
+    EXPECT_FALSE(text.contains(QStringLiteral("Endereço")));
     EXPECT_FALSE(text.contains(QStringLiteral("Observações")));
     EXPECT_TRUE(text.contains(QStringLiteral("Código: VMR-1718000000000-13")));
 }

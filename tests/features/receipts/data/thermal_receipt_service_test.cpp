@@ -424,17 +424,19 @@ TEST_F(ThermalReceiptServiceTest, PreferencesDecideTheDocumentAddressAndObservat
 // widths; written out by hand.
 TEST_F(ThermalReceiptServiceTest, TheIssuerBlockIsWrappedAndCentredAtBothWidths)
 {
-    exec(QStringLiteral("INSERT INTO empresas (razao_social, nome_fantasia, documento, telefone, email, endereco, "
-                        "numero, bairro, cidade, uf, cep) VALUES ('José Serviços Ltda', 'Oficina do Zé', "
-                        "'11222333000181', '8133334444', 'contato@oficinadoze.com.br', 'Rua do Sol', '45', "
-                        "'Centro', 'Olinda', 'PE', '53000000')"));
+    exec(QStringLiteral(
+        "INSERT INTO empresas (razao_social, nome_fantasia, documento, telefone, email, endereco, "
+        "numero, bairro, cidade, uf, cep) VALUES ('José Serviços Ltda', 'Oficina do Zé', "
+        "'11222333000181', '8133334444', 'contato@oficinadoze.com.br', 'Rua do Sol', '45', "
+        "'Centro', 'Olinda', 'PE', '53000000')"));
     const qint64 id = saveReceipt();
     // "CEP" stays with its number: a no-break space, byte FF in code page 850 (read here as "ÿ"). A
     // label that the paper would leave alone on its line is left out.
     const std::map<int, QStringList> blocks = {
         {32,
             {QStringLiteral("  CPF/CNPJ: 11.222.333/0001-81"), QStringLiteral("   Rua do Sol, 45 - Centro -"),
-                QStringLiteral("   Olinda/PE - CEP\u00ff53000-000"), QStringLiteral("    Telefone: (81) 3333-4444"),
+                QStringLiteral("   Olinda/PE - CEP\u00ff53000-000"),
+                QStringLiteral("    Telefone: (81) 3333-4444"),
                 QStringLiteral("   contato@oficinadoze.com.br")}},
         {48,
             {QStringLiteral("          CPF/CNPJ: 11.222.333/0001-81"),
@@ -451,11 +453,13 @@ TEST_F(ThermalReceiptServiceTest, TheIssuerBlockIsWrappedAndCentredAtBothWidths)
             setModel(QString::fromLatin1(model));
             channel.calls.clear();
             ASSERT_EQ(print(id), QStringLiteral("<no failure>"));
-            const QStringList printed = QString::fromLatin1(channel.calls.at(0).bytes).split(QLatin1Char('\n'));
+            const QStringList printed
+                = QString::fromLatin1(channel.calls.at(0).bytes).split(QLatin1Char('\n'));
             // Right under the line that names the company.
             // "é" is byte 82 in code page 850.
             const QString company = QStringLiteral("Oficina do Z") + QChar(0x82);
-            const qsizetype name = printed.indexOf(QRegularExpression(QStringLiteral(".*") + company + QLatin1Char('$')));
+            const qsizetype name
+                = printed.indexOf(QRegularExpression(QStringLiteral(".*") + company + QLatin1Char('$')));
             ASSERT_GE(name, 0);
             EXPECT_EQ(printed.mid(name + 1, block.size()), block);
             for (const QString &line : printed)
@@ -478,7 +482,9 @@ TEST_F(ThermalReceiptServiceTest, ACancelledReceiptStartsAndEndsWithTheMark)
         setModel(QString::fromStdString(key.first));
         channel.calls.clear();
         ASSERT_EQ(print(id), QStringLiteral("<no failure>"));
-        const QByteArray mark = ThermalReceiptService::_center(QStringLiteral("*** RECIBO CANCELADO ***"), key.second).toLatin1();
+        const QByteArray mark
+            = ThermalReceiptService::_center(QStringLiteral("*** RECIBO CANCELADO ***"), key.second)
+                  .toLatin1();
         // The valid printout with the mark first, and last before its closing blank lines.
         std::vector<QByteArray> expected = lines;
         auto end = expected.end();
@@ -486,7 +492,8 @@ TEST_F(ThermalReceiptServiceTest, ACancelledReceiptStartsAndEndsWithTheMark)
             --end;
         expected.insert(end, mark);
         expected.insert(expected.begin(), mark);
-        EXPECT_EQ(QString::fromLatin1(channel.calls[0].bytes), QString::fromLatin1(expectedStream(expected, 3, true)));
+        EXPECT_EQ(QString::fromLatin1(channel.calls[0].bytes),
+            QString::fromLatin1(expectedStream(expected, 3, true)));
     }
 
     exec(QStringLiteral("UPDATE recibos SET status = 'emitido' WHERE id = ?"), {id});

@@ -143,15 +143,19 @@ TEST_F(ReceiptFormTest, AQuoteAlreadyReceiptedAsksBeforeFillingTheForm)
     const qint64 ana = insertClient(QStringLiteral("Ana"));
     const qint64 receipted = storedQuote(ana, 12, 123450, QStringLiteral("aprovado"));
     const qint64 refunded = storedQuote(ana, 7, 5000, QStringLiteral("aprovado"));
-    ReceiptDraft first{{}, receipted, ana, 123450, QStringLiteral("Primeiro"), {}, QStringLiteral("emitido"), now};
+    ReceiptDraft first{
+        {}, receipted, ana, 123450, QStringLiteral("Primeiro"), {}, QStringLiteral("emitido"), now};
     const qint64 firstId = awaitFuture(repository().save(first));
-    ReceiptDraft second{{}, receipted, ana, 123450, QStringLiteral("Segundo"), {}, QStringLiteral("emitido"), now};
+    ReceiptDraft second{
+        {}, receipted, ana, 123450, QStringLiteral("Segundo"), {}, QStringLiteral("emitido"), now};
     awaitFuture(repository().save(second));
-    ReceiptDraft cancelled{{}, refunded, ana, 5000, QStringLiteral("Estornado"), {}, QStringLiteral("cancelado"), now};
+    ReceiptDraft cancelled{
+        {}, refunded, ana, 5000, QStringLiteral("Estornado"), {}, QStringLiteral("cancelado"), now};
     awaitFuture(repository().save(cancelled));
 
     auto form = openForm();
-    EXPECT_EQ(form->quoteChoice()->options(), (QStringList{"Nº 12 — Ana · Recibo nº 000002 já emitido", "Nº 7 — Ana"}))
+    EXPECT_EQ(form->quoteChoice()->options(),
+        (QStringList{"Nº 12 — Ana · Recibo nº 000002 já emitido", "Nº 7 — Ana"}))
         << "the newest receipt that holds is named; a cancelled one does not count";
     form->setDescription(QStringLiteral("Digitado"));
     QSignalSpy asked(form->quoteChoice(), &SourceQuoteChoice::questionChanged);
