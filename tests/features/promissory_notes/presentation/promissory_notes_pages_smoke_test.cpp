@@ -319,8 +319,8 @@ TEST_F(PromissoryNotesPagesSmokeTest, PayingInstalmentTwoMovesTheNextDueDateAndI
     }));
     EXPECT_FALSE(form->dirty()) << "a payment is stored at once, nothing is left to save";
 
-    // Back in the list, the next due date is instalment 3's.
-    press(Qt::Key_Escape);
+    // Back in the list (nothing to discard), the next due date is instalment 3's.
+    QMetaObject::invokeMethod(currentPage(), "leave");
     ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNotesPage")));
     ASSERT_TRUE(spinUntil([&] { return shownItem("noteNextDue")->property("text").toString() == third; }));
 
