@@ -1,6 +1,7 @@
 #include "app/velmora_application.h"
 #include "core/database/schema.h"
 #include "features/dashboard/presentation/dashboard_controller.h"
+#include "support/older_schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -56,12 +57,11 @@ void makeDatabase(const QString &path, int version)
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     for (const QString &statement : DatabaseSchema::createTableStatements())
         db.exec(statement.toStdString());
-    if (version == 3) {
-        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_orcamento");
-        db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN modelo_recibo");
-    }
     db.exec("INSERT INTO clientes (nome) VALUES ('Ana Souza')");
-    db.exec("PRAGMA user_version = " + std::to_string(version));
+    if (version <= DatabaseSchema::schemaVersion)
+        shapeAsVersion(db, version);
+    else
+        db.exec("PRAGMA user_version = " + std::to_string(version));
 }
 
 QByteArray digestOf(const QString &path)
@@ -163,9 +163,9 @@ TEST_P(SelfTestPasses, ReportsEveryStepAndLeavesTheUsersFilesAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(SelfTest, SelfTestPasses,
-    ::testing::Values(PassingCase{"NoDatabaseYet", 0, "novo, sem dados do usuário", "esquema 4"},
-        PassingCase{"CurrentDatabase", 4, "(esquema 4)", "esquema 4"},
-        PassingCase{"OlderDatabase", 3, "(esquema 3)", "esquema 3 → 4"}),
+    ::testing::Values(PassingCase{"NoDatabaseYet", 0, "novo, sem dados do usuário", "esquema 6"},
+        PassingCase{"CurrentDatabase", 6, "(esquema 6)", "esquema 6"},
+        PassingCase{"OlderDatabase", 3, "(esquema 3)", "esquema 3 → 6"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct FailingCase
@@ -220,5 +220,5 @@ INSTANTIATE_TEST_SUITE_P(SelfTest, SelfTestFails,
         FailingCase{"UnwritableTemporaryFolder", "pasta temporária", "não foi possível criar uma pasta"},
         FailingCase{"MissingTemporaryFolder", "pasta temporária", "não existe (TMPDIR)"},
         FailingCase{"DatabaseFromANewerVersion", "banco de dados",
-            "é de uma versão mais nova do Velmora (esquema 5; esta versão usa o esquema 4)"}),
+            "é de uma versão mais nova do Velmora (esquema 7; esta versão usa o esquema 6)"}),
     [](const auto &info) { return std::string(info.param.name); });

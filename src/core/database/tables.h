@@ -45,7 +45,7 @@ using OptTime = std::optional<QDateTime>;
     X(OptText, responsavelNome, "responsavel_nome", false, 0, 0)                                             \
     X(OptText, responsavelDocumento, "responsavel_documento", false, 0, 0)                                   \
     X(OptText, logotipoPath, "logotipo_path", false, 0, 0)                                                   \
-    X(OptText, assinaturaPath, "assinatura_path", false, 0, 0)                                           \
+    X(OptText, assinaturaPath, "assinatura_path", false, 0, 0)                                               \
     X(OptText, chavePix, "chave_pix", false, 0, 0)
 
 #define VELMORA_CLIENTES_COLUMNS(X)                                                                          \
@@ -147,7 +147,7 @@ using OptTime = std::optional<QDateTime>;
     X(OptText, textoPadrao, "texto_padrao", false, 0, 0)                                                     \
     X(QString, modeloPadrao, "modelo_padrao", false, 0, 0)                                                   \
     X(QString, modeloOrcamento, "modelo_orcamento", false, 0, 0)                                             \
-    X(QString, modeloRecibo, "modelo_recibo", false, 0, 0)                                               \
+    X(QString, modeloRecibo, "modelo_recibo", false, 0, 0)                                                   \
     X(bool, mostrarPix, "mostrar_pix", false, 0, 0)
 
 #define VELMORA_IMPRESSORAS_TERMICAS_COLUMNS(X)                                                              \

@@ -35,8 +35,8 @@ QString PixPayload::build(const PixCharge &charge)
     const QString name = plainText(charge.receiverName, 25);
     const QString city = plainText(charge.receiverCity, 15);
 
-    QString payload = field("00", QStringLiteral("01")) + field("26", account) + field("52", QStringLiteral("0000"))
-        + field("53", QStringLiteral("986"));
+    QString payload = field("00", QStringLiteral("01")) + field("26", account)
+        + field("52", QStringLiteral("0000")) + field("53", QStringLiteral("986"));
     if (charge.amountCents > 0)
         payload += field("54", amountText(charge.amountCents));
     payload += field("58", QStringLiteral("BR")) + field("59", name.isEmpty() ? QStringLiteral("N") : name)
@@ -88,5 +88,7 @@ QString PixPayload::quoteTransactionId(qint64 quoteNumber)
 
 QString PixPayload::instalmentTransactionId(qint64 noteNumber, int instalment)
 {
-    return QStringLiteral("NP%1P%2").arg(noteNumber, 6, 10, QLatin1Char('0')).arg(instalment, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("NP%1P%2")
+        .arg(noteNumber, 6, 10, QLatin1Char('0'))
+        .arg(instalment, 2, 10, QLatin1Char('0'));
 }

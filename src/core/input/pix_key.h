@@ -32,11 +32,12 @@ public:
     static QString display(const QString &stored);
 
     static inline const QString cpfMessage = QStringLiteral("CPF inválido: confira os dígitos da chave Pix.");
-    static inline const QString cnpjMessage = QStringLiteral("CNPJ inválido: confira os caracteres da chave Pix.");
+    static inline const QString cnpjMessage
+        = QStringLiteral("CNPJ inválido: confira os caracteres da chave Pix.");
     static inline const QString emailMessage
         = QStringLiteral("E-mail inválido para chave Pix: use o formato nome@dominio.com.br.");
-    static inline const QString phoneMessage
-        = QStringLiteral("Telefone inválido para chave Pix: informe o DDD e o número, como +55 11 91234-5678.");
+    static inline const QString phoneMessage = QStringLiteral(
+        "Telefone inválido para chave Pix: informe o DDD e o número, como +55 11 91234-5678.");
     static inline const QString randomMessage = QStringLiteral(
         "Chave aleatória inválida: são 32 letras (a–f) e números no formato 8-4-4-4-12, com hífens.");
     static inline const QString unknownMessage = QStringLiteral(

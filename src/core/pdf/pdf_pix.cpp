@@ -11,14 +11,16 @@ const QColor kGreyText(0x61, 0x61, 0x61);
 } // namespace
 
 QString PdfPix::payload(const std::optional<Empresa> &company,
-    const std::optional<ConfiguracoesDocumento> &preferences, qint64 amountCents, const QString &transactionId)
+    const std::optional<ConfiguracoesDocumento> &preferences, qint64 amountCents,
+    const QString &transactionId)
 {
     if (!company || !company->chavePix || company->chavePix->trimmed().isEmpty())
         return {};
     if (preferences && !preferences->mostrarPix)
         return {};
-    const QString receiver = company->razaoSocial.trimmed().isEmpty() ? company->nomeFantasia.value_or(QString())
-                                                                      : company->razaoSocial;
+    const QString receiver = company->razaoSocial.trimmed().isEmpty()
+        ? company->nomeFantasia.value_or(QString())
+        : company->razaoSocial;
     return PixPayload::build(
         {*company->chavePix, receiver, company->cidade.value_or(QString()), amountCents, transactionId});
 }
@@ -30,7 +32,8 @@ PdfElementPtr PdfPix::block(const QString &payload, qint64 amountCents, qreal si
     texts->add(Pdf::text(QStringLiteral("Pague com Pix"), normal.withBold().withSize(13)));
     texts->add(Pdf::text(QStringLiteral("Valor: ") + Formats::money(amountCents), normal.withSize(10)));
     texts->add(Pdf::gap(4));
-    texts->add(Pdf::text(QStringLiteral("Pix copia e cola:"), normal.withSize(8).withBold().withColor(kGreyText)));
+    texts->add(
+        Pdf::text(QStringLiteral("Pix copia e cola:"), normal.withSize(8).withBold().withColor(kGreyText)));
     texts->add(Pdf::text(payload, normal.withSize(7).withColor(kGreyText)));
     auto row = Pdf::row(12, PdfRow::Center);
     row->add(std::make_shared<PdfQrCode>(payload.toLatin1(), side), PdfSpan::fixed(side));

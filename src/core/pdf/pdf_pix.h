@@ -12,8 +12,9 @@ namespace PdfPix {
 // The "Pix copia e cola" text for `amountCents` paid to the company, or an empty text when the
 // document must carry none: no company or no key, or Pix switched off in the preferences (without
 // a preferences row it counts as on).
-QString payload(const std::optional<Empresa> &company, const std::optional<ConfiguracoesDocumento> &preferences,
-    qint64 amountCents, const QString &transactionId);
+QString payload(const std::optional<Empresa> &company,
+    const std::optional<ConfiguracoesDocumento> &preferences, qint64 amountCents,
+    const QString &transactionId);
 
 // The block for a payload: the QR code of `side` points beside the texts.
 PdfElementPtr block(const QString &payload, qint64 amountCents, qreal side = 96);

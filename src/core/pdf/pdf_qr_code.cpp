@@ -10,8 +10,8 @@ QrMatrix QrMatrix::encode(const QByteArray &text)
     if (text.isEmpty())
         return matrix;
     // Version 0: the smallest that holds the data. 8-bit data, case kept.
-    QRcode *code = QRcode_encodeData(int(text.size()), reinterpret_cast<const unsigned char *>(text.constData()),
-        0, QR_ECLEVEL_M);
+    QRcode *code = QRcode_encodeData(
+        int(text.size()), reinterpret_cast<const unsigned char *>(text.constData()), 0, QR_ECLEVEL_M);
     if (!code)
         return matrix;
     matrix.size = code->width;
@@ -61,8 +61,8 @@ void PdfQrCode::paint(QPainter &painter, const QRectF &rect) const
             const int start = column;
             while (column < m_matrix.size && m_matrix.isDark(row, column))
                 ++column;
-            path.addRect(QRectF(origin.x() + start * module, origin.y() + row * module,
-                (column - start) * module, module));
+            path.addRect(QRectF(
+                origin.x() + start * module, origin.y() + row * module, (column - start) * module, module));
         }
     }
     painter.fillPath(path, Qt::black);

@@ -28,7 +28,9 @@ QMap<QString, QString> fields(const QString &text)
 
 TEST(PixPayloadTest, TheCrcOfThePublishedExampleIs1D3D)
 {
-    const QString example = QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR5913Fulano de Tal6008BRASILIA62070503***6304");
+    const QString example
+        = QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-"
+                         "4266554400005204000053039865802BR5913Fulano de Tal6008BRASILIA62070503***6304");
     EXPECT_EQ(PixPayload::crc16(example.toLatin1()), QStringLiteral("1D3D"));
     // The check value of the CCITT-FALSE variant.
     EXPECT_EQ(PixPayload::crc16("123456789"), QStringLiteral("29B1"));
@@ -39,10 +41,12 @@ TEST(PixPayloadTest, TheExampleChargeIsWrittenFieldByField)
     const QString payload = PixPayload::build({QStringLiteral("123e4567-e12b-12d1-a456-426655440000"),
         QStringLiteral("Fulano de Tal"), QStringLiteral("Brasília"), 0, {}});
     EXPECT_EQ(payload,
-        QStringLiteral("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR5913"
-                       "FULANO DE TAL6008BRASILIA62070503***6304")
-            + PixPayload::crc16(QByteArray("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-42665544000052040000"
-                                           "53039865802BR5913FULANO DE TAL6008BRASILIA62070503***6304")));
+        QStringLiteral(
+            "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR5913"
+            "FULANO DE TAL6008BRASILIA62070503***6304")
+            + PixPayload::crc16(
+                QByteArray("00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-42665544000052040000"
+                           "53039865802BR5913FULANO DE TAL6008BRASILIA62070503***6304")));
 }
 
 TEST(PixPayloadTest, EveryKeyAmountAndNameMakesAWellFormedCharge)
@@ -69,8 +73,8 @@ TEST(PixPayloadTest, EveryKeyAmountAndNameMakesAWellFormedCharge)
         {"e-mail, the largest amount",
             {QStringLiteral("financeiro@loja.com.br"), QStringLiteral("  José   da  Conceição  "),
                 QStringLiteral("São José dos Campos do Sul"), 9999999999, QStringLiteral("ORC-000.7")},
-            QStringLiteral("99999999.99"), QStringLiteral("JOSE DA CONCEICAO"), QStringLiteral("SAO JOSE DOS CA"),
-            QStringLiteral("ORC0007")},
+            QStringLiteral("99999999.99"), QStringLiteral("JOSE DA CONCEICAO"),
+            QStringLiteral("SAO JOSE DOS CA"), QStringLiteral("ORC0007")},
         {"telephone, no amount, id too long",
             {QStringLiteral("+5511912345678"), QStringLiteral("Ótica 🕶 Visão"), QStringLiteral("Itu"), 0,
                 QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123")},
@@ -110,7 +114,8 @@ TEST(PixPayloadTest, EveryKeyAmountAndNameMakesAWellFormedCharge)
 
 TEST(PixPayloadTest, WithoutAKeyOrWithAKeyTooLongThereIsNoCharge)
 {
-    EXPECT_EQ(PixPayload::build({QString(), QStringLiteral("Ana"), QStringLiteral("Itu"), 100, {}}), QString());
+    EXPECT_EQ(
+        PixPayload::build({QString(), QStringLiteral("Ana"), QStringLiteral("Itu"), 100, {}}), QString());
     EXPECT_EQ(PixPayload::build({QString(78, u'a'), QStringLiteral("Ana"), QStringLiteral("Itu"), 100, {}}),
         QString());
 }

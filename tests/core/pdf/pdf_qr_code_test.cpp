@@ -9,8 +9,9 @@
 
 namespace {
 
-const QString payload = PixPayload::build({QStringLiteral("123e4567-e12b-12d1-a456-426655440000"),
-    QStringLiteral("Padaria Pão de Açúcar"), QStringLiteral("São Paulo"), 123456, QStringLiteral("ORC000123")});
+const QString payload = PixPayload::build(
+    {QStringLiteral("123e4567-e12b-12d1-a456-426655440000"), QStringLiteral("Padaria Pão de Açúcar"),
+        QStringLiteral("São Paulo"), 123456, QStringLiteral("ORC000123")});
 
 } // namespace
 

@@ -76,8 +76,8 @@ protected:
     {
         return awaitFuture(database().run([table, id](Connection &c) {
             qint64 number = 0;
-            c.query(QStringLiteral("SELECT numero FROM %1 WHERE id = ?").arg(QString::fromLatin1(table)), {id},
-                [&](SQLite::Statement &row) { number = row.getColumn(0).getInt64(); });
+            c.query(QStringLiteral("SELECT numero FROM %1 WHERE id = ?").arg(QString::fromLatin1(table)),
+                {id}, [&](SQLite::Statement &row) { number = row.getColumn(0).getInt64(); });
             return number;
         }));
     }
@@ -109,8 +109,8 @@ protected:
 
     QString expected(qint64 cents, const QString &transaction) const
     {
-        return PixPayload::build(
-            {kKey, QStringLiteral("Padaria Pão de Açúcar Ltda"), QStringLiteral("São Paulo"), cents, transaction});
+        return PixPayload::build({kKey, QStringLiteral("Padaria Pão de Açúcar Ltda"),
+            QStringLiteral("São Paulo"), cents, transaction});
     }
 
     qint64 m_client = 0;
@@ -126,8 +126,10 @@ TEST_F(DocumentPixTest, AQuoteCarriesTheCodeOfItsTotalThatReadsBackAsThePayload)
     ReadPdf read(pdf);
     const QString text = read.text(0);
     EXPECT_TRUE(text.contains(QStringLiteral("Pague com Pix")));
-    // The copy-and-paste text is on the page as text, whatever the lines it wraps into.
-    EXPECT_TRUE(read.compactText(0).contains(payload)) << read.compactText(0).toStdString();
+    // The copy-and-paste text is on the page as text, whatever the lines it wraps into (the page's
+    // text is compared without blanks).
+    EXPECT_TRUE(read.compactText(0).contains(QString(payload).remove(u' ')))
+        << read.compactText(0).toStdString();
 }
 
 TEST_F(DocumentPixTest, ANoteCarriesOneCodePerUnpaidInstalmentInBothLayouts)
@@ -197,7 +199,8 @@ TEST_F(DocumentPixTest, CopyingTheQuotesPixSaysWhyThereIsNone)
         const TaskOutcome<QString> outcome = awaitOutcome(service.pixText(id));
         return failureMessage(outcome.error, QStringLiteral("sem falha"));
     };
-    EXPECT_EQ(failure(sent), QStringLiteral("Cadastre a chave Pix em Minha empresa para copiar o Pix copia e cola."));
+    EXPECT_EQ(failure(sent),
+        QStringLiteral("Cadastre a chave Pix em Minha empresa para copiar o Pix copia e cola."));
     insertCompany(OptText(kKey));
     EXPECT_EQ(awaitTask(service.pixText(sent)),
         expected(123456, PixPayload::quoteTransactionId(numberOf("orcamentos", sent))));

@@ -297,7 +297,8 @@ QString CompanySettingsController::chavePixHint() const
 {
     const PixKey::Reading reading = PixKey::read(value(kChavePix));
     if (reading.valid())
-        return QStringLiteral("Chave do tipo %1. Aparece como QR code nos orçamentos e nas notas promissórias.")
+        return QStringLiteral(
+            "Chave do tipo %1. Aparece como QR code nos orçamentos e nas notas promissórias.")
             .arg(PixKey::kindName(reading.kind));
     return QStringLiteral("CPF, CNPJ, e-mail, telefone ou chave aleatória.");
 }

@@ -6,8 +6,8 @@
 #include "core/format/amount_in_words.h"
 #include "core/format/formats.h"
 #include "core/format/issuer_lines.h"
-#include "core/input/brazilian_masks.h"
 #include "core/format/pix_payload.h"
+#include "core/input/brazilian_masks.h"
 #include "core/pdf/pdf_flow.h"
 #include "core/pdf/pdf_pix.h"
 #include "core/pdf/pdf_qr_code.h"
@@ -457,7 +457,8 @@ PdfElementPtr PromissoryNotePdfService::_batchNote(
         // The instalment's own code, small, with its caption: the block keeps its height.
         auto code = Pdf::column(1);
         code->add(std::make_shared<PdfQrCode>(pix.toLatin1(), 62), PdfColumn::Center, 62);
-        code->add(Pdf::text(QStringLiteral("Pague com Pix"), kBase.withSize(6.5).withAlignment(Qt::AlignHCenter)));
+        code->add(
+            Pdf::text(QStringLiteral("Pague com Pix"), kBase.withSize(6.5).withAlignment(Qt::AlignHCenter)));
         bottom->add(Pdf::gap(0), PdfSpan::fixed(10));
         bottom->add(code, PdfSpan::fixed(70));
     }
@@ -500,7 +501,8 @@ QByteArray PromissoryNotePdfService::renderFull(const Content &content)
 QString PromissoryNotePdfService::pixPayload(
     const Content &content, const NotasPromissoria &note, const NotaPromissoriaParcela &installment)
 {
-    if (note.status == QLatin1String("cancelada") || installment.status == PromissoryNoteRules::paidInstallment)
+    if (note.status == QLatin1String("cancelada")
+        || installment.status == PromissoryNoteRules::paidInstallment)
         return {};
     return PdfPix::payload(content.company, content.preferences, installment.valorCentavos,
         PixPayload::instalmentTransactionId(note.numero, int(installment.numeroParcela)));
@@ -523,8 +525,8 @@ QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
         const qreal height = (pageHeight - kBatchGap * qreal(count - 1)) / qreal(count);
         auto page = Pdf::column(kBatchGap);
         for (size_t i = first; i < first + count; ++i) {
-            PdfElementPtr block = framed(
-                _batchNote(items[i], content.company, pixPayload(content, items[i].note, items[i].installment)),
+            PdfElementPtr block = framed(_batchNote(items[i], content.company,
+                                             pixPayload(content, items[i].note, items[i].installment)),
                 0.7, 10, height);
             if (items[i].installment.status == PromissoryNoteRules::paidInstallment)
                 block = std::make_shared<MarkedOver>(std::move(block), paidMark(items[i].installment));

@@ -62,8 +62,8 @@ public:
 
     // The "Pix copia e cola" text of an instalment, or empty when it carries none: no key, Pix
     // switched off, a cancelled note or an instalment already paid.
-    static QString pixPayload(const Content &content, const NotasPromissoria &note,
-        const NotaPromissoriaParcela &installment);
+    static QString pixPayload(
+        const Content &content, const NotasPromissoria &note, const NotaPromissoriaParcela &installment);
 
     // How many lines the full layout's longer texts may take.
     struct BodyLimits

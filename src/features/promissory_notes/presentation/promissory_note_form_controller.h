@@ -3,8 +3,8 @@
 #include "core/database/tables.h"
 #include "core/state/form_controller.h"
 #include "core/state/search_picker_model.h"
-#include "core/widgets/page_registry.h"
 #include "core/state/source_quote_choice.h"
+#include "core/widgets/page_registry.h"
 #include "features/promissory_notes/domain/promissory_note_draft.h"
 #include "features/promissory_notes/domain/promissory_note_rules.h"
 #include "features/promissory_notes/presentation/promissory_notes_list.h"
@@ -65,10 +65,10 @@ private:
     QDateTime m_now;
 };
 
-// The promissory note form: the approved quote a note can start from, the client (a searchable picker; a stored client that is no longer
-// active stays chosen), the typed total and instalment count, the first due date, the status and
-// the two texts; the instalments recomputed as the user types. Field keys: "cliente", "valor",
-// "parcelas", "vencimento", "status", "referente", "observacoes"; "pagamento" is the date of the
+// The promissory note form: the approved quote a note can start from, the client (a searchable picker; a
+// stored client that is no longer active stays chosen), the typed total and instalment count, the first due
+// date, the status and the two texts; the instalments recomputed as the user types. Field keys: "cliente",
+// "valor", "parcelas", "vencimento", "status", "referente", "observacoes"; "pagamento" is the date of the
 // payment being recorded (not part of the note).
 //
 // A stored note's instalments are followed up here: each can be marked paid on a day, put back to

@@ -5,8 +5,8 @@
 #include "core/errors.h"
 #include "core/format/formats.h"
 #include "core/format/issuer_lines.h"
-#include "core/input/brazilian_masks.h"
 #include "core/format/pix_payload.h"
+#include "core/input/brazilian_masks.h"
 #include "core/pdf/pdf_flow.h"
 #include "core/pdf/pdf_pix.h"
 #include "core/platform/background_job.h"
@@ -107,7 +107,8 @@ QCoro::Task<QString> QuotePdfService::pixText(qint64 id)
     if (content.quote.totalCentavos <= 0)
         throw StateException(QStringLiteral("O orçamento não tem valor a pagar."));
     if (!content.company || !content.company->chavePix)
-        throw StateException(QStringLiteral("Cadastre a chave Pix em Minha empresa para copiar o Pix copia e cola."));
+        throw StateException(
+            QStringLiteral("Cadastre a chave Pix em Minha empresa para copiar o Pix copia e cola."));
     throw StateException(
         QStringLiteral("O Pix está desligado: ative \"Mostrar Pix nos documentos\" nas configurações."));
 }

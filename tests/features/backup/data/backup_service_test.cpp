@@ -61,7 +61,7 @@ TEST_F(BackupServiceTest, CreateWritesTheEntriesInOrderWithDeflateAndTheCompactM
     EXPECT_EQ(entries[2].bytes, QByteArray("signature-bytes"));
     EXPECT_EQ(QString::fromUtf8(entries[3].bytes),
         QStringLiteral(
-            R"({"app":"Velmora","formatVersion":1,"databaseVersion":5,"createdAt":"2025-03-14T15:30:00.000",)"
+            R"({"app":"Velmora","formatVersion":1,"databaseVersion":6,"createdAt":"2025-03-14T15:30:00.000",)"
             R"("sha256":"%1","assets":{"logotipo":"empresa/logotipo.png","assinatura":"empresa/assinatura.png"}})")
             .arg(sha256Hex(entries[0].bytes)));
 
@@ -305,7 +305,11 @@ TEST_F(BackupServiceTest, EveryRefusalLeavesDataAndImagesUntouched)
         {"another application", [&] { return manifestWith("\"Velmora\"", "\"Outro\""); }, incompatible},
         {"format 2", [&] { return manifestWith("\"formatVersion\":1", "\"formatVersion\":2"); },
             incompatible},
-        {"database version 6", [&] { return manifestWith("\"databaseVersion\":4", "\"databaseVersion\":6"); },
+        {"a newer database version",
+            [&] {
+                return manifestWith(QStringLiteral("\"databaseVersion\":4"),
+                    QStringLiteral("\"databaseVersion\":%1").arg(AppDatabase::schemaVersion + 1));
+            },
             incompatible},
         {"database version 0", [&] { return manifestWith("\"databaseVersion\":4", "\"databaseVersion\":0"); },
             incompatible},

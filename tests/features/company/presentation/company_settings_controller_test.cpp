@@ -199,12 +199,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CompanyFieldValidationTest,
         CompanyValidationCase{"cep", "01310", "Informe um CEP com 8 dígitos."},
         CompanyValidationCase{"nomeFantasia", QString(400, u'y'), ""},
         // The Pix key: each kind with its own message, nothing when blank.
-        CompanyValidationCase{"chavePix", "", ""},
-        CompanyValidationCase{"chavePix", "529.982.247-25", ""},
+        CompanyValidationCase{"chavePix", "", ""}, CompanyValidationCase{"chavePix", "529.982.247-25", ""},
         CompanyValidationCase{"chavePix", "529.982.247-26", "CPF inválido: confira os dígitos da chave Pix."},
-        CompanyValidationCase{"chavePix", "12.ABC.345/01DE-36",
-            "CNPJ inválido: confira os caracteres da chave Pix."},
-        CompanyValidationCase{"chavePix", "pix@loja", "E-mail inválido para chave Pix: use o formato nome@dominio.com.br."},
+        CompanyValidationCase{
+            "chavePix", "12.ABC.345/01DE-36", "CNPJ inválido: confira os caracteres da chave Pix."},
+        CompanyValidationCase{
+            "chavePix", "pix@loja", "E-mail inválido para chave Pix: use o formato nome@dominio.com.br."},
         CompanyValidationCase{"chavePix", "+55 11 1234",
             "Telefone inválido para chave Pix: informe o DDD e o número, como +55 11 91234-5678."},
         CompanyValidationCase{"chavePix", "123e4567-e12b-12d1-a456-42665544000z",
@@ -217,10 +217,10 @@ TEST_F(CompanySettingsControllerTest, SaveStoresNormalisedValuesAndTheImageFiles
     auto controller = loadedController();
     // Changed by the system settings screen after this screen loaded: the save keeps it.
     awaitFuture(database().run([](Connection &c) {
-        return c.execute(
-            QStringLiteral("INSERT INTO configuracoes_documentos (validade_padrao_dias, "
-                           "modelo_padrao, modelo_orcamento, modelo_recibo, mostrar_pix) VALUES (30, 'moderno', "
-                           "'moderno', 'compacto', 0)"));
+        return c.execute(QStringLiteral(
+            "INSERT INTO configuracoes_documentos (validade_padrao_dias, "
+            "modelo_padrao, modelo_orcamento, modelo_recibo, mostrar_pix) VALUES (30, 'moderno', "
+            "'moderno', 'compacto', 0)"));
     }));
     const QByteArray signature = pngBytes(30, 12);
     controller->edit(QStringLiteral("razaoSocial"), QStringLiteral("  Oficina do Zé Ltda "));
@@ -231,7 +231,8 @@ TEST_F(CompanySettingsControllerTest, SaveStoresNormalisedValuesAndTheImageFiles
     controller->edit(QStringLiteral("uf"), QStringLiteral("SP"));
     controller->edit(QStringLiteral("chavePix"), QStringLiteral("(11) 91234-5678"));
     EXPECT_EQ(controller->chavePixHint(),
-        QStringLiteral("Chave do tipo Telefone. Aparece como QR code nos orçamentos e nas notas promissórias."));
+        QStringLiteral(
+            "Chave do tipo Telefone. Aparece como QR code nos orçamentos e nas notas promissórias."));
     controller->chooseLogo(QUrl::fromLocalFile(writeFile(QStringLiteral("LOGO.PNG"), pngBytes())));
     controller->useSignature(signature);
     EXPECT_TRUE(controller->dirty());
