@@ -7,7 +7,9 @@
 #include "support/app_window_fixture.h"
 #include "support/picker.h"
 
+#include <QJsonDocument>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -341,8 +343,19 @@ TEST_F(PromissoryNotesPagesSmokeTest, PayingInstalmentTwoMovesTheNextDueDateAndI
     EXPECT_EQ(receipt->clientPicker()->chosenTitle(), QStringLiteral("Ana Souza"));
     EXPECT_EQ(receipt->amountText(), QStringLiteral("100,00"));
     EXPECT_EQ(receipt->description(), QStringLiteral("Parcela 2/3 da nota promissória nº 000001"));
+    QSignalSpy receiptMessages(receipt, &ReceiptFormController::message);
+    // The menu that opened the form finishes closing first (it hands the focus back as it goes).
+    spinUntil([] { return false; }, 50);
     press(Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNoteFormPage"), 3000));
+    ASSERT_TRUE(settledOn(QStringLiteral("PromissoryNoteFormPage"), 3000))
+        << currentPageName().toStdString() << " "
+        << (receiptMessages.isEmpty() ? std::string() : receiptMessages.last().at(0).toString().toStdString())
+        << " errors: " << QJsonDocument::fromVariant(receipt->property("errors")).toJson().toStdString()
+        << " focus: "
+        << (window()->activeFocusItem() ? window()->activeFocusItem()->metaObject()->className() : "none")
+        << " " << (window()->activeFocusItem() ? window()->activeFocusItem()->objectName().toStdString() : "")
+        << " stored: "
+        << awaitFuture(database().run([](Connection &c) { return c.select<Recibo>(); })).size();
     const auto receipts = awaitFuture(database().run([](Connection &c) { return c.select<Recibo>(); }));
     ASSERT_EQ(receipts.size(), 1u);
     EXPECT_EQ(receipts[0].clienteId, client);
