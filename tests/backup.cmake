@@ -11,3 +11,5 @@ velmora_add_test(backup_page_controller_test
 velmora_add_test(backup_page_smoke_test
   SOURCES features/backup/presentation/backup_page_smoke_test.cpp
   LIBRARIES velmora_app velmora_appplugin LABELS qml)
+target_compile_definitions(backup_service_test PRIVATE
+  VELMORA_SCHEMA4_DATABASE="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/velmora-schema4.sqlite")

@@ -203,6 +203,41 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
 
 INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3, 4, 5));
 
+// A file the release of schema version 4 wrote (its demo data), not one shaped here: it opens,
+// upgrades with its verified copy, and keeps every row.
+TEST_F(BootstrapTest, ADatabaseWrittenByTheSchema4ReleaseUpgradesKeepingItsRows)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SCHEMA4_DATABASE), dbPath()));
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    const auto count = [&](const char *sql) {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+        return db.execAndGet(sql).getInt();
+    };
+    ASSERT_EQ(versionOf(dbPath()), 4);
+    const int clients = count("SELECT count(*) FROM clientes");
+    const int installments = count("SELECT count(*) FROM nota_promissoria_parcelas");
+    ASSERT_GT(clients, 0);
+    ASSERT_GT(installments, 0);
+
+    open().reset();
+
+    EXPECT_EQ(versionOf(dbPath()), DatabaseSchema::schemaVersion);
+    const QStringList copies = backupsIn(docs());
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(versionOf(QDir(docs()).filePath("backups/" + copies.front())), 4);
+    EXPECT_EQ(count("SELECT count(*) FROM clientes"), clients);
+    EXPECT_EQ(count("SELECT count(*) FROM nota_promissoria_parcelas"), installments);
+    EXPECT_EQ(count("SELECT count(*) FROM nota_promissoria_parcelas WHERE pago_em IS NOT NULL"), 0);
+    EXPECT_EQ(count("SELECT count(*) FROM empresas WHERE chave_pix IS NOT NULL"), 0);
+    {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    }
+    // It opens again as a current file: checked, nothing copied.
+    open().reset();
+    EXPECT_EQ(backupsIn(docs()).size(), 1);
+}
+
 TEST_F(BootstrapTest, RetentionKeepsTheTenNewestCopiesAndForeignFiles)
 {
     makeDatabaseAtVersion(dbPath(), 3);

@@ -643,3 +643,29 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, BackupOfEveryVersionTest, ::testing::Values(1, 2, 3, 4, 5, 6));
+
+// An archive around a database the release of schema version 4 wrote (its demo data): restored,
+// upgraded to the current schema, every row there.
+TEST_F(BackupServiceTest, AnArchiveOfADatabaseFromTheSchema4ReleaseRestores)
+{
+    fillWithImages();
+    QFile file(QStringLiteral(VELMORA_SCHEMA4_DATABASE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray archived = file.readAll();
+    const QString path = archivePath(QStringLiteral("release-v4.zip"));
+    writeZip(path, {{"velmora.sqlite", archived}, {"manifest.json", manifestFor(archived, 4)}});
+
+    const TaskOutcome<BackupResult> outcome = restore(path);
+    ASSERT_FALSE(outcome.error) << failureText(outcome).toStdString();
+
+    EXPECT_EQ(awaitFuture(database().run(
+                  [](Connection &c) { return c.db().execAndGet("PRAGMA user_version").getInt(); })),
+        AppDatabase::schemaVersion);
+    // The counts the release's demo data holds.
+    EXPECT_EQ(rows<Cliente>().size(), 12u);
+    EXPECT_EQ(rows<NotasPromissoria>().size(), 3u);
+    const auto installments = rows<NotaPromissoriaParcela>();
+    EXPECT_EQ(installments.size(), 12u);
+    for (const NotaPromissoriaParcela &installment : installments)
+        EXPECT_FALSE(installment.pagoEm.has_value());
+}
