@@ -66,6 +66,21 @@ if [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ]; then
   export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-14/bin/llvm-symbolizer
 fi
 
+# The closing summary of the steps and of the test counts; exits 1 when any step failed.
+finish_with_summary() {
+  echo
+  echo "==> Resumo"
+  printf '  %s\n' "${summary[@]}"
+  for label in unit qml; do
+    grep -hE 'tests passed|Total Test time' "$build/Testing/setup-$label.log" 2>/dev/null \
+      | sed "s/^/  [$label] /" || true
+  done
+  if [ "${#failed_steps[@]}" -gt 0 ]; then
+    echo "Falhou: ${failed_steps[*]}"
+    exit 1
+  fi
+}
+
 # ---- fuzzing ----
 
 fuzz_targets() {
@@ -131,17 +146,7 @@ run_sanitized_tests() {
   build="$sanitize_build"
   step "testes de unidade com sanitizadores (ctest -L unit)" always run_ctest unit
   step "testes de janela com sanitizadores (ctest -L qml)" always run_ctest qml xvfb-run -a -s "-screen 0 1920x1080x24"
-  echo
-  echo "==> Resumo"
-  printf '  %s\n' "${summary[@]}"
-  for label in unit qml; do
-    grep -hE 'tests passed|Total Test time' "$build/Testing/setup-$label.log" 2>/dev/null \
-      | sed "s/^/  [$label] /" || true
-  done
-  if [ "${#failed_steps[@]}" -gt 0 ]; then
-    echo "Falhou: ${failed_steps[*]}"
-    exit 1
-  fi
+  finish_with_summary
 }
 
 # Builds build/package/velmora_<version>-<build>_<arch>.deb with CPack; its path is the last line.
@@ -210,17 +215,7 @@ run_checks_and_tests() {
     failed_steps+=("rótulos")
   fi
 
-  echo
-  echo "==> Resumo"
-  printf '  %s\n' "${summary[@]}"
-  for label in unit qml; do
-    grep -hE 'tests passed|Total Test time' "$build/Testing/setup-$label.log" 2>/dev/null \
-      | sed "s/^/  [$label] /" || true
-  done
-  if [ "${#failed_steps[@]}" -gt 0 ]; then
-    echo "Falhou: ${failed_steps[*]}"
-    exit 1
-  fi
+  finish_with_summary
 }
 
 # The fuzz targets within "test": built and run for test_fuzz_seconds each (0 skips them).
