@@ -17,6 +17,7 @@
 #include "features/quotes/data/quotes_repository.h"
 #include "peak_memory.h"
 #include "support/async_wait.h"
+#include "support/company_profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,17 +57,7 @@ public:
         signature.fill(Qt::transparent);
         signature.save(QDir(m_dir.path()).filePath(QStringLiteral("assinatura.png")));
 
-        EmpresasCompanion company;
-        company.razaoSocial = QStringLiteral("Oficina Aurora Serviços Elétricos Ltda");
-        company.nomeFantasia = OptText(QStringLiteral("Aurora Elétrica"));
-        company.documento = OptText(QStringLiteral("11222333000181"));
-        // The whole issuer block: address, telephone and e-mail on every document.
-        company.telefone = OptText(QStringLiteral("8133334444"));
-        company.email = OptText(QStringLiteral("contato@aurora.com.br"));
-        company.endereco = OptText(QStringLiteral("Rua do Sol"));
-        company.numero = OptText(QStringLiteral("45"));
-        company.bairro = OptText(QStringLiteral("Centro"));
-        company.cep = OptText(QStringLiteral("53000000"));
+        EmpresasCompanion company = fullCompanyProfile();
         company.logotipoPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("logotipo.png")));
         company.assinaturaPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("assinatura.png")));
         ConfiguracoesDocumentosCompanion preferences;

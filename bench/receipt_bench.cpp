@@ -19,6 +19,7 @@
 #include "features/receipts/data/thermal_receipt_service.h"
 #include "peak_memory.h"
 #include "support/async_wait.h"
+#include "support/company_profile.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,19 +81,7 @@ public:
         }
         signature.save(QDir(m_dir.path()).filePath(QStringLiteral("assinatura.png")));
 
-        EmpresasCompanion company;
-        company.razaoSocial = QStringLiteral("Oficina Aurora Serviços Elétricos Ltda");
-        company.nomeFantasia = OptText(QStringLiteral("Aurora Elétrica"));
-        company.documento = OptText(QStringLiteral("11222333000181"));
-        // The whole issuer block: address, telephone and e-mail on every document.
-        company.telefone = OptText(QStringLiteral("8133334444"));
-        company.email = OptText(QStringLiteral("contato@aurora.com.br"));
-        company.endereco = OptText(QStringLiteral("Rua do Sol"));
-        company.numero = OptText(QStringLiteral("45"));
-        company.bairro = OptText(QStringLiteral("Centro"));
-        company.cep = OptText(QStringLiteral("53000000"));
-        company.cidade = OptText(QStringLiteral("Recife"));
-        company.uf = OptText(QStringLiteral("PE"));
+        EmpresasCompanion company = fullCompanyProfile();
         company.logotipoPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("logotipo.png")));
         company.assinaturaPath = OptText(QDir(m_dir.path()).filePath(QStringLiteral("assinatura.png")));
         ConfiguracoesDocumentosCompanion preferences;

@@ -9,6 +9,7 @@
 #include "features/receipts/data/receipt_pdf_service.h"
 #include "features/receipts/data/receipts_repository.h"
 #include "features/repository_fixture.h"
+#include "support/company_profile.h"
 #include "support/pdf_reading.h"
 
 #include <QRegularExpression>
@@ -56,18 +57,7 @@ protected:
     // The full company profile; `missing` columns are then emptied (NULL).
     void insertCompany(const QStringList &missing = {})
     {
-        EmpresasCompanion company;
-        company.razaoSocial = QStringLiteral("Oficina Aurora Serviços Elétricos Ltda");
-        company.nomeFantasia = OptText(QStringLiteral("Aurora Elétrica"));
-        company.documento = OptText(QStringLiteral("11222333000181"));
-        company.telefone = OptText(QStringLiteral("8133334444"));
-        company.email = OptText(QStringLiteral("contato@aurora.com.br"));
-        company.endereco = OptText(QStringLiteral("Rua do Sol"));
-        company.numero = OptText(QStringLiteral("45"));
-        company.bairro = OptText(QStringLiteral("Centro"));
-        company.cidade = OptText(QStringLiteral("Olinda"));
-        company.uf = OptText(QStringLiteral("PE"));
-        company.cep = OptText(QStringLiteral("53000000"));
+        EmpresasCompanion company = fullCompanyProfile();
         awaitFuture(database().run([company](Connection &c) { c.insert<Empresa>(company); }));
         for (const QString &column : missing)
             exec(QStringLiteral("UPDATE empresas SET %1 = NULL").arg(column));
