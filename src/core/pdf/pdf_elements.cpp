@@ -1023,9 +1023,10 @@ void PdfStamp::paint(QPainter &painter, const QRectF &rect) const
     painter.restore();
 }
 
-PdfOverlaid::PdfOverlaid(PdfElementPtr child, PdfElementPtr overlay)
+PdfOverlaid::PdfOverlaid(PdfElementPtr child, PdfElementPtr overlay, Placement placement)
     : m_child(std::move(child))
     , m_overlay(std::move(overlay))
+    , m_placement(placement)
 { }
 
 qreal PdfOverlaid::naturalWidth(QPaintDevice *device) const
@@ -1041,7 +1042,13 @@ qreal PdfOverlaid::height(QPaintDevice *device, qreal width) const
 void PdfOverlaid::paint(QPainter &painter, const QRectF &rect) const
 {
     m_child->paint(painter, rect);
-    m_overlay->paint(painter, rect);
+    if (m_placement == Fill) {
+        m_overlay->paint(painter, rect);
+        return;
+    }
+    const qreal width = m_overlay->naturalWidth(painter.device());
+    const qreal height = m_overlay->height(painter.device(), width);
+    m_overlay->paint(painter, QRectF(rect.center() - QPointF(width / 2, height / 2), QSizeF(width, height)));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -437,12 +437,13 @@ private:
     qreal m_opacity;
 };
 
-// A child with another element painted over it in the same rect (a stamp over one block). The child
-// alone decides the size.
+// A child with another element painted over it (a stamp over one block): in the same rect, or
+// centred at the overlay's natural size (a framed mark). The child alone decides the size.
 class PdfOverlaid : public PdfElement
 {
 public:
-    PdfOverlaid(PdfElementPtr child, PdfElementPtr overlay);
+    enum Placement { Fill, Centered };
+    PdfOverlaid(PdfElementPtr child, PdfElementPtr overlay, Placement placement = Fill);
     qreal naturalWidth(QPaintDevice *device) const override;
     qreal height(QPaintDevice *device, qreal width) const override;
     void paint(QPainter &painter, const QRectF &rect) const override;
@@ -450,6 +451,7 @@ public:
 private:
     PdfElementPtr m_child;
     PdfElementPtr m_overlay;
+    Placement m_placement;
 };
 
 // ---------------------------------------------------------------------------------------------

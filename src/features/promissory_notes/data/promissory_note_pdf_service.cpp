@@ -99,32 +99,8 @@ PdfElementPtr signature(qreal gapAbove, qreal ruleThickness, qreal captionSize)
     return column;
 }
 
-// A block with a mark printed over its middle at the mark's natural size (the block decides the
-// size): "PAGA em 14/03/2025" across a paid instalment.
-class MarkedOver : public PdfElement
-{
-public:
-    MarkedOver(PdfElementPtr block, PdfElementPtr mark)
-        : m_block(std::move(block))
-        , m_mark(std::move(mark))
-    { }
-    qreal naturalWidth(QPaintDevice *device) const override { return m_block->naturalWidth(device); }
-    qreal height(QPaintDevice *device, qreal width) const override { return m_block->height(device, width); }
-    void paint(QPainter &painter, const QRectF &rect) const override
-    {
-        m_block->paint(painter, rect);
-        const qreal w = m_mark->naturalWidth(painter.device());
-        const qreal h = m_mark->height(painter.device(), w);
-        m_mark->paint(painter, QRectF(rect.center().x() - w / 2, rect.center().y() - h / 2, w, h));
-    }
-
-private:
-    PdfElementPtr m_block;
-    PdfElementPtr m_mark;
-};
-
-// The paid mark: "PAGA em dd/MM/yyyy" in large green capitals in a frame, see-through enough for the
-// promise under it to stay readable.
+// The paid mark, printed centred over a paid instalment's block: "PAGA em dd/MM/yyyy" in large green capitals
+// in a frame, see-through enough for the promise under it to stay readable.
 PdfElementPtr paidMark(const NotaPromissoriaParcela &installment)
 {
     const QColor green(22, 131, 93);
@@ -312,7 +288,7 @@ PdfElementPtr PromissoryNotePdfService::_page(
     block->add(std::make_shared<FirstFitting>(std::move(bodies)), PdfSpan::fill());
     PdfElementPtr page = framed(block, 0.8, 0.8, kFullBlockHeight);
     if (installment.status == PromissoryNoteRules::paidInstallment)
-        page = std::make_shared<MarkedOver>(std::move(page), paidMark(installment));
+        page = std::make_shared<PdfOverlaid>(std::move(page), paidMark(installment), PdfOverlaid::Centered);
     return page;
 }
 
@@ -529,7 +505,8 @@ QByteArray PromissoryNotePdfService::renderBatch(const Content &content)
                                              pixPayload(content, items[i].note, items[i].installment)),
                 0.7, 10, height);
             if (items[i].installment.status == PromissoryNoteRules::paidInstallment)
-                block = std::make_shared<MarkedOver>(std::move(block), paidMark(items[i].installment));
+                block = std::make_shared<PdfOverlaid>(
+                    std::move(block), paidMark(items[i].installment), PdfOverlaid::Centered);
             if (cancelled(items[i].note))
                 block = std::make_shared<PdfOverlaid>(block, stamp);
             page->add(block);
