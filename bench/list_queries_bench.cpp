@@ -3,13 +3,13 @@
 // 130 000): a settled note's instalments are all paid, a pending note's past ones mostly paid, one
 // pending note in seven left with its past instalments unpaid (overdue).
 //
-// Every benchmark measures one list query (one filter key, with or without a search text) twice
-// per iteration:
+// Every benchmark measures the first page (60 rows, what a list asks for first) of one list query
+// (one filter key; no search, a common name, or a rare name and number) twice per iteration:
 //   ours  from calling the repository's watch(...) to the first LiveQueryWatch::updated: the job
 //         posted to the database worker, the statement prepared and stepped, the rows read into
 //         the list items, the result posted back to this thread. This is the benchmark's
 //         (manual) time.
-//   raw   the same statement and bound values, taken from the repository's listQuery(...),
+//   raw   the same statement and bound values, taken from the repository's pageQuery(...),
 //         prepared and stepped through SQLite's C API on a second, read-only connection to the
 //         same file, reading the same columns into plain structs (std::string, int64).
 // Counters: rows (rows delivered), raw_ms (mean raw time), ratio (ours / raw over the run), and
@@ -33,6 +33,7 @@
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/quotes/data/quotes_repository.h"
 #include "features/receipts/data/receipts_repository.h"
+#include "large_register.h"
 #include "support/async_wait.h"
 
 #include <QCoreApplication>
@@ -57,192 +58,13 @@
 
 namespace {
 
-constexpr int kClients = 100'000;
-constexpr int kQuotes = 100'000;
-constexpr int kItemsPerQuote = 5;
-constexpr int kReceipts = 100'000;
-constexpr int kNotes = 20'000;
-constexpr qint64 kDay = 86'400;
-
 const QString kFileName = QStringLiteral("velmora.sqlite");
 // A common surname of the fixture: about one row in twenty of every list matches it.
 const QString kSearch = QStringLiteral("Silva");
-
-const char *const kFirstNames[] = {"Ana", "Bruno", "Carla", "Diego", "Elaine", "Fábio", "Gabriela", "Heitor",
-    "Isabela", "João", "Karina", "Lucas", "Marina", "Nelson", "Otávio", "Patrícia", "Rafael", "Sônia"};
-const char *const kLastNames[] = {"Almeida", "Barbosa", "Cardoso", "Dias", "Esteves", "Ferreira", "Gomes",
-    "Hora", "Lima", "Moraes", "Nogueira", "Oliveira", "Pereira", "Queiroz", "Ribeiro", "Santos", "Teixeira",
-    "Uchoa", "Vieira", "Silva"};
-const char *const kCities[] = {"São Paulo", "Campinas", "Santos", "Rio de Janeiro", "Niterói",
-    "Belo Horizonte", "Uberlândia", "Curitiba", "Recife", "Salvador", "Porto Alegre", "Fortaleza"};
-const char *const kStates[] = {"SP", "SP", "SP", "RJ", "RJ", "MG", "MG", "PR", "PE", "BA", "RS", "CE"};
-const char *const kQuoteStatuses[] = {"rascunho", "enviado", "enviado", "aprovado", "aprovado", "aprovado",
-    "recusado", "pendente", "cancelado", "rascunho"};
-
-// A well-mixed hash, so that names, cities, statuses and clients do not line up with each other
-// (a plain modulus would make, say, no client of Minas Gerais a Silva).
-quint32 _mix(quint32 x, quint32 salt)
-{
-    x ^= salt * 0x9e3779b9u;
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-
-template <typename T, std::size_t N> const T &_pick(const T (&values)[N], int id, quint32 salt)
-{
-    return values[_mix(quint32(id), salt) % N];
-}
-
-std::string _clientName(int id)
-{
-    return std::string(_pick(kFirstNames, id, 1)) + " " + _pick(kLastNames, id, 2) + " " + std::to_string(id);
-}
-
-int _clientOf(int document, quint32 salt)
-{
-    return int(_mix(quint32(document), salt) % kClients) + 1;
-}
-
-// Writes the fixture straight through SQLite in one transaction. Dates spread over the last two
-// years up to `now`, so the month, expiry and seven-day filters select realistic slices.
-void _buildFixture(const QString &path, qint64 now)
-{
-    SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    DatabaseSchema::migrate(db);
-    db.exec("PRAGMA synchronous = OFF");
-    SQLite::Transaction transaction(db);
-
-    SQLite::Statement client(db,
-        "INSERT INTO clientes (nome, documento, telefone, whatsapp, email, endereco, numero, bairro, cidade, "
-        "uf, "
-        "cep, ativo, criado_em, alterado_em) VALUES (?, ?, ?, ?, ?, 'Rua das Flores', ?, 'Centro', ?, ?, "
-        "'01001000', ?, ?, ?)");
-    for (int i = 1; i <= kClients; ++i) {
-        const qint64 created = now - qint64(kClients - i) * 600;
-        client.bind(1, _clientName(i));
-        client.bind(2, std::to_string(10'000'000'000LL + i));
-        client.bind(3, "11" + std::to_string(30'000'000 + i));
-        if (i % 3 == 0)
-            client.bind(4);
-        else
-            client.bind(4, "11" + std::to_string(900'000'000 + i));
-        client.bind(5, "cliente" + std::to_string(i) + "@exemplo.com.br");
-        client.bind(6, std::to_string(i % 900 + 1));
-        const quint32 place = _mix(quint32(i), 3) % std::size(kCities);
-        client.bind(7, kCities[place]);
-        client.bind(8, kStates[place]);
-        client.bind(9, i % 10 == 0 ? 0 : 1);
-        client.bind(10, static_cast<int64_t>(created));
-        client.bind(11, static_cast<int64_t>(created));
-        client.exec();
-        client.reset();
-    }
-
-    SQLite::Statement quote(db,
-        "INSERT INTO orcamentos (numero, cliente_id, cliente_nome, cliente_contato, data_emissao, "
-        "data_validade, "
-        "status, subtotal_centavos, total_centavos, criado_em, alterado_em) "
-        "VALUES (?, ?, ?, '11999990000', ?, ?, ?, ?, ?, ?, ?)");
-    SQLite::Statement item(db,
-        "INSERT INTO orcamento_itens (orcamento_id, descricao, quantidade_milesimos, "
-        "valor_unitario_centavos, "
-        "subtotal_centavos, total_centavos, ordem) VALUES (?, ?, 2000, 12550, 25100, 25100, ?)");
-    for (int i = 1; i <= kQuotes; ++i) {
-        const qint64 issued = now - qint64(kQuotes - i) * 600;
-        const int clientId = _clientOf(i, 4);
-        quote.bind(1, i);
-        quote.bind(2, clientId);
-        quote.bind(3, _clientName(clientId));
-        quote.bind(4, static_cast<int64_t>(issued));
-        quote.bind(5, static_cast<int64_t>(issued + 15 * kDay));
-        quote.bind(6, _pick(kQuoteStatuses, i, 7));
-        quote.bind(7, 25100 * kItemsPerQuote);
-        quote.bind(8, 25100 * kItemsPerQuote);
-        quote.bind(9, static_cast<int64_t>(issued));
-        quote.bind(10, static_cast<int64_t>(issued));
-        quote.exec();
-        quote.reset();
-        const int64_t quoteId = db.getLastInsertRowid();
-        for (int order = 0; order < kItemsPerQuote; ++order) {
-            item.bind(1, quoteId);
-            item.bind(2, "Serviço de manutenção " + std::to_string(order + 1));
-            item.bind(3, order);
-            item.exec();
-            item.reset();
-        }
-    }
-
-    SQLite::Statement receipt(db,
-        "INSERT INTO recibos (numero, cliente_id, cliente_nome, valor_centavos, descricao, data_emissao, "
-        "status, "
-        "criado_em, alterado_em) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    for (int i = 1; i <= kReceipts; ++i) {
-        const qint64 issued = now - qint64(kReceipts - i) * 600;
-        const int clientId = _clientOf(i, 5);
-        receipt.bind(1, i);
-        receipt.bind(2, clientId);
-        receipt.bind(3, _clientName(clientId));
-        receipt.bind(4, 10'000 + i);
-        receipt.bind(5, "Pagamento referente ao serviço " + std::to_string(i));
-        receipt.bind(6, static_cast<int64_t>(issued));
-        receipt.bind(7, _mix(quint32(i), 8) % 12 == 0 ? "cancelado" : "emitido");
-        receipt.bind(8, static_cast<int64_t>(issued));
-        receipt.bind(9, static_cast<int64_t>(issued));
-        receipt.exec();
-        receipt.reset();
-    }
-
-    SQLite::Statement note(db,
-        "INSERT INTO notas_promissorias (numero, cliente_id, emitente, beneficiario, valor_total_centavos, "
-        "quantidade_parcelas, status, criado_em, alterado_em) VALUES (?, ?, ?, 'Velmora Serviços', ?, ?, ?, "
-        "?, ?)");
-    SQLite::Statement installment(db,
-        "INSERT INTO nota_promissoria_parcelas (nota_promissoria_id, numero_parcela, vencimento, "
-        "valor_centavos, status, pago_em) "
-        "VALUES (?, ?, ?, ?, ?, ?)");
-    for (int i = 1; i <= kNotes; ++i) {
-        const qint64 issued = now - qint64(kNotes - i) * 3000;
-        const int count = int(_mix(quint32(i), 9) % 12) + 1;
-        const qint64 firstDue = issued + 30 * kDay;
-        const qint64 lastDue = firstDue + qint64(count - 1) * 30 * kDay;
-        const int clientId = _clientOf(i, 6);
-        const char *status
-            = i % 20 == 0 ? "cancelada" : (lastDue < now && i % 3 != 0 ? "quitada" : "pendente");
-        note.bind(1, i);
-        note.bind(2, clientId);
-        note.bind(3, _clientName(clientId));
-        note.bind(4, 60'000 * count);
-        note.bind(5, count);
-        note.bind(6, status);
-        note.bind(7, static_cast<int64_t>(issued));
-        note.bind(8, static_cast<int64_t>(issued));
-        note.exec();
-        note.reset();
-        const int64_t noteId = db.getLastInsertRowid();
-        const bool settled = std::strcmp(status, "quitada") == 0;
-        const bool behind = std::strcmp(status, "pendente") == 0 && i % 7 == 0;
-        for (int k = 0; k < count; ++k) {
-            const qint64 due = firstDue + qint64(k) * 30 * kDay;
-            const bool paid = settled || (due < now && !behind && std::strcmp(status, "cancelada") != 0);
-            installment.bind(1, noteId);
-            installment.bind(2, k + 1);
-            installment.bind(3, static_cast<int64_t>(due));
-            installment.bind(4, 60'000);
-            installment.bind(5, paid ? "paga" : "pendente");
-            if (paid)
-                installment.bind(6, static_cast<int64_t>(due));
-            else
-                installment.bind(6);
-            installment.exec();
-            installment.reset();
-        }
-    }
-    transaction.commit();
-}
+// A rare one: a name and the start of a number, a few rows of each list.
+const QString kRareSearch = QStringLiteral("uchoa 999");
+// Rows a list asks for at a time (LiveListModel::pageSize).
+constexpr int kPage = 60;
 
 // ---- the raw side: SQLite's C API, plain structs ----
 
@@ -505,7 +327,7 @@ private:
             throw std::runtime_error("cannot create a temporary directory");
         now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
         const QString path = QDir(m_dir.path()).filePath(kFileName);
-        _buildFixture(path, now.toSecsSinceEpoch());
+        LargeRegister::build(path, now.toSecsSinceEpoch());
         database = awaitTask(DatabaseBootstrap::open(m_dir.path()));
         // Every repository sees the same fixed instant, so the raw side binds the same values.
         const NowFunction clock = [at = now] { return at; };
@@ -618,8 +440,8 @@ std::vector<Case> _cases()
 {
     Session &s = Session::instance();
     std::vector<Case> cases;
-    const QString search[] = {QString(), kSearch};
-    const char *const suffix[] = {"", "/search"};
+    const QString search[] = {QString(), kSearch, kRareSearch};
+    const char *const suffix[] = {"", "/search", "/rare"};
 
     struct ClientFilter
     {
@@ -633,12 +455,12 @@ std::vector<Case> _cases()
             {"city", true, QStringLiteral("Curitiba"), std::nullopt},
             {"uf", true, std::nullopt, QStringLiteral("MG")}};
     for (const ClientFilter &filter : clientFilters) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const BoundQuery query
-                = ClientsRepository::listQuery(search[i], filter.active, filter.city, filter.state);
+                = ClientsRepository::pageQuery(search[i], filter.active, filter.city, filter.state, kPage);
             cases.push_back({std::string("Clients/") + filter.name + suffix[i], [query] { return query; },
                 [&s, filter, text = search[i]] {
-                    return s.clients->watch(text, filter.active, filter.city, filter.state);
+                    return s.clients->watch(text, filter.active, filter.city, filter.state, kPage);
                 },
                 [](const LiveQueryWatch &w) { return w.value<std::vector<Cliente>>().size(); },
                 _raw([&s, query] { return _rawClients(s.raw, query); })});
@@ -646,33 +468,33 @@ std::vector<Case> _cases()
     }
 
     for (const char *key : {"todos", "pendente", "vencido", "aprovado"}) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const QString filter = QString::fromLatin1(key);
-            const BoundQuery query = QuotesRepository::listQuery(search[i], filter, s.now);
+            const BoundQuery query = QuotesRepository::pageQuery(search[i], filter, s.now, kPage);
             cases.push_back({std::string("Quotes/") + key + suffix[i], [query] { return query; },
-                [&s, filter, text = search[i]] { return s.quotes->watch(text, filter); },
+                [&s, filter, text = search[i]] { return s.quotes->watch(text, filter, kPage); },
                 [](const LiveQueryWatch &w) { return w.value<std::vector<QuoteListItem>>().size(); },
                 _raw([&s, query] { return _rawQuotes(s.raw, query); })});
         }
     }
 
     for (const char *key : {"todos", "mes", "recebido_mes", "cancelado"}) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const QString filter = QString::fromLatin1(key);
-            const BoundQuery query = ReceiptsRepository::listQuery(search[i], filter, s.now);
+            const BoundQuery query = ReceiptsRepository::pageQuery(search[i], filter, s.now, kPage);
             cases.push_back({std::string("Receipts/") + key + suffix[i], [query] { return query; },
-                [&s, filter, text = search[i]] { return s.receipts->watch(text, filter); },
+                [&s, filter, text = search[i]] { return s.receipts->watch(text, filter, kPage); },
                 [](const LiveQueryWatch &w) { return w.value<std::vector<ReceiptListItem>>().size(); },
                 _raw([&s, query] { return _rawReceipts(s.raw, query); })});
         }
     }
 
     for (const char *key : {"todos", "proximos_7_dias", "vencidas", "pendente"}) {
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const QString filter = QString::fromLatin1(key);
-            const BoundQuery query = PromissoryNotesRepository::listQuery(search[i], filter, s.now);
+            const BoundQuery query = PromissoryNotesRepository::pageQuery(search[i], filter, s.now, kPage);
             cases.push_back({std::string("Notes/") + key + suffix[i], [query] { return query; },
-                [&s, filter, text = search[i]] { return s.notes->watch(text, filter); },
+                [&s, filter, text = search[i]] { return s.notes->watch(text, filter, kPage); },
                 [](const LiveQueryWatch &w) { return w.value<std::vector<PromissoryNoteListItem>>().size(); },
                 _raw([&s, query] { return _rawNotes(s.raw, query); })});
         }

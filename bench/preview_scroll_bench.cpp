@@ -25,6 +25,7 @@
 #include "core/widgets/page_registry.h"
 #include "features/promissory_notes/data/promissory_note_pdf_service.h"
 #include "peak_memory.h"
+#include "window_support.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -85,93 +86,6 @@ public:
     using DocumentSource::DocumentSource;
     QCoro::Task<QByteArray> generate() override { co_return batchPdf(); }
 };
-
-// When each frame reached the screen, on the clock of `clock`.
-class FrameLog
-{
-public:
-    explicit FrameLog(QQuickWindow *window)
-    {
-        m_clock.start();
-        // The threaded render loop reports from its own thread.
-        QObject::connect(
-            window, &QQuickWindow::frameSwapped, window, [this] { _add(); }, Qt::DirectConnection);
-    }
-
-    void clear()
-    {
-        QMutexLocker lock(&m_mutex);
-        m_times.clear();
-    }
-    std::vector<qint64> times() const
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_times;
-    }
-    qint64 now() const { return m_clock.nsecsElapsed(); }
-
-    // Gaps between frames in ms, from `from` (an earlier now()) on.
-    std::vector<double> gaps(qint64 from) const
-    {
-        const std::vector<qint64> all = times();
-        std::vector<double> out;
-        qint64 previous = from;
-        for (qint64 t : all) {
-            if (t < from)
-                continue;
-            out.push_back(double(t - previous) / 1e6);
-            previous = t;
-        }
-        return out;
-    }
-
-private:
-    void _add()
-    {
-        const qint64 t = m_clock.nsecsElapsed();
-        QMutexLocker lock(&m_mutex);
-        m_times.push_back(t);
-    }
-
-    QElapsedTimer m_clock;
-    mutable QMutex m_mutex;
-    std::vector<qint64> m_times;
-};
-
-bool spinUntil(const std::function<bool()> &done, int timeoutMs = 60000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
-void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
-{
-    if (item->objectName() == name)
-        out << item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children)
-        collect(child, name, out);
-}
-
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> out;
-    collect(root, name, out);
-    return out;
-}
-
-void keepPicture(QQuickWindow *window, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("VELMORA_SCREENSHOTS_DIR");
-    if (!dir.isEmpty())
-        window->grabWindow().save(QStringLiteral("%1/%2.png").arg(dir, name));
-}
 
 double largest(const std::vector<double> &values)
 {
@@ -235,14 +149,14 @@ void PreviewScroll(benchmark::State &state)
         QObject *controller = current->property("controller").value<QObject *>();
         // The first page is drawn: the document is loaded, the page has its picture and a frame
         // showed it.
-        const bool opened = spinUntil([&] {
+        const bool opened = waitUntil([&] {
             if (controller->property("pageCount").toInt() == 0)
                 return false;
             const auto pages = itemsNamed(current, QStringLiteral("previewPage"));
             return !pages.isEmpty() && pages.front()->property("rendered").toBool();
         });
         const qint64 shown = frames.now();
-        spinUntil([&] { return !frames.times().empty() && frames.times().back() > shown; }, 1000);
+        waitUntil([&] { return !frames.times().empty() && frames.times().back() > shown; }, 1000);
         if (!opened) {
             state.SkipWithError("the preview did not open");
             return;
@@ -267,14 +181,14 @@ void PreviewScroll(benchmark::State &state)
             ended = y >= end;
         });
         ticks.start(16);
-        spinUntil([&] { return ended; }, 600000);
+        waitUntil([&] { return ended; }, 600000);
         ticks.stop();
         // The last step's frame.
         const qint64 last = frames.now();
-        spinUntil([&] { return !frames.times().empty() && frames.times().back() > last; }, 1000);
+        waitUntil([&] { return !frames.times().empty() && frames.times().back() > last; }, 1000);
         const std::vector<double> gaps = frames.gaps(started);
         // The last pages, once drawn.
-        spinUntil(
+        waitUntil(
             [&] {
                 const auto pages = itemsNamed(current, QStringLiteral("previewPage"));
                 return std::all_of(pages.begin(), pages.end(),
@@ -291,7 +205,7 @@ void PreviewScroll(benchmark::State &state)
             drawn += item->property("rendered").toBool() ? 1 : 0;
 
         view.property(QStringLiteral("pop")).callWithInstance(view, {QJSValue(QJSValue::NullValue)});
-        spinUntil([&] { return !stack->property("busy").toBool() && stack->property("depth").toInt() == 0; });
+        waitUntil([&] { return !stack->property("busy").toBool() && stack->property("depth").toInt() == 0; });
         frames.clear();
     }
     state.counters["open_ms"] = openMs;

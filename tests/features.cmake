@@ -17,3 +17,7 @@ velmora_add_test(dashboard_repository_test
 velmora_add_test(thermal_receipt_service_test
   SOURCES features/receipts/data/thermal_receipt_service_test.cpp support/printer_capture.h
   LIBRARIES velmora_receipts LABELS unit)
+velmora_add_test(list_paging_test
+  SOURCES features/list_paging_test.cpp
+  LIBRARIES velmora_dashboard velmora_clients velmora_quotes velmora_receipts velmora_promissory_notes
+  LABELS unit)

@@ -163,9 +163,9 @@ TEST_P(SelfTestPasses, ReportsEveryStepAndLeavesTheUsersFilesAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(SelfTest, SelfTestPasses,
-    ::testing::Values(PassingCase{"NoDatabaseYet", 0, "novo, sem dados do usuário", "esquema 6"},
-        PassingCase{"CurrentDatabase", 6, "(esquema 6)", "esquema 6"},
-        PassingCase{"OlderDatabase", 3, "(esquema 3)", "esquema 3 → 6"}),
+    ::testing::Values(PassingCase{"NoDatabaseYet", 0, "novo, sem dados do usuário", "esquema 7"},
+        PassingCase{"CurrentDatabase", 7, "(esquema 7)", "esquema 7"},
+        PassingCase{"OlderDatabase", 3, "(esquema 3)", "esquema 3 → 7"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct FailingCase
@@ -220,5 +220,5 @@ INSTANTIATE_TEST_SUITE_P(SelfTest, SelfTestFails,
         FailingCase{"UnwritableTemporaryFolder", "pasta temporária", "não foi possível criar uma pasta"},
         FailingCase{"MissingTemporaryFolder", "pasta temporária", "não existe (TMPDIR)"},
         FailingCase{"DatabaseFromANewerVersion", "banco de dados",
-            "é de uma versão mais nova do Velmora (esquema 7; esta versão usa o esquema 6)"}),
+            "é de uma versão mais nova do Velmora (esquema 8; esta versão usa o esquema 7)"}),
     [](const auto &info) { return std::string(info.param.name); });

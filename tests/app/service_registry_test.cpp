@@ -70,10 +70,20 @@ TEST_F(ServiceRegistryEntriesTest, ClientListsFollowTheirFilters)
         return names(clients) == QStringList{"Carlos", "Diego"};
     })) << names(clients).join(',').toStdString();
 
-    // The filter options list every client, whatever the filters say.
+    // The filter options count every client in each place, whatever the filters say.
     LiveListModel *options = registry().clientFilterOptionsProvider();
     ASSERT_TRUE(spinUntil([&] { return !options->loading(); }));
-    EXPECT_EQ(names(options).size(), 4);
+    QStringList places;
+    const QHash<int, QByteArray> roles = options->roleNames();
+    for (int row = 0; row < options->rowCount(); ++row) {
+        const QModelIndex index = options->index(row);
+        places << QStringLiteral("%1/%2:%3")
+                      .arg(options->data(index, roles.key("cidade")).toString(),
+                          options->data(index, roles.key("uf")).toString(),
+                          options->data(index, roles.key("clientes")).toString());
+    }
+    places.sort();
+    EXPECT_EQ(places, (QStringList{"Campinas/SP:1", "Santos/SP:3"}));
 }
 
 TEST_F(ServiceRegistryEntriesTest, ASaveChangesOnlyTheRowsItTouches)

@@ -4,9 +4,22 @@
 #include <string>
 
 // Takes a database of the current layout back to what release `version` stored: the columns and the
-// index added after it are dropped, and user_version says `version`. Rows stay as they are.
+// indexes, search tables and triggers added after it are dropped, and user_version says `version`. Rows stay
+// as they are.
 inline void shapeAsVersion(SQLite::Database &db, int version)
 {
+    if (version < 7) {
+        for (const char *table : {"clientes", "orcamentos", "recibos", "notas_promissorias"}) {
+            for (const char *change : {"inclusao", "alteracao", "exclusao"})
+                db.exec(std::string("DROP TRIGGER IF EXISTS ") + table + "_pesquisa_" + change);
+            db.exec(std::string("DROP TABLE IF EXISTS ") + table + "_pesquisa");
+        }
+        for (const char *index :
+            {"clientes_ordem", "clientes_ativos", "clientes_lugares", "clientes_recentes",
+                "orcamentos_ativos_status", "recibos_ativos_emissao", "promissoria_parcelas_nota_status"})
+            db.exec(std::string("DROP INDEX IF EXISTS ") + index);
+        db.exec("ALTER TABLE clientes DROP COLUMN nome_ordem");
+    }
     if (version < 6) {
         db.exec("ALTER TABLE empresas DROP COLUMN chave_pix");
         db.exec("ALTER TABLE configuracoes_documentos DROP COLUMN mostrar_pix");

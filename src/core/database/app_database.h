@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/connection.h"
+#include "core/database/schema.h"
 
 #include <QFuture>
 #include <QHash>
@@ -23,7 +24,7 @@ class AppDatabase : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr int schemaVersion = 6;
+    static constexpr int schemaVersion = DatabaseSchema::schemaVersion;
 
     // The file is opened, and its schema created or upgraded, by the first job.
     explicit AppDatabase(const QString &path, QObject *parent = nullptr);

@@ -126,6 +126,63 @@ QString RepositorySupport::searchCondition(const QString &search, const QStringL
     return QLatin1Char('(') + matches.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+QString RepositorySupport::indexPhrase(const QString &column, const QString &text)
+{
+    return QStringLiteral("{%1} : \"%2\"")
+        .arg(column, QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+}
+
+QString RepositorySupport::indexedSearchCondition(
+    const QString &search, const std::vector<IndexedColumn> &columns, QVariantList &params)
+{
+    const QString trimmed = search.trimmed();
+    if (trimmed.isEmpty())
+        return {};
+    // The pieces searchCondition compares, each against its kind of column.
+    const QString text = SearchFolding::fold(trimmed);
+    const bool hasLetters = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); });
+    const QString digits = hasLetters ? QString() : BrazilianMasks::digitsOnly(trimmed);
+    const QString document = hasLetters ? alphanumericDocumentPiece(trimmed) : digits;
+    std::vector<std::pair<const IndexedColumn *, QString>> compared;
+    for (const IndexedColumn &column : columns) {
+        const QString piece = column.kind == IndexedColumn::Text ? text
+            : column.kind == IndexedColumn::Digits               ? digits
+                                                                 : document;
+        if (!piece.isEmpty())
+            compared.emplace_back(&column, piece);
+    }
+    const bool indexable = std::all_of(compared.begin(), compared.end(),
+        [](const auto &entry) { return entry.second.toUcs4().size() >= 3; });
+    if (!indexable) {
+        QStringList textColumns, digitColumns, documentColumns;
+        for (const IndexedColumn &column : columns) {
+            (column.kind == IndexedColumn::Text            ? textColumns
+                    : column.kind == IndexedColumn::Digits ? digitColumns
+                                                           : documentColumns)
+                << column.fallback;
+        }
+        return searchCondition(search, textColumns, digitColumns, params, documentColumns);
+    }
+    // One lookup per index table, its phrases joined by OR; the lookups joined by OR.
+    QStringList lookups;
+    std::vector<std::pair<QString, QString>> tables; // (table, row id) in first-use order
+    for (const auto &[column, piece] : compared) {
+        const std::pair<QString, QString> key{column->table, column->rowId};
+        if (std::find(tables.begin(), tables.end(), key) == tables.end())
+            tables.push_back(key);
+    }
+    for (const auto &[table, rowId] : tables) {
+        QStringList phrases;
+        for (const auto &[column, piece] : compared) {
+            if (column->table == table && column->rowId == rowId)
+                phrases << indexPhrase(column->column, piece);
+        }
+        lookups << QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)").arg(rowId, table);
+        params << phrases.join(QStringLiteral(" OR "));
+    }
+    return QLatin1Char('(') + lookups.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
 std::unique_ptr<LiveQueryWatch> RepositorySupport::watchAny(AppDatabase &database, const QString &table)
 {
     const QString sql

@@ -70,6 +70,28 @@ public:
     static QString searchCondition(const QString &search, const QStringList &textColumns,
         const QStringList &digitColumns, QVariantList &params, const QStringList &documentColumns = {});
 
+    // A column of the search index (DatabaseSchema: the *_pesquisa tables) that a list's search looks
+    // in: its FTS table, the SQL expression of the listed row whose id is the index's rowid, the
+    // index column, what it holds, and the same value as an expression on the listed row (what a
+    // search too short for the index compares instead).
+    struct IndexedColumn
+    {
+        enum Kind { Text, Digits, Document };
+        QString table;
+        QString rowId;
+        QString column;
+        Kind kind;
+        QString fallback;
+    };
+    // The condition of searchCondition over the same columns, with the same matches, looked up in
+    // the search index: every piece the search compares holds at least three characters (the
+    // index's trigrams); a shorter one gives searchCondition over the fallbacks. What was typed is
+    // bound as a value, always inside a quoted phrase.
+    static QString indexedSearchCondition(
+        const QString &search, const std::vector<IndexedColumn> &columns, QVariantList &params);
+    // The index's query for a phrase in one column: {column} : "text", with " doubled.
+    static QString indexPhrase(const QString &column, const QString &text);
+
     // Refuses a date that is not set (it would be stored as 1970-01-01) with a ValidationException
     // naming the field, before anything is written.
     // The ORDER BY terms that sort a name column as a Portuguese reader expects: without regard to

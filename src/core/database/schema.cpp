@@ -1,5 +1,7 @@
 #include "core/database/schema.h"
 
+#include "core/database/search_folding.h"
+
 #include <QDateTime>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -27,7 +29,7 @@ const char *const kTables[] = {
     "\"nome\" TEXT NOT NULL, \"documento\" TEXT NULL, \"telefone\" TEXT NULL, \"whatsapp\" TEXT NULL, "
     "\"email\" TEXT NULL, \"endereco\" TEXT NULL, \"numero\" TEXT NULL, \"bairro\" TEXT NULL, "
     "\"cidade\" TEXT NULL, \"uf\" TEXT NULL, \"cep\" TEXT NULL, \"observacoes\" TEXT NULL, " YES_NO(
-        "ativo", "1") ")",
+        "ativo", "1") ", \"nome_ordem\" TEXT NULL)",
 
     "CREATE TABLE IF NOT EXISTS \"orcamentos\" (" AUDIT_COLUMNS "\"numero\" INTEGER NOT NULL, "
     "\"cliente_id\" INTEGER NOT NULL REFERENCES clientes (id) ON DELETE RESTRICT, "
@@ -119,7 +121,102 @@ const char *const kIndexes[] = {
     // Instalments by status and due date: the overdue and the seven-day counts of the home screen.
     "CREATE INDEX IF NOT EXISTS promissoria_parcelas_status_vencimento "
     "ON nota_promissoria_parcelas (status, vencimento)",
+    // A screenful of a list read in its order, and the home screen's counts read from indexes alone.
+    "CREATE INDEX IF NOT EXISTS clientes_ordem ON clientes (nome_ordem, nome) WHERE excluido_em IS NULL",
+    "CREATE INDEX IF NOT EXISTS clientes_ativos ON clientes (ativo) WHERE excluido_em IS NULL",
+    "CREATE INDEX IF NOT EXISTS clientes_lugares ON clientes (cidade, uf) WHERE excluido_em IS NULL",
+    "CREATE INDEX IF NOT EXISTS clientes_recentes ON clientes (criado_em, id) WHERE excluido_em IS NULL",
+    "CREATE INDEX IF NOT EXISTS orcamentos_ativos_status ON orcamentos (status, data_validade) "
+    "WHERE excluido_em IS NULL",
+    "CREATE INDEX IF NOT EXISTS recibos_ativos_emissao ON recibos (data_emissao, status, valor_centavos) "
+    "WHERE excluido_em IS NULL",
+    // A note's instalments by status and due date: its next due date and the list's due-date filters.
+    "CREATE INDEX IF NOT EXISTS promissoria_parcelas_nota_status "
+    "ON nota_promissoria_parcelas (nota_promissoria_id, status, vencimento)",
 };
+
+// The search index: the searched texts of every client, quote, receipt and note, folded as the
+// searches fold what is typed (velmora_fold), in FTS5 tables of trigrams, so that a text found
+// anywhere inside a name is looked up instead of scanned for. Triggers keep them in step with
+// every write, in the writer's transaction; clientes.nome_ordem is the folded name the clients
+// list is ordered by, kept by the same triggers.
+#define FOLD "velmora_fold"
+const char *const kSearchTables[] = {
+    "CREATE VIRTUAL TABLE IF NOT EXISTS clientes_pesquisa USING fts5("
+    "nome, email, cidade, telefone, whatsapp, documento, tokenize = 'trigram')",
+    "CREATE VIRTUAL TABLE IF NOT EXISTS orcamentos_pesquisa USING fts5("
+    "cliente_nome, numero, tokenize = 'trigram')",
+    "CREATE VIRTUAL TABLE IF NOT EXISTS recibos_pesquisa USING fts5("
+    "cliente_nome, descricao, numero, tokenize = 'trigram')",
+    "CREATE VIRTUAL TABLE IF NOT EXISTS notas_promissorias_pesquisa USING fts5(numero, tokenize = 'trigram')",
+};
+
+#define CLIENT_ENTRY(row)                                                                                    \
+    "INSERT INTO clientes_pesquisa (rowid, nome, email, cidade, telefone, whatsapp, documento) "             \
+    "VALUES (" row ".id, " FOLD "(" row ".nome), " FOLD "(" row ".email), " FOLD "(" row ".cidade), " row    \
+    ".telefone, " row ".whatsapp, " row ".documento); "                                                      \
+    "UPDATE clientes SET nome_ordem = " FOLD "(" row ".nome) WHERE id = " row ".id; "
+#define QUOTE_ENTRY(row)                                                                                     \
+    "INSERT INTO orcamentos_pesquisa (rowid, cliente_nome, numero) "                                         \
+    "VALUES (" row ".id, " FOLD "(" row ".cliente_nome), CAST(" row ".numero AS TEXT)); "
+#define RECEIPT_ENTRY(row)                                                                                   \
+    "INSERT INTO recibos_pesquisa (rowid, cliente_nome, descricao, numero) "                                 \
+    "VALUES (" row ".id, " FOLD "(" row ".cliente_nome), " FOLD "(" row ".descricao), CAST(" row             \
+    ".numero AS TEXT)); "
+#define NOTE_ENTRY(row)                                                                                      \
+    "INSERT INTO notas_promissorias_pesquisa (rowid, numero) VALUES (" row ".id, CAST(" row                  \
+    ".numero AS TEXT)); "
+
+const char *const kSearchTriggers[] = {
+    "CREATE TRIGGER IF NOT EXISTS clientes_pesquisa_inclusao AFTER INSERT ON clientes BEGIN " CLIENT_ENTRY(
+        "NEW") "END",
+    "CREATE TRIGGER IF NOT EXISTS clientes_pesquisa_alteracao AFTER UPDATE OF nome, email, cidade, telefone, "
+    "whatsapp, documento ON clientes BEGIN DELETE FROM clientes_pesquisa WHERE rowid = OLD.id; " CLIENT_ENTRY(
+        "NEW") "END",
+    "CREATE TRIGGER IF NOT EXISTS clientes_pesquisa_exclusao AFTER DELETE ON clientes BEGIN "
+    "DELETE FROM clientes_pesquisa WHERE rowid = OLD.id; END",
+
+    "CREATE TRIGGER IF NOT EXISTS orcamentos_pesquisa_inclusao AFTER INSERT ON orcamentos BEGIN " QUOTE_ENTRY(
+        "NEW") "END",
+    "CREATE TRIGGER IF NOT EXISTS orcamentos_pesquisa_alteracao AFTER UPDATE OF cliente_nome, numero ON "
+    "orcamentos BEGIN DELETE FROM orcamentos_pesquisa WHERE rowid = OLD.id; " QUOTE_ENTRY("NEW") "END",
+    "CREATE TRIGGER IF NOT EXISTS orcamentos_pesquisa_exclusao AFTER DELETE ON orcamentos BEGIN "
+    "DELETE FROM orcamentos_pesquisa WHERE rowid = OLD.id; END",
+
+    "CREATE TRIGGER IF NOT EXISTS recibos_pesquisa_inclusao AFTER INSERT ON recibos BEGIN " RECEIPT_ENTRY(
+        "NEW") "END",
+    "CREATE TRIGGER IF NOT EXISTS recibos_pesquisa_alteracao AFTER UPDATE OF cliente_nome, descricao, numero "
+    "ON recibos BEGIN DELETE FROM recibos_pesquisa WHERE rowid = OLD.id; " RECEIPT_ENTRY("NEW") "END",
+    "CREATE TRIGGER IF NOT EXISTS recibos_pesquisa_exclusao AFTER DELETE ON recibos BEGIN "
+    "DELETE FROM recibos_pesquisa WHERE rowid = OLD.id; END",
+
+    "CREATE TRIGGER IF NOT EXISTS notas_promissorias_pesquisa_inclusao AFTER INSERT ON notas_promissorias "
+    "BEGIN " NOTE_ENTRY("NEW") "END",
+    "CREATE TRIGGER IF NOT EXISTS notas_promissorias_pesquisa_alteracao AFTER UPDATE OF numero ON "
+    "notas_promissorias BEGIN DELETE FROM notas_promissorias_pesquisa WHERE rowid = OLD.id; " NOTE_ENTRY(
+        "NEW") "END",
+    "CREATE TRIGGER IF NOT EXISTS notas_promissorias_pesquisa_exclusao AFTER DELETE ON notas_promissorias "
+    "BEGIN DELETE FROM notas_promissorias_pesquisa WHERE rowid = OLD.id; END",
+};
+
+// Fills the search index afresh from the stored rows.
+const char *const kSearchRebuild[] = {
+    "DELETE FROM clientes_pesquisa",
+    "INSERT INTO clientes_pesquisa (rowid, nome, email, cidade, telefone, whatsapp, documento) "
+    "SELECT id, " FOLD "(nome), " FOLD "(email), " FOLD
+    "(cidade), telefone, whatsapp, documento FROM clientes",
+    "UPDATE clientes SET nome_ordem = " FOLD "(nome) WHERE nome_ordem IS NOT " FOLD "(nome)",
+    "DELETE FROM orcamentos_pesquisa",
+    "INSERT INTO orcamentos_pesquisa (rowid, cliente_nome, numero) "
+    "SELECT id, " FOLD "(cliente_nome), CAST(numero AS TEXT) FROM orcamentos",
+    "DELETE FROM recibos_pesquisa",
+    "INSERT INTO recibos_pesquisa (rowid, cliente_nome, descricao, numero) "
+    "SELECT id, " FOLD "(cliente_nome), " FOLD "(descricao), CAST(numero AS TEXT) FROM recibos",
+    "DELETE FROM notas_promissorias_pesquisa",
+    "INSERT INTO notas_promissorias_pesquisa (rowid, numero) SELECT id, CAST(numero AS TEXT) FROM "
+    "notas_promissorias",
+};
+#undef FOLD
 
 QStringList toList(const char *const *items, std::size_t count)
 {
@@ -191,6 +288,8 @@ int DatabaseSchema::userVersion(SQLite::Database &db)
 
 void DatabaseSchema::migrate(SQLite::Database &db)
 {
+    // The search index's triggers fold texts with the searches' own function.
+    SearchFolding::registerFunction(db.getHandle());
     const int stored = userVersion(db);
     if (stored != schemaVersion) {
         // The version is written inside the same transaction as the steps, so a failure
@@ -254,12 +353,44 @@ void DatabaseSchema::_upgrade(SQLite::Database &db, int from)
         db.exec("ALTER TABLE empresas ADD COLUMN \"chave_pix\" TEXT NULL");
         db.exec("ALTER TABLE configuracoes_documentos ADD COLUMN " YES_NO("mostrar_pix", "1"));
     }
+    if (from < 7) {
+        // Filled from the stored rows below, once the search tables exist.
+        db.exec("ALTER TABLE clientes ADD COLUMN \"nome_ordem\" TEXT NULL");
+    }
     _createIndexes(db);
+    if (from < 7)
+        rebuildSearchIndex(db);
+}
+
+void DatabaseSchema::rebuildSearchIndex(SQLite::Database &db)
+{
+    for (const char *statement : kSearchRebuild)
+        db.exec(statement);
+}
+
+void DatabaseSchema::dropSearchTriggers(SQLite::Database &db)
+{
+    for (const char *statement : kSearchTriggers) {
+        // "CREATE TRIGGER IF NOT EXISTS <name> ..." gives the trigger's name.
+        const QString name = QString::fromLatin1(statement).section(QLatin1Char(' '), 5, 5);
+        db.exec("DROP TRIGGER IF EXISTS " + name.toStdString());
+    }
+}
+
+void DatabaseSchema::restoreSearchIndex(SQLite::Database &db)
+{
+    for (const char *statement : kSearchTriggers)
+        db.exec(statement);
+    rebuildSearchIndex(db);
 }
 
 void DatabaseSchema::_createIndexes(SQLite::Database &db)
 {
     for (const char *statement : kIndexes)
+        db.exec(statement);
+    for (const char *statement : kSearchTables)
+        db.exec(statement);
+    for (const char *statement : kSearchTriggers)
         db.exec(statement);
 }
 

@@ -11,7 +11,7 @@ class Database;
 class DatabaseSchema
 {
 public:
-    static constexpr int schemaVersion = 6;
+    static constexpr int schemaVersion = 7;
 
     // Table names in creation order.
     static const QStringList &tableNames();
@@ -28,6 +28,15 @@ public:
     // Brings the schema of an open connection to the current version, then runs the open-time
     // statements. The stored version is set only when everything succeeded.
     static void migrate(SQLite::Database &db);
+
+    // Fills the search index (the *_pesquisa tables and clientes.nome_ordem) afresh from the stored
+    // rows: after an upgrade and after a restore. Needs velmora_fold on the connection.
+    static void rebuildSearchIndex(SQLite::Database &db);
+    // A bulk replacement of the rows (a restore) goes without the search index's triggers, whose
+    // full-text tables an untrusted-schema connection may not write from a trigger: drop them
+    // first, then put them back and fill the index afresh, in the same transaction.
+    static void dropSearchTriggers(SQLite::Database &db);
+    static void restoreSearchIndex(SQLite::Database &db);
 
 private:
     static void _create(SQLite::Database &db);

@@ -32,6 +32,21 @@ int LiveListModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : _rows().count();
 }
 
+bool LiveListModel::canFetchMore(const QModelIndex &parent) const
+{
+    // A full page means there may be more; a shorter one holds the whole list.
+    return !parent.isValid() && m_limit > 0 && !m_fetching && m_live.hasValue() && rowCount() >= m_limit;
+}
+
+void LiveListModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    m_limit += pageSize;
+    m_fetching = true;
+    m_live.rewatch();
+}
+
 QVariant LiveListModel::data(const QModelIndex &index, int role) const
 {
     return index.isValid() ? _rows().data(index.row(), role) : QVariant();
@@ -44,6 +59,7 @@ QHash<int, QByteArray> LiveListModel::roleNames() const
 
 void LiveListModel::_onDelivered()
 {
+    m_fetching = false;
     const int before = rowCount();
     if (m_live.hasValue())
         _rows().take(*this, m_live.watch());

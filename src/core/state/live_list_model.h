@@ -29,6 +29,11 @@ public:
 // state is built on. The feature gives its query for the current filters (_watch) and its rows
 // (_rows); the holder starts on the first read, watches again whenever a filter changes, and
 // refresh() has the query really run again.
+//
+// A paged list (_setPaged) reads a screenful at a time: its query asks for the first _limit()
+// rows; a view scrolled to the end asks for more (fetchMore), which watches the first _limit()
+// + pageSize; a filter change starts again from the first page. Every write to the list's tables
+// runs the query again at its current size, so a save shows in the rows already read.
 class LiveListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -56,7 +61,12 @@ public:
     bool hasError() const { return m_live.hasError(); }
     QString errorMessage() const { return m_live.errorMessage(); }
 
+    // Rows a paged list asks for at a time: more than a tall window shows at once.
+    static constexpr int pageSize = 60;
+
     int rowCount(const QModelIndex &parent = {}) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -78,12 +88,20 @@ protected:
     virtual LiveRowsBase &_rows() = 0;
     virtual const LiveRowsBase &_rows() const = 0;
 
-    // Sets a filter; when it changed, tells the views and watches again.
+    // The list reads a page at a time; call from the constructor.
+    void _setPaged() { m_limit = pageSize; }
+    // How many rows the query asks for: -1 (all of them) unless the list is paged.
+    int _limit() const { return m_limit; }
+
+    // Sets a filter; when it changed, tells the views and watches again from the first page.
     template <typename T> void _setFilter(T &field, T value)
     {
         if (field == value)
             return;
         field = std::move(value);
+        if (m_limit > 0)
+            m_limit = pageSize;
+        m_fetching = false;
         emit filtersChanged();
         m_live.rewatch();
     }
@@ -94,6 +112,9 @@ private:
 
     LiveWatch m_live;
     LiveWatch m_any;
+    int m_limit = -1;
+    // A larger page was asked for and has not arrived yet.
+    bool m_fetching = false;
 };
 
 // A live list filtered by a search text and a status key ("todos" for every row): the shape the

@@ -101,7 +101,7 @@ TEST_F(BootstrapTest, FirstStartCreatesTheDatabaseWithoutCopies)
     auto db = open();
     ASSERT_TRUE(db);
     db.reset();
-    EXPECT_EQ(versionOf(dbPath()), 6);
+    EXPECT_EQ(versionOf(dbPath()), 7);
     EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("backups"))));
     EXPECT_FALSE(QFileInfo::exists(logPath()));
 
@@ -157,7 +157,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     open().reset();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
-    EXPECT_EQ(versionOf(dbPath()), 6);
+    EXPECT_EQ(versionOf(dbPath()), 7);
     const QStringList copies = backupsIn(docs());
     ASSERT_EQ(copies.size(), 1);
     const QString stamp = copies.front().mid(8, 15);
@@ -188,7 +188,24 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     SQLite::Statement indexes(
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(indexes.executeStep());
-    EXPECT_EQ(indexes.getColumn(0).getInt(), 13);
+    EXPECT_EQ(indexes.getColumn(0).getInt(), 20);
+    // The search index is filled from the stored rows: folded texts, every document, the order key.
+    SQLite::Statement searched(db,
+        "SELECT (SELECT group_concat(rowid || ':' || nome || ':' || email || ':' || coalesce(documento, ''), "
+        "' ') "
+        "FROM clientes_pesquisa), (SELECT group_concat(nome_ordem, ' ') FROM clientes), "
+        "(SELECT count(*) FROM orcamentos_pesquisa), (SELECT count(*) FROM recibos_pesquisa), "
+        "(SELECT group_concat(rowid || ':' || numero) FROM notas_promissorias_pesquisa), "
+        "(SELECT group_concat(rowid) FROM clientes_pesquisa WHERE clientes_pesquisa MATCH '{nome} : \"io "
+        "ma\"')");
+    ASSERT_TRUE(searched.executeStep());
+    EXPECT_EQ(searched.getColumn(0).getString(),
+        "1:ana zap:ana@x.com:11144477735 2:beto fone:beto@x.com: 3:caio mail:caio@x.com:52998224725");
+    EXPECT_EQ(searched.getColumn(1).getString(), "ana zap beto fone caio mail");
+    EXPECT_EQ(searched.getColumn(2).getInt(), 3);
+    EXPECT_EQ(searched.getColumn(3).getInt(), 3);
+    EXPECT_EQ(searched.getColumn(4).getString(), "1:1");
+    EXPECT_EQ(searched.getColumn(5).getString(), "3");
     // Every stored instalment is still there, unpaid, with no date of payment.
     SQLite::Statement installments(db,
         "SELECT group_concat(numero_parcela || ':' || status || ':' || coalesce(pago_em, '-'), ' ') "
@@ -201,7 +218,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     EXPECT_EQ(sequences.getColumn(0).getInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3, 4, 5, 6));
 
 // A file the release of schema version 4 wrote (its demo data), not one shaped here: it opens,
 // upgrades with its verified copy, and keeps every row.

@@ -66,7 +66,7 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
             audit() + QStringList{"nome|TEXT|1|-|0"}
                 + texts({"documento", "telefone", "whatsapp", "email", "endereco", "numero", "bairro",
                     "cidade", "uf", "cep", "observacoes"})
-                + QStringList{"ativo|INTEGER|1|1|0"}},
+                + QStringList{"ativo|INTEGER|1|1|0", "nome_ordem|TEXT|0|-|0"}},
         {"orcamentos",
             audit() + QStringList{"numero|INTEGER|1|-|0", "cliente_id|INTEGER|1|-|0"} + snapshot
                 + QStringList{"data_emissao|INTEGER|1|-|0", "data_validade|INTEGER|1|-|0",
@@ -134,7 +134,7 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
 
     const auto version
         = awaitFuture(database().run([](Connection &c) { return DatabaseSchema::userVersion(c.db()); }));
-    EXPECT_EQ(version, 6);
+    EXPECT_EQ(version, 7);
 }
 
 TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)
@@ -158,7 +158,21 @@ TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)
             "recibos_cliente_data", "promissorias_numero_unico", "promissorias_cliente_status",
             "promissoria_parcela_unica", "impressora_padrao_unica", "promissoria_parcelas_status_vencimento"})
         expected << QStringLiteral("index:") + QString::fromLatin1(index);
-    EXPECT_EQ(objects, expected);
+    for (const char *index : {"clientes_ordem", "clientes_ativos", "clientes_lugares", "clientes_recentes",
+             "orcamentos_ativos_status", "recibos_ativos_emissao", "promissoria_parcelas_nota_status"})
+        expected << QStringLiteral("index:") + QString::fromLatin1(index);
+    // The search index: a full-text table per searched list (with SQLite's own tables behind it),
+    // then the triggers that keep each one in step with its rows.
+    const QStringList searched{"clientes", "orcamentos", "recibos", "notas_promissorias"};
+    for (const QString &table : searched) {
+        for (const char *part : {"", "_data", "_idx", "_content", "_docsize", "_config"})
+            expected << QStringLiteral("table:%1_pesquisa%2").arg(table, QLatin1String(part));
+    }
+    for (const QString &table : searched) {
+        for (const char *change : {"inclusao", "alteracao", "exclusao"})
+            expected << QStringLiteral("trigger:%1_pesquisa_%2").arg(table, QLatin1String(change));
+    }
+    EXPECT_EQ(objects.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
 
     const auto sequences = awaitFuture(database().run([](Connection &c) {
         QStringList out;

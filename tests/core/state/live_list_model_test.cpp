@@ -1,5 +1,6 @@
 #include "core/database/app_database.h"
 #include "core/database/repository_support.h"
+#include "core/database/search_folding.h"
 #include "core/errors.h"
 #include "core/state/live_list_model.h"
 #include "support/async_wait.h"
@@ -15,10 +16,13 @@ namespace {
 class NamesList : public LiveListModel
 {
 public:
-    explicit NamesList(AppDatabase *database)
+    explicit NamesList(AppDatabase *database, bool paged = false)
         : m_database(database)
         , m_rows({{"nome", [](const QString &n) { return QVariant(n); }}})
-    { }
+    {
+        if (paged)
+            _setPaged();
+    }
 
     void setInitial(const QString &initial) { _setFilter(m_initial, initial); }
     const std::vector<QString> &names() const { return m_rows.rows(); }
@@ -30,14 +34,15 @@ protected:
         ++watches;
         if (!m_database)
             throw StateException(QStringLiteral("O banco ainda não foi inicializado."));
+        const QString sql
+            = QStringLiteral("SELECT nome FROM clientes WHERE nome LIKE ? ORDER BY nome LIMIT ?");
+        const QVariantList params{m_initial + u'%', _limit()};
         return m_database->watch<std::vector<QString>>(
-            QStringLiteral("SELECT nome FROM clientes WHERE nome LIKE ? ORDER BY nome"), {m_initial + u'%'},
-            {QStringLiteral("clientes")}, [initial = m_initial](Connection &connection) {
+            sql, params, {QStringLiteral("clientes")}, [sql, params](Connection &connection) {
                 std::vector<QString> names;
-                connection.query(QStringLiteral("SELECT nome FROM clientes WHERE nome LIKE ? ORDER BY nome"),
-                    {initial + u'%'}, [&](SQLite::Statement &row) {
-                        names.push_back(QString::fromStdString(row.getColumn(0).getString()));
-                    });
+                connection.query(sql, params, [&](SQLite::Statement &row) {
+                    names.push_back(QString::fromStdString(row.getColumn(0).getString()));
+                });
                 return names;
             });
     }
@@ -112,6 +117,8 @@ TEST_F(LiveListModelTest, RefreshRunsTheQueryAgain)
 
     {
         SQLite::Database outside(databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        // Another connection of the application: it folds texts for the search index as ours does.
+        SearchFolding::registerFunction(outside.getHandle());
         outside.exec("INSERT INTO clientes (nome) VALUES ('Bia')");
     }
     for (int turn = 0; turn < 20; ++turn)
@@ -155,4 +162,52 @@ TEST_F(LiveListModelTest, HasRecordsFollowsTheTableWhateverTheFilter)
     awaitFuture(database().run(
         [](Connection &c) { c.execute(QStringLiteral("UPDATE clientes SET excluido_em = 1")); }));
     EXPECT_TRUE(spinUntil([&] { return !list.hasRecords(); })) << "a deleted record does not count";
+}
+
+// A paged list reads a page at a time: a view at the end asks for the next page, a filter starts
+// again from the first, and a save shows in a scrolled list at once, in the rows already read.
+TEST_F(LiveListModelTest, APagedListReadsAPageAtATimeAndFollowsSavesWhileScrolled)
+{
+    const int page = LiveListModel::pageSize;
+    awaitFuture(database().run([page](Connection &c) {
+        c.transaction([&] {
+            for (int i = 0; i < 2 * page + 10; ++i)
+                c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"),
+                    {QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'))});
+        });
+    }));
+    const auto name = [](int i) { return QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')); };
+    NamesList list(&database(), true);
+    EXPECT_FALSE(list.canFetchMore({})) << "nothing read yet";
+    list.start();
+    ASSERT_TRUE(spinUntil([&] { return !list.loading() && list.rowCount() == page; }));
+    EXPECT_EQ(list.names().back(), name(page - 1));
+
+    // The view reaches the end: one more page, asked for once however often the view asks.
+    ASSERT_TRUE(list.canFetchMore({}));
+    list.fetchMore({});
+    EXPECT_FALSE(list.canFetchMore({})) << "a page is on its way";
+    list.fetchMore({});
+    EXPECT_EQ(list.rowCount(), page) << "what is shown stays until the page arrives";
+    ASSERT_TRUE(spinUntil([&] { return !list.loading() && list.rowCount() == 2 * page; }));
+    list.fetchMore({});
+    ASSERT_TRUE(spinUntil([&] { return !list.loading() && list.rowCount() == 2 * page + 10; }));
+    EXPECT_EQ(list.names().back(), name(2 * page + 9));
+    EXPECT_FALSE(list.canFetchMore({})) << "a short page is the end of the list";
+
+    // Scrolled two pages down, a save shows in its place with one delivery, rows around it kept.
+    QSignalSpy delivered(&list, &LiveListModel::delivered);
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    addClient(QStringLiteral("C0100a"));
+    ASSERT_TRUE(spinUntil([&] { return delivered.count() > 0 && !list.loading(); }));
+    EXPECT_EQ(delivered.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+    ASSERT_EQ(list.rowCount(), 2 * page + 11);
+    EXPECT_EQ(list.names()[101], QStringLiteral("C0100a"));
+    EXPECT_EQ(list.names()[102], name(101));
+
+    // A filter starts again from the first page.
+    list.setInitial(QStringLiteral("C0"));
+    ASSERT_TRUE(spinUntil([&] { return !list.loading() && list.rowCount() == page; }));
+    EXPECT_TRUE(list.canFetchMore({}));
 }

@@ -76,8 +76,8 @@ QFuture<qint64> ClientsRepository::save(const ClientProfile &profile)
     });
 }
 
-BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<bool> active,
-    const std::optional<QString> &city, const std::optional<QString> &state)
+BoundQuery ClientsRepository::_listQuery(const QString &search, std::optional<bool> active,
+    const std::optional<QString> &city, const std::optional<QString> &state, std::optional<int> limit)
 {
     QStringList conditions{QStringLiteral("excluido_em IS NULL")};
     QVariantList params;
@@ -94,17 +94,50 @@ BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<boo
         conditions << QStringLiteral("uf = ?");
         params << *state;
     }
-    const QString searched
-        = RepositorySupport::searchCondition(search, {QStringLiteral("nome"), QStringLiteral("email")},
+    const QString searched = limit
+        ? RepositorySupport::indexedSearchCondition(search, searchColumns(), params)
+        : RepositorySupport::searchCondition(search, {QStringLiteral("nome"), QStringLiteral("email")},
             {QStringLiteral("telefone"), QStringLiteral("whatsapp")}, params, {QStringLiteral("documento")});
     if (!searched.isEmpty())
         conditions << searched;
     const TableInfo &table = TableTraits<Cliente>::info();
-    return {
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
-            .arg(table.selectList, QString::fromLatin1(table.name), conditions.join(QStringLiteral(" AND ")),
-                RepositorySupport::nameOrder(QStringLiteral("nome"))),
-        params};
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4")
+                      .arg(table.selectList, QString::fromLatin1(table.name),
+                          conditions.join(QStringLiteral(" AND ")),
+                          limit ? QStringLiteral("nome_ordem, nome")
+                                : RepositorySupport::nameOrder(QStringLiteral("nome")));
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        params << *limit;
+    }
+    return {sql, params};
+}
+
+BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<bool> active,
+    const std::optional<QString> &city, const std::optional<QString> &state)
+{
+    return _listQuery(search, active, city, state, std::nullopt);
+}
+
+BoundQuery ClientsRepository::pageQuery(const QString &search, std::optional<bool> active,
+    const std::optional<QString> &city, const std::optional<QString> &state, int limit)
+{
+    return _listQuery(search, active, city, state, limit);
+}
+
+const std::vector<RepositorySupport::IndexedColumn> &ClientsRepository::searchColumns()
+{
+    using Column = RepositorySupport::IndexedColumn;
+    const QString index = QStringLiteral("clientes_pesquisa");
+    const QString id = QStringLiteral("id");
+    static const std::vector<Column> columns{
+        {index, id, QStringLiteral("nome"), Column::Text, QStringLiteral("nome")},
+        {index, id, QStringLiteral("email"), Column::Text, QStringLiteral("email")},
+        {index, id, QStringLiteral("telefone"), Column::Digits, QStringLiteral("telefone")},
+        {index, id, QStringLiteral("whatsapp"), Column::Digits, QStringLiteral("whatsapp")},
+        {index, id, QStringLiteral("documento"), Column::Document, QStringLiteral("documento")},
+    };
+    return columns;
 }
 
 namespace {
@@ -133,16 +166,21 @@ BoundQuery ClientsRepository::choicesQuery(
         params << *alsoId;
     }
     QStringList conditions{QStringLiteral("excluido_em IS NULL"), who};
-    const QString searched = RepositorySupport::searchCondition(search,
-        {QStringLiteral("nome"), QStringLiteral("cidade")}, {}, params, {QStringLiteral("documento")});
+    using Column = RepositorySupport::IndexedColumn;
+    const QString index = QStringLiteral("clientes_pesquisa");
+    const QString id = QStringLiteral("id");
+    const QString searched = RepositorySupport::indexedSearchCondition(search,
+        {{index, id, QStringLiteral("nome"), Column::Text, QStringLiteral("nome")},
+            {index, id, QStringLiteral("cidade"), Column::Text, QStringLiteral("cidade")},
+            {index, id, QStringLiteral("documento"), Column::Document, QStringLiteral("documento")}},
+        params);
     if (!searched.isEmpty())
         conditions << searched;
     params << limit << offset;
-    return {
-        QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE %1 ORDER BY %2, id "
-                       "LIMIT ? OFFSET ?")
-            .arg(conditions.join(QStringLiteral(" AND ")),
-                RepositorySupport::nameOrder(QStringLiteral("nome"))),
+    // nome_ordem is the folded name, kept by the search index's triggers.
+    return {QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE %1 "
+                           "ORDER BY nome_ordem, nome, id LIMIT ? OFFSET ?")
+                .arg(conditions.join(QStringLiteral(" AND "))),
         params};
 }
 
@@ -183,16 +221,36 @@ QFuture<bool> ClientsRepository::hasActiveClients()
     });
 }
 
+std::vector<ClientPlace> ClientsRepository::placesOf(const std::vector<Cliente> &clients)
+{
+    std::vector<ClientPlace> places;
+    places.reserve(clients.size());
+    for (const Cliente &client : clients)
+        places.push_back({client.cidade.value_or(QString()), client.uf.value_or(QString()), 1});
+    return places;
+}
+
 QStringList ClientsRepository::cityChoices(
     const std::vector<Cliente> &clients, const std::optional<QString> &state)
 {
+    return cityChoices(placesOf(clients), state);
+}
+
+QStringList ClientsRepository::stateChoices(const std::vector<Cliente> &clients)
+{
+    return stateChoices(placesOf(clients));
+}
+
+QStringList ClientsRepository::cityChoices(
+    const std::vector<ClientPlace> &places, const std::optional<QString> &state)
+{
     // folded name -> how many clients write it each way
     std::map<QString, std::map<QString, int>> cities;
-    for (const Cliente &client : clients) {
-        const QString city = client.cidade.value_or(QString()).trimmed();
-        if (city.isEmpty() || (state && client.uf.value_or(QString()) != *state))
+    for (const ClientPlace &place : places) {
+        const QString city = place.city.trimmed();
+        if (city.isEmpty() || (state && place.state != *state))
             continue;
-        ++cities[SearchFolding::fold(city)][city];
+        cities[SearchFolding::fold(city)][city] += place.clients;
     }
     QStringList choices;
     for (const auto &[folded, spellings] : cities) {
@@ -206,21 +264,36 @@ QStringList ClientsRepository::cityChoices(
     return choices;
 }
 
-QStringList ClientsRepository::stateChoices(const std::vector<Cliente> &clients)
+QStringList ClientsRepository::stateChoices(const std::vector<ClientPlace> &places)
 {
     std::set<QString> states;
-    for (const Cliente &client : clients) {
-        const QString state = client.uf.value_or(QString()).trimmed();
+    for (const ClientPlace &place : places) {
+        const QString state = place.state.trimmed();
         if (!state.isEmpty())
             states.insert(state);
     }
     return QStringList(states.begin(), states.end());
 }
 
-std::unique_ptr<LiveQueryWatch> ClientsRepository::watch(const QString &search, std::optional<bool> active,
-    const std::optional<QString> &city, const std::optional<QString> &state)
+std::unique_ptr<LiveQueryWatch> ClientsRepository::watchPlaces()
 {
-    BoundQuery query = listQuery(search, active, city, state);
+    const QString sql = QStringLiteral("SELECT cidade, uf, COUNT(*) FROM clientes WHERE excluido_em IS NULL "
+                                       "GROUP BY cidade, uf");
+    return m_database.watch<std::vector<ClientPlace>>(
+        sql, {}, {QStringLiteral("clientes")}, [sql](Connection &connection) {
+            std::vector<ClientPlace> places;
+            connection.query(sql, {}, [&](SQLite::Statement &row) {
+                places.push_back({SqlValues::text(row.getColumn(0)), SqlValues::text(row.getColumn(1)),
+                    row.getColumn(2).getInt()});
+            });
+            return places;
+        });
+}
+
+std::unique_ptr<LiveQueryWatch> ClientsRepository::watch(const QString &search, std::optional<bool> active,
+    const std::optional<QString> &city, const std::optional<QString> &state, int limit)
+{
+    BoundQuery query = pageQuery(search, active, city, state, limit);
     return m_database.watch<std::vector<Cliente>>(
         query.sql, query.params, {QStringLiteral("clientes")}, [query](Connection &connection) {
             std::vector<Cliente> rows;

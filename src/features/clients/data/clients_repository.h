@@ -4,6 +4,7 @@
 #include "core/database/live_query.h"
 #include "core/database/repository_support.h"
 #include "features/clients/domain/client_choice.h"
+#include "features/clients/domain/client_place.h"
 #include "features/clients/domain/client_profile.h"
 #include "features/clients/domain/duplicate_client_document_exception.h"
 
@@ -33,22 +34,40 @@ public:
     // city matches cidade without regard to accents or case, state matches uf exactly; search is
     // RepositorySupport::searchCondition over nome and email, telefone and whatsapp, and the
     // document (numeric or alphanumeric, typed with or without its mask, in any case).
+    // At most `limit` of them (every one for -1): the first screenfuls of the list.
     std::unique_ptr<LiveQueryWatch> watch(const QString &search, std::optional<bool> active,
-        const std::optional<QString> &city = std::nullopt,
-        const std::optional<QString> &state = std::nullopt);
+        const std::optional<QString> &city = std::nullopt, const std::optional<QString> &state = std::nullopt,
+        int limit = -1);
 
-    // The statement that watch runs for these filters; its rows read as Cliente.
+    // The list's full statement for these filters, as the rules above define it (every row, the
+    // search compared row by row); its rows read as Cliente.
     static BoundQuery listQuery(const QString &search, std::optional<bool> active,
         const std::optional<QString> &city = std::nullopt,
         const std::optional<QString> &state = std::nullopt);
+    // What watch runs: the same rows in the same order, the first `limit` of them (-1: all), the
+    // search looked up in the search index and the order read from the clientes_ordem index.
+    static BoundQuery pageQuery(const QString &search, std::optional<bool> active,
+        const std::optional<QString> &city, const std::optional<QString> &state, int limit);
+    // The list search's columns in the search index.
+    static const std::vector<RepositorySupport::IndexedColumn> &searchColumns();
+
+    // The places of the clients that are not deleted, one per (cidade, uf) as stored, counted by
+    // one grouped query rather than read client by client: the source of the list's city and UF
+    // choices. Live; delivers std::vector<ClientPlace>.
+    std::unique_ptr<LiveQueryWatch> watchPlaces();
 
     // The city filter's choices among these clients: one per city whatever its accents and capitals
     // ("Santos" and "santos" are one), in the spelling most of its clients have (the first in
     // code-unit order on a tie), ordered by the folded name. With a state, only that UF's clients count.
     static QStringList cityChoices(
         const std::vector<Cliente> &clients, const std::optional<QString> &state = std::nullopt);
+    static QStringList cityChoices(
+        const std::vector<ClientPlace> &places, const std::optional<QString> &state = std::nullopt);
     // The UFs among these clients, each once, in alphabetical order.
     static QStringList stateChoices(const std::vector<Cliente> &clients);
+    static QStringList stateChoices(const std::vector<ClientPlace> &places);
+    // Each client as its own place.
+    static std::vector<ClientPlace> placesOf(const std::vector<Cliente> &clients);
 
     // The clients a form's picker offers for `search`: the active ones that are not deleted, and
     // the client `alsoId` whatever its state (the form's own client, since made inactive); at most
@@ -75,6 +94,8 @@ public:
     AppDatabase &database() const { return m_database; }
 
 private:
+    static BoundQuery _listQuery(const QString &search, std::optional<bool> active,
+        const std::optional<QString> &city, const std::optional<QString> &state, std::optional<int> limit);
     static std::optional<ClientChoice> _choiceIn(Connection &connection, qint64 id);
 
     AppDatabase &m_database;

@@ -43,7 +43,9 @@ ClientsList::ClientsList(ClientsRepository *repository, QObject *parent)
     : LiveListModel(parent)
     , m_repository(repository)
     , m_rows(roles())
-{ }
+{
+    _setPaged();
+}
 
 QVariant ClientsList::active() const
 {
@@ -78,7 +80,7 @@ void ClientsList::setUf(const QVariant &uf)
 
 std::unique_ptr<LiveQueryWatch> ClientsList::_watch()
 {
-    return repositoryOf(m_repository).watch(m_search, m_active, m_city, m_uf);
+    return repositoryOf(m_repository).watch(m_search, m_active, m_city, m_uf, _limit());
 }
 
 std::unique_ptr<LiveQueryWatch> ClientsList::_watchAny()
@@ -89,12 +91,14 @@ std::unique_ptr<LiveQueryWatch> ClientsList::_watchAny()
 ClientFilterOptions::ClientFilterOptions(ClientsRepository *repository, QObject *parent)
     : LiveListModel(parent)
     , m_repository(repository)
-    , m_rows(ClientsList::roles())
+    , m_rows({{"cidade", [](const ClientPlace &p) { return QVariant(p.city); }},
+          {"uf", [](const ClientPlace &p) { return QVariant(p.state); }},
+          {"clientes", [](const ClientPlace &p) { return QVariant(p.clients); }}})
 { }
 
 std::unique_ptr<LiveQueryWatch> ClientFilterOptions::_watch()
 {
-    return repositoryOf(m_repository).watch(QString(), std::nullopt);
+    return repositoryOf(m_repository).watchPlaces();
 }
 
 std::unique_ptr<LiveQueryWatch> ClientFilterOptions::_watchAny()

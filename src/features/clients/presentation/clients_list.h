@@ -55,8 +55,8 @@ private:
     LiveRows<Cliente> m_rows;
 };
 
-// Every client that is not deleted, whatever the list's filters: the source of the city and UF
-// choices.
+// The places (city and UF, with their number of clients) of every client that is not deleted,
+// whatever the list's filters: the source of the city and UF choices.
 class ClientFilterOptions : public LiveListModel
 {
     Q_OBJECT
@@ -66,7 +66,7 @@ class ClientFilterOptions : public LiveListModel
 public:
     explicit ClientFilterOptions(ClientsRepository *repository, QObject *parent = nullptr);
 
-    const std::vector<Cliente> &rows() const { return m_rows.rows(); }
+    const std::vector<ClientPlace> &rows() const { return m_rows.rows(); }
 
 protected:
     std::unique_ptr<LiveQueryWatch> _watch() override;
@@ -76,5 +76,5 @@ protected:
 
 private:
     ClientsRepository *m_repository;
-    LiveRows<Cliente> m_rows;
+    LiveRows<ClientPlace> m_rows;
 };

@@ -136,8 +136,8 @@ void ClientsPageController::_collectOptions()
 {
     // Every client that is not deleted, whatever the list's own filters; the cities only of the
     // chosen UF, when one is chosen.
-    const std::vector<Cliente> none;
-    const std::vector<Cliente> &clients = m_options ? m_options->rows() : none;
+    const std::vector<ClientPlace> none;
+    const std::vector<ClientPlace> &clients = m_options ? m_options->rows() : none;
     const QString state = m_list ? textOf(m_list->uf()) : QString();
     const QStringList cities = ClientsRepository::cityChoices(
         clients, state.isEmpty() ? std::nullopt : std::optional<QString>(state));

@@ -236,45 +236,78 @@ std::vector<NotaPromissoriaParcela> PromissoryNotesRepository::installmentsOf(
         QStringLiteral("numero_parcela ASC"));
 }
 
-BoundQuery PromissoryNotesRepository::listQuery(
-    const QString &search, const QString &status, const QDateTime &now)
+BoundQuery PromissoryNotesRepository::_listQuery(
+    const QString &search, const QString &status, const QDateTime &now, std::optional<int> limit)
 {
     QStringList conditions{QStringLiteral("n.excluido_em IS NULL")};
     QVariantList params;
-    const QString searched = RepositorySupport::searchCondition(
-        search, {QStringLiteral("c.nome")}, {QStringLiteral("CAST(n.numero AS TEXT)")}, params);
+    using Column = RepositorySupport::IndexedColumn;
+    const QString searched = limit
+        ? RepositorySupport::indexedSearchCondition(search,
+            {{QStringLiteral("clientes_pesquisa"), QStringLiteral("n.cliente_id"), QStringLiteral("nome"),
+                 Column::Text, QStringLiteral("c.nome")},
+                {QStringLiteral("notas_promissorias_pesquisa"), QStringLiteral("n.id"),
+                    QStringLiteral("numero"), Column::Digits, QStringLiteral("CAST(n.numero AS TEXT)")}},
+            params)
+        : RepositorySupport::searchCondition(
+            search, {QStringLiteral("c.nome")}, {QStringLiteral("CAST(n.numero AS TEXT)")}, params);
+    // A page looks the due-date filters up by the instalments' (status, vencimento) index: the
+    // same notes as the row-by-row EXISTS.
+    const auto dueFilter = [&](const QString &due) {
+        return limit
+            ? QStringLiteral("n.status = 'pendente' AND n.id IN (SELECT filtro.nota_promissoria_id "
+                             "FROM nota_promissoria_parcelas filtro WHERE filtro.status = 'pendente' "
+                             "AND filtro.excluido_em IS NULL AND filtro.vencimento %1)")
+                  .arg(due)
+            : QStringLiteral("n.status = 'pendente' AND EXISTS (SELECT 1 FROM nota_promissoria_parcelas "
+                             "filtro WHERE filtro.nota_promissoria_id = n.id AND filtro.status = "
+                             "'pendente' AND filtro.excluido_em IS NULL AND filtro.vencimento %1)")
+                  .arg(due);
+    };
     if (!searched.isEmpty())
         conditions << searched;
     if (status == QLatin1String("proximos_7_dias")) {
-        conditions << QStringLiteral(
-            "n.status = 'pendente' AND EXISTS (SELECT 1 FROM nota_promissoria_parcelas filtro "
-            "WHERE filtro.nota_promissoria_id = n.id AND filtro.status = 'pendente' "
-            "AND filtro.excluido_em IS NULL AND filtro.vencimento BETWEEN ? AND ?)");
+        conditions << dueFilter(QStringLiteral("BETWEEN ? AND ?"));
         const qint64 nowSeconds = now.toSecsSinceEpoch();
         params << nowSeconds << nowSeconds + 604800;
     } else if (status == QLatin1String("vencidas")) {
-        conditions << QStringLiteral(
-            "n.status = 'pendente' AND EXISTS (SELECT 1 FROM nota_promissoria_parcelas filtro "
-            "WHERE filtro.nota_promissoria_id = n.id AND filtro.status = 'pendente' "
-            "AND filtro.excluido_em IS NULL AND filtro.vencimento < ?)");
+        conditions << dueFilter(QStringLiteral("< ?"));
         params << PromissoryNoteRules::startOfDay(now).toSecsSinceEpoch();
     } else if (status != QLatin1String("todos")) {
-        conditions << QStringLiteral("n.status = ?");
+        // A page is read in number order and stops when full ("+": not by the status index).
+        conditions << (limit ? QStringLiteral("+n.status = ?") : QStringLiteral("n.status = ?"));
         params << status;
     }
-    const QString sql
+    QString sql
         = QStringLiteral(
               "SELECT n.id,n.numero,c.nome cliente_nome,n.valor_total_centavos,n.quantidade_parcelas,"
               "n.status,(SELECT MIN(p.vencimento) FROM nota_promissoria_parcelas p "
               "WHERE p.nota_promissoria_id=n.id AND p.status='pendente' AND p.excluido_em IS NULL) "
               "proximo_vencimento FROM notas_promissorias n JOIN clientes c ON c.id=n.cliente_id WHERE ")
         + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY n.numero DESC");
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        params << *limit;
+    }
     return {sql, params};
 }
 
-std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(const QString &search, const QString &status)
+BoundQuery PromissoryNotesRepository::listQuery(
+    const QString &search, const QString &status, const QDateTime &now)
 {
-    const BoundQuery query = listQuery(search, status, m_now());
+    return _listQuery(search, status, now, std::nullopt);
+}
+
+BoundQuery PromissoryNotesRepository::pageQuery(
+    const QString &search, const QString &status, const QDateTime &now, int limit)
+{
+    return _listQuery(search, status, now, limit);
+}
+
+std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(
+    const QString &search, const QString &status, int limit)
+{
+    const BoundQuery query = pageQuery(search, status, m_now(), limit);
     const QString &sql = query.sql;
     const QVariantList &params = query.params;
     return m_database.watch<std::vector<PromissoryNoteListItem>>(sql, params,

@@ -60,10 +60,15 @@ public:
     // Live list of std::vector<PromissoryNoteListItem>, newest number first; reads
     // notas_promissorias, nota_promissoria_parcelas and clientes. search matches the client's
     // current name or any digits of the number. The seven-day window and "today" are fixed when called.
-    std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &status);
+    // At most `limit` rows (-1: all): the first screenfuls of the list.
+    std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &status, int limit = -1);
 
     // The statement that watch runs for these filters, with `now` as the present moment.
     static BoundQuery listQuery(const QString &search, const QString &status, const QDateTime &now);
+    // What watch runs: the same rows in the same order, the first `limit` of them (-1: all), the
+    // search looked up in the search index.
+    static BoundQuery pageQuery(
+        const QString &search, const QString &status, const QDateTime &now, int limit);
 
     static inline const QString numberKind = QStringLiteral("PROMISSORIA");
     static inline const QString redistributionRefusedMessage = QStringLiteral(
@@ -82,6 +87,8 @@ public:
     AppDatabase &database() const { return m_database; }
 
 private:
+    static BoundQuery _listQuery(
+        const QString &search, const QString &status, const QDateTime &now, std::optional<int> limit);
     AppDatabase &m_database;
     NowFunction m_now;
 };

@@ -13,13 +13,15 @@ PromissoryNotesList::PromissoryNotesList(PromissoryNotesRepository *repository, 
           {"nextDueDate", [](const PromissoryNoteListItem &n) {
                return n.nextDueDate ? QVariant(*n.nextDueDate) : QVariant();
            }}})
-{ }
+{
+    _setPaged();
+}
 
 std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watch()
 {
     if (!m_repository)
         throw NoDatabaseException();
-    return m_repository->watch(search(), status());
+    return m_repository->watch(search(), status(), _limit());
 }
 
 std::unique_ptr<LiveQueryWatch> PromissoryNotesList::_watchAny()

@@ -109,34 +109,63 @@ QFuture<QuotesRepository::FormData> QuotesRepository::loadForm(std::optional<qin
     });
 }
 
-BoundQuery QuotesRepository::listQuery(const QString &search, const QString &status, const QDateTime &now)
+BoundQuery QuotesRepository::_listQuery(
+    const QString &search, const QString &status, const QDateTime &now, std::optional<int> limit)
 {
     QStringList conditions{QStringLiteral("o.excluido_em IS NULL")};
     QVariantList params;
-    const QString searched = RepositorySupport::searchCondition(
-        search, {QStringLiteral("o.cliente_nome")}, {QStringLiteral("CAST(o.numero AS TEXT)")}, params);
+    using Column = RepositorySupport::IndexedColumn;
+    const QString index = QStringLiteral("orcamentos_pesquisa");
+    const QString id = QStringLiteral("o.id");
+    const QString searched = limit
+        ? RepositorySupport::indexedSearchCondition(search,
+            {{index, id, QStringLiteral("cliente_nome"), Column::Text, QStringLiteral("o.cliente_nome")},
+                {index, id, QStringLiteral("numero"), Column::Digits,
+                    QStringLiteral("CAST(o.numero AS TEXT)")}},
+            params)
+        : RepositorySupport::searchCondition(
+            search, {QStringLiteral("o.cliente_nome")}, {QStringLiteral("CAST(o.numero AS TEXT)")}, params);
+    // A page is read in number order and stops when full: the status is checked on each row
+    // ("+" keeps SQLite from reading by a status index and sorting every match).
+    const QString statusColumn = limit ? QStringLiteral("+o.status") : QStringLiteral("o.status");
     if (!searched.isEmpty())
         conditions << searched;
     if (status == QLatin1String("pendente")) {
-        conditions << QStringLiteral("o.status IN ('rascunho', 'enviado', 'pendente')");
+        conditions << statusColumn + QStringLiteral(" IN ('rascunho', 'enviado', 'pendente')");
     } else if (status == QLatin1String("vencido")) {
-        conditions << QStringLiteral("o.data_validade < ? AND o.status NOT IN ('aprovado', 'recusado')");
+        conditions << QStringLiteral("o.data_validade < ? AND ") + statusColumn
+                + QStringLiteral(" NOT IN ('aprovado', 'recusado')");
         params << now.toSecsSinceEpoch();
     } else if (status != QLatin1String("todos")) {
-        conditions << QStringLiteral("o.status = ?");
+        conditions << statusColumn + QStringLiteral(" = ?");
         params << status;
     }
-    const QString sql
-        = QStringLiteral("SELECT o.id, o.numero, COALESCE(o.cliente_nome, c.nome) AS cliente_nome, "
-                         "o.data_emissao, o.data_validade, o.status, o.total_centavos "
-                         "FROM orcamentos o JOIN clientes c ON c.id = o.cliente_id WHERE ")
+    QString sql = QStringLiteral("SELECT o.id, o.numero, COALESCE(o.cliente_nome, c.nome) AS cliente_nome, "
+                                 "o.data_emissao, o.data_validade, o.status, o.total_centavos "
+                                 "FROM orcamentos o JOIN clientes c ON c.id = o.cliente_id WHERE ")
         + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY o.numero DESC");
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        params << *limit;
+    }
     return {sql, params};
 }
 
-std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(const QString &search, const QString &status)
+BoundQuery QuotesRepository::listQuery(const QString &search, const QString &status, const QDateTime &now)
 {
-    const BoundQuery query = listQuery(search, status, m_now());
+    return _listQuery(search, status, now, std::nullopt);
+}
+
+BoundQuery QuotesRepository::pageQuery(
+    const QString &search, const QString &status, const QDateTime &now, int limit)
+{
+    return _listQuery(search, status, now, limit);
+}
+
+std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(
+    const QString &search, const QString &status, int limit)
+{
+    const BoundQuery query = pageQuery(search, status, m_now(), limit);
     const QString &sql = query.sql;
     const QVariantList &params = query.params;
     return m_database.watch<std::vector<QuoteListItem>>(sql, params,

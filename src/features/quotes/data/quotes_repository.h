@@ -47,10 +47,15 @@ public:
 
     // Live list of std::vector<QuoteListItem>, newest number first; reads orcamentos and clientes.
     // search matches the stored client name or any digits of the number.
-    std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &status);
+    // At most `limit` rows (-1: all): the first screenfuls of the list.
+    std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &status, int limit = -1);
 
     // The statement that watch runs for these filters, with `now` as the present moment.
     static BoundQuery listQuery(const QString &search, const QString &status, const QDateTime &now);
+    // What watch runs: the same rows in the same order, the first `limit` of them (-1: all), the
+    // search looked up in the search index.
+    static BoundQuery pageQuery(
+        const QString &search, const QString &status, const QDateTime &now, int limit);
 
     static inline const QString numberKind = QStringLiteral("ORCAMENTO");
 
@@ -58,6 +63,8 @@ public:
     AppDatabase &database() const { return m_database; }
 
 private:
+    static BoundQuery _listQuery(
+        const QString &search, const QString &status, const QDateTime &now, std::optional<int> limit);
     AppDatabase &m_database;
     NowFunction m_now;
 };

@@ -12,13 +12,15 @@ QuotesList::QuotesList(QuotesRepository *repository, QObject *parent)
           {"status", [](const QuoteListItem &q) { return QVariant(q.status); }},
           {"issueDate", [](const QuoteListItem &q) { return QVariant(q.issueDate); }},
           {"validUntil", [](const QuoteListItem &q) { return QVariant(q.validUntil); }}})
-{ }
+{
+    _setPaged();
+}
 
 std::unique_ptr<LiveQueryWatch> QuotesList::_watch()
 {
     if (!m_repository)
         throw NoDatabaseException();
-    return m_repository->watch(search(), status());
+    return m_repository->watch(search(), status(), _limit());
 }
 
 std::unique_ptr<LiveQueryWatch> QuotesList::_watchAny()

@@ -86,34 +86,64 @@ QFuture<ReceiptsRepository::FormData> ReceiptsRepository::loadForm(std::optional
     });
 }
 
-BoundQuery ReceiptsRepository::listQuery(const QString &search, const QString &filter, const QDateTime &now)
+BoundQuery ReceiptsRepository::_listQuery(
+    const QString &search, const QString &filter, const QDateTime &now, std::optional<int> limit)
 {
     QStringList conditions{QStringLiteral("r.excluido_em IS NULL")};
     QVariantList params;
-    const QString searched = RepositorySupport::searchCondition(search,
-        {QStringLiteral("r.cliente_nome"), QStringLiteral("r.descricao")},
-        {QStringLiteral("CAST(r.numero AS TEXT)")}, params);
+    using Column = RepositorySupport::IndexedColumn;
+    const QString index = QStringLiteral("recibos_pesquisa");
+    const QString id = QStringLiteral("r.id");
+    const QString searched = limit
+        ? RepositorySupport::indexedSearchCondition(search,
+            {{index, id, QStringLiteral("cliente_nome"), Column::Text, QStringLiteral("r.cliente_nome")},
+                {index, id, QStringLiteral("descricao"), Column::Text, QStringLiteral("r.descricao")},
+                {index, id, QStringLiteral("numero"), Column::Digits,
+                    QStringLiteral("CAST(r.numero AS TEXT)")}},
+            params)
+        : RepositorySupport::searchCondition(search,
+            {QStringLiteral("r.cliente_nome"), QStringLiteral("r.descricao")},
+            {QStringLiteral("CAST(r.numero AS TEXT)")}, params);
+    // A page is read in number order and stops when full: the status and date are checked on each
+    // row ("+" keeps SQLite from reading by another index and sorting every match).
+    const QString prefix = limit ? QStringLiteral("+") : QString();
     if (!searched.isEmpty())
         conditions << searched;
     if (filter == QLatin1String("mes") || filter == QLatin1String("recebido_mes")) {
-        conditions << QStringLiteral("r.data_emissao >= ?");
+        conditions << prefix + QStringLiteral("r.data_emissao >= ?");
         params << RepositorySupport::startOfMonth(now).toSecsSinceEpoch();
         if (filter == QLatin1String("recebido_mes"))
-            conditions << QStringLiteral("r.status = 'emitido'");
+            conditions << prefix + QStringLiteral("r.status = 'emitido'");
     } else if (filter != QLatin1String("todos")) {
-        conditions << QStringLiteral("r.status = ?");
+        conditions << prefix + QStringLiteral("r.status = ?");
         params << filter;
     }
-    const QString sql = QStringLiteral("SELECT r.id,r.numero,COALESCE(r.cliente_nome,c.nome) cliente_nome,"
-                                       "r.valor_centavos,r.descricao,r.data_emissao,r.status "
-                                       "FROM recibos r JOIN clientes c ON c.id=r.cliente_id WHERE ")
+    QString sql = QStringLiteral("SELECT r.id,r.numero,COALESCE(r.cliente_nome,c.nome) cliente_nome,"
+                                 "r.valor_centavos,r.descricao,r.data_emissao,r.status "
+                                 "FROM recibos r JOIN clientes c ON c.id=r.cliente_id WHERE ")
         + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY r.numero DESC");
+    if (limit) {
+        sql += QStringLiteral(" LIMIT ?");
+        params << *limit;
+    }
     return {sql, params};
 }
 
-std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(const QString &search, const QString &filter)
+BoundQuery ReceiptsRepository::listQuery(const QString &search, const QString &filter, const QDateTime &now)
 {
-    const BoundQuery query = listQuery(search, filter, m_now());
+    return _listQuery(search, filter, now, std::nullopt);
+}
+
+BoundQuery ReceiptsRepository::pageQuery(
+    const QString &search, const QString &filter, const QDateTime &now, int limit)
+{
+    return _listQuery(search, filter, now, limit);
+}
+
+std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(
+    const QString &search, const QString &filter, int limit)
+{
+    const BoundQuery query = pageQuery(search, filter, m_now(), limit);
     const QString &sql = query.sql;
     const QVariantList &params = query.params;
     return m_database.watch<std::vector<ReceiptListItem>>(sql, params,

@@ -45,10 +45,15 @@ public:
 
     // Live list of std::vector<ReceiptListItem>, newest number first; reads recibos and clientes.
     // search matches the stored client name, any digits of the number, or the description.
-    std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &filter);
+    // At most `limit` rows (-1: all): the first screenfuls of the list.
+    std::unique_ptr<LiveQueryWatch> watch(const QString &search, const QString &filter, int limit = -1);
 
     // The statement that watch runs for these filters, with `now` as the present moment.
     static BoundQuery listQuery(const QString &search, const QString &filter, const QDateTime &now);
+    // What watch runs: the same rows in the same order, the first `limit` of them (-1: all), the
+    // search looked up in the search index.
+    static BoundQuery pageQuery(
+        const QString &search, const QString &filter, const QDateTime &now, int limit);
 
     static inline const QString numberKind = QStringLiteral("RECIBO");
 
@@ -56,6 +61,8 @@ public:
     AppDatabase &database() const { return m_database; }
 
 private:
+    static BoundQuery _listQuery(
+        const QString &search, const QString &filter, const QDateTime &now, std::optional<int> limit);
     AppDatabase &m_database;
     NowFunction m_now;
 };

@@ -11,13 +11,15 @@ ReceiptsList::ReceiptsList(ReceiptsRepository *repository, QObject *parent)
           {"clientName", [](const ReceiptListItem &r) { return QVariant(r.clientName); }},
           {"description", [](const ReceiptListItem &r) { return QVariant(r.description); }},
           {"issueDate", [](const ReceiptListItem &r) { return QVariant(r.issueDate); }}})
-{ }
+{
+    _setPaged();
+}
 
 std::unique_ptr<LiveQueryWatch> ReceiptsList::_watch()
 {
     if (!m_repository)
         throw NoDatabaseException();
-    return m_repository->watch(search(), status());
+    return m_repository->watch(search(), status(), _limit());
 }
 
 std::unique_ptr<LiveQueryWatch> ReceiptsList::_watchAny()

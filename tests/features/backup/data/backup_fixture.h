@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/database/connection.h"
+#include "core/database/search_folding.h"
 #include "features/backup/data/backup_service.h"
 #include "features/repository_fixture.h"
 #include "support/task_outcome.h"
@@ -311,6 +312,8 @@ protected:
         exec(QStringLiteral("VACUUM INTO '%1'").arg(BackupService::_escape(copy)));
         {
             SQLite::Database db(copy.toStdString(), SQLite::OPEN_READWRITE);
+            // The search index's triggers fold client names with the application's function.
+            SearchFolding::registerFunction(db.getHandle());
             change(db);
         }
         const QByteArray bytes = fileBytes(copy);

@@ -61,7 +61,7 @@ TEST_F(BackupServiceTest, CreateWritesTheEntriesInOrderWithDeflateAndTheCompactM
     EXPECT_EQ(entries[2].bytes, QByteArray("signature-bytes"));
     EXPECT_EQ(QString::fromUtf8(entries[3].bytes),
         QStringLiteral(
-            R"({"app":"Velmora","formatVersion":1,"databaseVersion":6,"createdAt":"2025-03-14T15:30:00.000",)"
+            R"({"app":"Velmora","formatVersion":1,"databaseVersion":7,"createdAt":"2025-03-14T15:30:00.000",)"
             R"("sha256":"%1","assets":{"logotipo":"empresa/logotipo.png","assinatura":"empresa/assinatura.png"}})")
             .arg(sha256Hex(entries[0].bytes)));
 
@@ -636,13 +636,32 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
     ASSERT_EQ(preferences.size(), 1u);
     EXPECT_EQ(preferences[0].mostrarPix, version < 6);
 
+    // The search index holds the restored rows and nothing of the replaced ones.
+    const QStringList indexed = awaitFuture(database().run([](Connection &c) {
+        QStringList out;
+        c.query(
+            QStringLiteral("SELECT b.rowid, c.id FROM clientes c LEFT JOIN clientes_pesquisa b "
+                           "ON b.rowid = c.id AND b.nome = velmora_fold(c.nome) AND c.nome_ordem = b.nome "
+                           "UNION ALL SELECT rowid, NULL FROM clientes_pesquisa "
+                           "WHERE rowid NOT IN (SELECT id FROM clientes)"),
+            {}, [&](SQLite::Statement &row) {
+                out << QStringLiteral("%1=%2").arg(QString::fromStdString(row.getColumn(0).getString()),
+                    QString::fromStdString(row.getColumn(1).getString()));
+            });
+        return out;
+    }));
+    EXPECT_EQ(indexed.size(), 3) << indexed.join(QLatin1Char(' ')).toStdString();
+    for (const QString &pair : indexed)
+        EXPECT_EQ(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1))
+            << pair.toStdString();
+
     // The restored instalments take a payment as any other.
     exec(QStringLiteral("UPDATE nota_promissoria_parcelas SET status = 'paga', pago_em = ? WHERE id = ?"),
         {seconds(now), installments[1].id});
     EXPECT_EQ(rows<NotaPromissoriaParcela>(QStringLiteral("status = 'paga'")).size(), version >= 5 ? 2u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, BackupOfEveryVersionTest, ::testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Versions, BackupOfEveryVersionTest, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
 
 // An archive around a database the release of schema version 4 wrote (its demo data): restored,
 // upgraded to the current schema, every row there.

@@ -1,4 +1,5 @@
 #include "app/service_registry.h"
+#include "core/database/connection.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/clients/presentation/client_form_controller.h"
 #include "support/async_wait.h"
@@ -377,12 +378,12 @@ TEST_F(ClientFormLookupTest, ACnpjFailureShowsTheServiceMessage)
 class ClientFormSaveTest : public RegistryFixture
 {
 protected:
-    // All stored clients, active or not.
+    // All stored clients that are not deleted, active or not.
     std::vector<Cliente> storedClients()
     {
-        auto *model = registry().clientFilterOptionsProvider();
-        spinUntil([&] { return !model->loading(); });
-        return model->rows();
+        return awaitFuture(database().run([](Connection &c) {
+            return c.select<Cliente>(QStringLiteral("excluido_em IS NULL"), {}, QStringLiteral("nome"));
+        }));
     }
 };
 
