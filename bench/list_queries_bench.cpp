@@ -19,6 +19,7 @@
 // the watch is destroyed and the event loop turned until the query has stopped (outside the
 // timed part); the next watch(...) then starts a fresh query that really runs the statement.
 //
+// VELMORA_BENCH_KEEP=<file> keeps a copy of the register there.
 // Run with --explain to print SQLite's query plan of every statement instead of benchmarking.
 // Medians: --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -39,6 +40,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -63,6 +65,10 @@ const QString kFileName = QStringLiteral("velmora.sqlite");
 const QString kSearch = QStringLiteral("Silva");
 // A rare one: a name and the start of a number, a few rows of each list.
 const QString kRareSearch = QStringLiteral("uchoa 999");
+// Searches shorter than the index's trigrams, compared row by row: a letter most rows hold, and two
+// that no row does (the whole list is read).
+const QString kShortSearch = QStringLiteral("s");
+const QString kShortRareSearch = QStringLiteral("zq");
 // Rows a list asks for at a time (LiveListModel::pageSize).
 constexpr int kPage = 60;
 
@@ -153,6 +159,17 @@ struct RawClient
     std::optional<std::string> documento, telefone, whatsapp, email, endereco, numero, bairro, cidade, uf,
         cep, observacoes;
 };
+
+// The form of a page our layer runs (PageQuery::chosen), chosen the same way: the index's matches
+// counted first.
+BoundQuery _rawChosen(sqlite3 *db, const PageQuery &page)
+{
+    if (page.probe.sql.isEmpty())
+        return page;
+    RawStatement probe(db, page.probe);
+    const int64_t matches = probe.step() ? probe.integer(0) : 0;
+    return matches >= PageQuery::walkFrom ? page.walk() : BoundQuery(page);
+}
 
 std::vector<RawClient> _rawClients(sqlite3 *db, const BoundQuery &query)
 {
@@ -328,6 +345,12 @@ private:
         now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
         const QString path = QDir(m_dir.path()).filePath(kFileName);
         LargeRegister::build(path, now.toSecsSinceEpoch());
+        // VELMORA_BENCH_KEEP: where to leave a copy of the register, to look into its plans by hand.
+        const QString keep = qEnvironmentVariable("VELMORA_BENCH_KEEP");
+        if (!keep.isEmpty()) {
+            QFile::remove(keep);
+            QFile::copy(path, keep);
+        }
         database = awaitTask(DatabaseBootstrap::open(m_dir.path()));
         // Every repository sees the same fixed instant, so the raw side binds the same values.
         const NowFunction clock = [at = now] { return at; };
@@ -440,8 +463,8 @@ std::vector<Case> _cases()
 {
     Session &s = Session::instance();
     std::vector<Case> cases;
-    const QString search[] = {QString(), kSearch, kRareSearch};
-    const char *const suffix[] = {"", "/search", "/rare"};
+    const QString search[] = {QString(), kSearch, kRareSearch, kShortSearch, kShortRareSearch};
+    const char *const suffix[] = {"", "/search", "/rare", "/short", "/short_rare"};
 
     struct ClientFilter
     {
@@ -455,48 +478,52 @@ std::vector<Case> _cases()
             {"city", true, QStringLiteral("Curitiba"), std::nullopt},
             {"uf", true, std::nullopt, QStringLiteral("MG")}};
     for (const ClientFilter &filter : clientFilters) {
-        for (int i = 0; i < 3; ++i) {
-            const BoundQuery query
+        for (int i = 0; i < int(std::size(search)); ++i) {
+            const PageQuery query
                 = ClientsRepository::pageQuery(search[i], filter.active, filter.city, filter.state, kPage);
-            cases.push_back({std::string("Clients/") + filter.name + suffix[i], [query] { return query; },
+            cases.push_back({std::string("Clients/") + filter.name + suffix[i],
+                [&s, query] { return _rawChosen(s.raw, query); },
                 [&s, filter, text = search[i]] {
                     return s.clients->watch(text, filter.active, filter.city, filter.state, kPage);
                 },
                 [](const LiveQueryWatch &w) { return w.value<std::vector<Cliente>>().size(); },
-                _raw([&s, query] { return _rawClients(s.raw, query); })});
+                _raw([&s, query] { return _rawClients(s.raw, _rawChosen(s.raw, query)); })});
         }
     }
 
     for (const char *key : {"todos", "pendente", "vencido", "aprovado"}) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < int(std::size(search)); ++i) {
             const QString filter = QString::fromLatin1(key);
-            const BoundQuery query = QuotesRepository::pageQuery(search[i], filter, s.now, kPage);
-            cases.push_back({std::string("Quotes/") + key + suffix[i], [query] { return query; },
-                [&s, filter, text = search[i]] { return s.quotes->watch(text, filter, kPage); },
-                [](const LiveQueryWatch &w) { return w.value<std::vector<QuoteListItem>>().size(); },
-                _raw([&s, query] { return _rawQuotes(s.raw, query); })});
+            const PageQuery query = QuotesRepository::pageQuery(search[i], filter, s.now, kPage);
+            cases.push_back(
+                {std::string("Quotes/") + key + suffix[i], [&s, query] { return _rawChosen(s.raw, query); },
+                    [&s, filter, text = search[i]] { return s.quotes->watch(text, filter, kPage); },
+                    [](const LiveQueryWatch &w) { return w.value<std::vector<QuoteListItem>>().size(); },
+                    _raw([&s, query] { return _rawQuotes(s.raw, _rawChosen(s.raw, query)); })});
         }
     }
 
     for (const char *key : {"todos", "mes", "recebido_mes", "cancelado"}) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < int(std::size(search)); ++i) {
             const QString filter = QString::fromLatin1(key);
-            const BoundQuery query = ReceiptsRepository::pageQuery(search[i], filter, s.now, kPage);
-            cases.push_back({std::string("Receipts/") + key + suffix[i], [query] { return query; },
-                [&s, filter, text = search[i]] { return s.receipts->watch(text, filter, kPage); },
-                [](const LiveQueryWatch &w) { return w.value<std::vector<ReceiptListItem>>().size(); },
-                _raw([&s, query] { return _rawReceipts(s.raw, query); })});
+            const PageQuery query = ReceiptsRepository::pageQuery(search[i], filter, s.now, kPage);
+            cases.push_back(
+                {std::string("Receipts/") + key + suffix[i], [&s, query] { return _rawChosen(s.raw, query); },
+                    [&s, filter, text = search[i]] { return s.receipts->watch(text, filter, kPage); },
+                    [](const LiveQueryWatch &w) { return w.value<std::vector<ReceiptListItem>>().size(); },
+                    _raw([&s, query] { return _rawReceipts(s.raw, _rawChosen(s.raw, query)); })});
         }
     }
 
     for (const char *key : {"todos", "proximos_7_dias", "vencidas", "pendente"}) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < int(std::size(search)); ++i) {
             const QString filter = QString::fromLatin1(key);
-            const BoundQuery query = PromissoryNotesRepository::pageQuery(search[i], filter, s.now, kPage);
-            cases.push_back({std::string("Notes/") + key + suffix[i], [query] { return query; },
+            const PageQuery query = PromissoryNotesRepository::pageQuery(search[i], filter, s.now, kPage);
+            cases.push_back({std::string("Notes/") + key + suffix[i],
+                [&s, query] { return _rawChosen(s.raw, query); },
                 [&s, filter, text = search[i]] { return s.notes->watch(text, filter, kPage); },
                 [](const LiveQueryWatch &w) { return w.value<std::vector<PromissoryNoteListItem>>().size(); },
-                _raw([&s, query] { return _rawNotes(s.raw, query); })});
+                _raw([&s, query] { return _rawNotes(s.raw, _rawChosen(s.raw, query)); })});
         }
     }
 

@@ -166,8 +166,16 @@ protected:
             SCOPED_TRACE((what + QStringLiteral(" search [") + search + QLatin1Char(']')).toStdString());
             const QList<qint64> expected = ids(full(search));
             EXPECT_EQ(ids(page(search, -1)), expected);
-            for (int limit : {1, 7, 60})
-                EXPECT_EQ(ids(page(search, limit)), expected.mid(0, limit)) << "limit " << limit;
+            for (int limit : {1, 7, 60}) {
+                const PageQuery query = page(search, limit);
+                // Both ways of reading a page: the matches sorted, and the list walked in its order.
+                EXPECT_EQ(ids(query), expected.mid(0, limit)) << "limit " << limit;
+                EXPECT_EQ(ids(query.walk()), expected.mid(0, limit)) << "walked, limit " << limit;
+                // The form a list runs, chosen by counting the matches in the index.
+                const BoundQuery chosen
+                    = awaitFuture(database().run([query](Connection &c) { return query.chosen(c); }));
+                EXPECT_EQ(ids(chosen), expected.mid(0, limit)) << "chosen, limit " << limit;
+            }
             ++m_compared;
             m_nonEmpty += expected.isEmpty() ? 0 : 1;
         }
@@ -231,6 +239,20 @@ TEST_F(ListPagingTest, ClientPagesHoldTheFullListsRowsInItsOrder)
     }
     // The table of searches reaches rows, not only empty lists.
     EXPECT_GT(m_nonEmpty, m_compared / 2);
+
+    // A form's client picker reads screenfuls of its own search the same two ways.
+    for (const QString &search : kSearches) {
+        SCOPED_TRACE(("picker search [" + search + "]").toStdString());
+        const QList<qint64> all = ids(ClientsRepository::choicesQuery(search, std::nullopt, 0, 1000));
+        for (int offset : {0, 7}) {
+            const PageQuery page = ClientsRepository::choicesQuery(search, qint64(7), offset, 7);
+            const QList<qint64> expected
+                = ids(ClientsRepository::choicesQuery(search, qint64(7), 0, 1000)).mid(offset, 7);
+            EXPECT_EQ(ids(page), expected);
+            EXPECT_EQ(ids(page.walk()), expected);
+        }
+        EXPECT_EQ(ids(ClientsRepository::choicesQuery(search, std::nullopt, 0, 1000).walk()), all);
+    }
 }
 
 TEST_F(ListPagingTest, DocumentPagesHoldTheFullListsRowsInItsOrder)

@@ -14,11 +14,15 @@ inline void shapeAsVersion(SQLite::Database &db, int version)
                 db.exec(std::string("DROP TRIGGER IF EXISTS ") + table + "_pesquisa_" + change);
             db.exec(std::string("DROP TABLE IF EXISTS ") + table + "_pesquisa");
         }
-        for (const char *index :
-            {"clientes_ordem", "clientes_ativos", "clientes_lugares", "clientes_recentes",
-                "orcamentos_ativos_status", "recibos_ativos_emissao", "promissoria_parcelas_nota_status"})
+        for (const char *index : {"clientes_ordem", "clientes_ativos", "clientes_lugares",
+                 "clientes_recentes", "orcamentos_ativos_status", "orcamentos_a_vencer",
+                 "recibos_ativos_emissao", "promissoria_parcelas_nota_status"})
             db.exec(std::string("DROP INDEX IF EXISTS ") + index);
         db.exec("ALTER TABLE clientes DROP COLUMN nome_ordem");
+        // The instalments' index as versions 5 and 6 had it.
+        db.exec("DROP INDEX IF EXISTS promissoria_parcelas_status_vencimento");
+        db.exec("CREATE INDEX promissoria_parcelas_status_vencimento ON nota_promissoria_parcelas (status, "
+                "vencimento)");
     }
     if (version < 6) {
         db.exec("ALTER TABLE empresas DROP COLUMN chave_pix");

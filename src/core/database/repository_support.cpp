@@ -2,6 +2,7 @@
 
 #include "core/database/live_query.h"
 #include "core/database/search_folding.h"
+#include "core/database/search_index.h"
 #include "core/errors.h"
 #include "core/input/brazilian_masks.h"
 
@@ -132,12 +133,40 @@ QString RepositorySupport::indexPhrase(const QString &column, const QString &tex
         .arg(column, QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
 }
 
-QString RepositorySupport::indexedSearchCondition(
+PageQuery PageQuery::of(const BoundQuery &query, const IndexedSearch &search)
+{
+    PageQuery page;
+    page.sql = query.sql;
+    page.params = query.params;
+    if (!search.condition.isEmpty() && !search.probe.sql.isEmpty()) {
+        page.walkSql = QString(query.sql).replace(search.condition, search.walkCondition);
+        page.probe = search.probe;
+    }
+    return page;
+}
+
+BoundQuery PageQuery::walk() const
+{
+    return {walkSql.isEmpty() ? sql : walkSql, params};
+}
+
+BoundQuery PageQuery::chosen(Connection &connection) const
+{
+    if (probe.sql.isEmpty())
+        return *this;
+    qint64 matches = 0;
+    connection.query(
+        probe.sql, probe.params, [&](SQLite::Statement &row) { matches = row.getColumn(0).getInt64(); });
+    return matches >= walkFrom ? walk() : BoundQuery(*this);
+}
+
+IndexedSearch RepositorySupport::indexedSearch(
     const QString &search, const std::vector<IndexedColumn> &columns, QVariantList &params)
 {
+    IndexedSearch out;
     const QString trimmed = search.trimmed();
     if (trimmed.isEmpty())
-        return {};
+        return out;
     // The pieces searchCondition compares, each against its kind of column.
     const QString text = SearchFolding::fold(trimmed);
     const bool hasLetters = std::any_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.isLetter(); });
@@ -148,39 +177,70 @@ QString RepositorySupport::indexedSearchCondition(
         const QString piece = column.kind == IndexedColumn::Text ? text
             : column.kind == IndexedColumn::Digits               ? digits
                                                                  : document;
-        if (!piece.isEmpty())
+        // A text column compares even an empty fold (a search of accents alone), as searchCondition does.
+        if (!piece.isEmpty() || column.kind == IndexedColumn::Text)
             compared.emplace_back(&column, piece);
     }
-    const bool indexable = std::all_of(compared.begin(), compared.end(),
+    // A piece of three characters or more is looked up by its trigrams; a shorter one is compared
+    // with the index's folded texts, as searchCondition compares it with the stored ones.
+    const bool matched = std::all_of(compared.begin(), compared.end(),
         [](const auto &entry) { return entry.second.toUcs4().size() >= 3; });
-    if (!indexable) {
-        QStringList textColumns, digitColumns, documentColumns;
-        for (const IndexedColumn &column : columns) {
-            (column.kind == IndexedColumn::Text            ? textColumns
-                    : column.kind == IndexedColumn::Digits ? digitColumns
-                                                           : documentColumns)
-                << column.fallback;
-        }
-        return searchCondition(search, textColumns, digitColumns, params, documentColumns);
-    }
-    // One lookup per index table, its phrases joined by OR; the lookups joined by OR.
-    QStringList lookups;
     std::vector<std::pair<QString, QString>> tables; // (table, row id) in first-use order
     for (const auto &[column, piece] : compared) {
         const std::pair<QString, QString> key{column->table, column->rowId};
         if (std::find(tables.begin(), tables.end(), key) == tables.end())
             tables.push_back(key);
     }
+    QStringList lookups, walks, counts;
     for (const auto &[table, rowId] : tables) {
-        QStringList phrases;
+        QStringList terms;
+        QVariantList values;
         for (const auto &[column, piece] : compared) {
-            if (column->table == table && column->rowId == rowId)
-                phrases << indexPhrase(column->column, piece);
+            if (column->table != table || column->rowId != rowId)
+                continue;
+            if (matched) {
+                terms << indexPhrase(column->column, piece);
+            } else {
+                terms << SearchIndex::textColumn(table, column->column) + QStringLiteral(" LIKE ?")
+                        + likeEscape;
+                values << containsPattern(piece);
+            }
         }
-        lookups << QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %2 MATCH ?)").arg(rowId, table);
-        params << phrases.join(QStringLiteral(" OR "));
+        // A piece long enough is looked up in the index, one query per table with its phrases
+        // joined by OR. A shorter one is compared with the index's folded texts, read as a plain
+        // table: a full-text table scanned row by row is many times slower.
+        const QString source = matched ? table : table + QStringLiteral("_content");
+        const QString id = matched ? QStringLiteral("rowid") : QStringLiteral("id");
+        QString filter;
+        if (matched) {
+            filter = QStringLiteral("%1 MATCH ?").arg(table);
+            values = {terms.join(QStringLiteral(" OR "))};
+        } else {
+            filter = QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        }
+        lookups << QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(rowId, id, source, filter);
+        // Read in the list's order: a "+" keeps SQLite from reading the rows by the looked-up ids;
+        // a short piece is tested on each row's own entry.
+        walks << (matched
+                ? QStringLiteral("+%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(rowId, id, source, filter)
+                : QStringLiteral("EXISTS (SELECT 1 FROM %3 WHERE %2 = %1 AND %4)")
+                      .arg(rowId, id, source, filter));
+        // Each table's matches counted up to the threshold, no further.
+        counts << QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3))")
+                      .arg(source, filter)
+                      .arg(PageQuery::walkFrom);
+        params << values;
+        out.probe.params << values;
     }
-    return QLatin1Char('(') + lookups.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (lookups.isEmpty()) {
+        // Nothing the columns compare (letters typed where only digits are searched): no row matches.
+        out.condition = QStringLiteral("(0)");
+        return out;
+    }
+    out.condition = QLatin1Char('(') + lookups.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    out.walkCondition = QLatin1Char('(') + walks.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    out.probe.sql = QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + "));
+    return out;
 }
 
 std::unique_ptr<LiveQueryWatch> RepositorySupport::watchAny(AppDatabase &database, const QString &table)

@@ -25,6 +25,37 @@ struct BoundQuery
     QVariantList params;
 };
 
+struct IndexedSearch;
+
+// One page of a list whose search is looked up in the search index. SQLite reads it one of two
+// ways: the matching rows by their ids, sorted afterwards (the statement as it stands: best when few
+// rows match), or the list in its order, keeping the matching rows until the page is full (walk():
+// best when many match, as a common name does). Both give the same rows. `probe` counts the
+// matches up to walkFrom; its sql is empty when there is no search.
+struct PageQuery : BoundQuery
+{
+    QString walkSql; // empty: read one way only
+    BoundQuery probe;
+
+    // Matches from which the list is read in its order.
+    static constexpr int walkFrom = 1500;
+
+    // `query` holds search.condition; the walk form holds search.walkCondition in its place.
+    static PageQuery of(const BoundQuery &query, const IndexedSearch &search);
+    // The statement read in the list's order.
+    BoundQuery walk() const;
+    // The form to run now: walk() when the probe counts walkFrom matches.
+    BoundQuery chosen(Connection &connection) const;
+};
+
+// A list search looked up in the search index (RepositorySupport::indexedSearch).
+struct IndexedSearch
+{
+    QString condition; // the matching ids looked up in the index; empty for a blank search
+    QString walkCondition; // the same matches, each row tested as the list is read in its order
+    BoundQuery probe; // counts the index's matches, up to PageQuery::walkFrom
+};
+
 // An approved quote a receipt or a promissory note can be made from, with what its form needs.
 struct SourceQuote
 {
@@ -72,8 +103,7 @@ public:
 
     // A column of the search index (DatabaseSchema: the *_pesquisa tables) that a list's search looks
     // in: its FTS table, the SQL expression of the listed row whose id is the index's rowid, the
-    // index column, what it holds, and the same value as an expression on the listed row (what a
-    // search too short for the index compares instead).
+    // index column, and what it holds.
     struct IndexedColumn
     {
         enum Kind { Text, Digits, Document };
@@ -81,13 +111,12 @@ public:
         QString rowId;
         QString column;
         Kind kind;
-        QString fallback;
     };
     // The condition of searchCondition over the same columns, with the same matches, looked up in
-    // the search index: every piece the search compares holds at least three characters (the
-    // index's trigrams); a shorter one gives searchCondition over the fallbacks. What was typed is
-    // bound as a value, always inside a quoted phrase.
-    static QString indexedSearchCondition(
+    // the search index: a piece of three characters or more by its trigrams, a shorter one compared
+    // with the index's folded texts. Its values are appended to params (the same for both forms of
+    // the condition). What was typed is bound as a value, always inside a quoted phrase or a pattern.
+    static IndexedSearch indexedSearch(
         const QString &search, const std::vector<IndexedColumn> &columns, QVariantList &params);
     // The index's query for a phrase in one column: {column} : "text", with " doubled.
     static QString indexPhrase(const QString &column, const QString &text);

@@ -1,6 +1,7 @@
 #include "core/database/schema.h"
 
 #include "core/database/search_folding.h"
+#include "core/database/search_index.h"
 
 #include <QDateTime>
 #include <SQLiteCpp/Database.h>
@@ -118,21 +119,28 @@ const char *const kIndexes[] = {
     "ON nota_promissoria_parcelas (nota_promissoria_id, numero_parcela)",
     "CREATE UNIQUE INDEX IF NOT EXISTS impressora_padrao_unica ON impressoras_termicas (padrao) "
     "WHERE padrao = 1 AND excluido_em IS NULL",
-    // Instalments by status and due date: the overdue and the seven-day counts of the home screen.
+    // Instalments by status and due date, with what the overdue and the seven-day counts of the home
+    // screen and the list's due-date filters read of them (their note), so the rows are not read.
     "CREATE INDEX IF NOT EXISTS promissoria_parcelas_status_vencimento "
-    "ON nota_promissoria_parcelas (status, vencimento)",
+    "ON nota_promissoria_parcelas (status, vencimento, excluido_em, nota_promissoria_id)",
     // A screenful of a list read in its order, and the home screen's counts read from indexes alone.
+    // An index that holds every column a count or a list's filter reads (excluido_em included, though
+    // always NULL there) answers without reading the rows.
     "CREATE INDEX IF NOT EXISTS clientes_ordem ON clientes (nome_ordem, nome) WHERE excluido_em IS NULL",
-    "CREATE INDEX IF NOT EXISTS clientes_ativos ON clientes (ativo) WHERE excluido_em IS NULL",
-    "CREATE INDEX IF NOT EXISTS clientes_lugares ON clientes (cidade, uf) WHERE excluido_em IS NULL",
+    "CREATE INDEX IF NOT EXISTS clientes_ativos ON clientes (ativo, excluido_em) WHERE excluido_em IS NULL",
+    "CREATE INDEX IF NOT EXISTS clientes_lugares ON clientes (cidade, uf, excluido_em) WHERE excluido_em IS "
+    "NULL",
     "CREATE INDEX IF NOT EXISTS clientes_recentes ON clientes (criado_em, id) WHERE excluido_em IS NULL",
-    "CREATE INDEX IF NOT EXISTS orcamentos_ativos_status ON orcamentos (status, data_validade) "
+    "CREATE INDEX IF NOT EXISTS orcamentos_ativos_status ON orcamentos (status, data_validade, excluido_em) "
     "WHERE excluido_em IS NULL",
+    // The quotes that can still expire, by validity: the home screen's expired count.
+    "CREATE INDEX IF NOT EXISTS orcamentos_a_vencer ON orcamentos (data_validade) "
+    "WHERE status NOT IN ('aprovado','recusado','cancelado') AND excluido_em IS NULL",
     "CREATE INDEX IF NOT EXISTS recibos_ativos_emissao ON recibos (data_emissao, status, valor_centavos) "
     "WHERE excluido_em IS NULL",
     // A note's instalments by status and due date: its next due date and the list's due-date filters.
     "CREATE INDEX IF NOT EXISTS promissoria_parcelas_nota_status "
-    "ON nota_promissoria_parcelas (nota_promissoria_id, status, vencimento)",
+    "ON nota_promissoria_parcelas (nota_promissoria_id, status, vencimento, excluido_em)",
 };
 
 // The search index: the searched texts of every client, quote, receipt and note, folded as the
@@ -356,6 +364,8 @@ void DatabaseSchema::_upgrade(SQLite::Database &db, int from)
     if (from < 7) {
         // Filled from the stored rows below, once the search tables exist.
         db.exec("ALTER TABLE clientes ADD COLUMN \"nome_ordem\" TEXT NULL");
+        // Created again below with the columns the counts read.
+        db.exec("DROP INDEX IF EXISTS promissoria_parcelas_status_vencimento");
     }
     _createIndexes(db);
     if (from < 7)
@@ -382,6 +392,21 @@ void DatabaseSchema::restoreSearchIndex(SQLite::Database &db)
     for (const char *statement : kSearchTriggers)
         db.exec(statement);
     rebuildSearchIndex(db);
+}
+
+QString SearchIndex::textColumn(const QString &table, const QString &column)
+{
+    for (const char *statement : kSearchTables) {
+        // "CREATE VIRTUAL TABLE IF NOT EXISTS <table> USING fts5(<column>, ..., tokenize = ...)"
+        const QString text = QString::fromLatin1(statement);
+        if (text.section(QLatin1Char(' '), 6, 6) != table)
+            continue;
+        const QString list = text.section(QLatin1Char('('), 1).section(QLatin1Char(')'), 0, 0);
+        const QStringList columns = list.split(QStringLiteral(", "));
+        const qsizetype at = columns.indexOf(column);
+        return at < 0 ? QString() : QStringLiteral("c%1").arg(at);
+    }
+    return {};
 }
 
 void DatabaseSchema::_createIndexes(SQLite::Database &db)

@@ -188,7 +188,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     SQLite::Statement indexes(
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(indexes.executeStep());
-    EXPECT_EQ(indexes.getColumn(0).getInt(), 20);
+    EXPECT_EQ(indexes.getColumn(0).getInt(), 21);
     // The search index is filled from the stored rows: folded texts, every document, the order key.
     SQLite::Statement searched(db,
         "SELECT (SELECT group_concat(rowid || ':' || nome || ':' || email || ':' || coalesce(documento, ''), "

@@ -76,13 +76,14 @@ QFuture<qint64> ClientsRepository::save(const ClientProfile &profile)
     });
 }
 
-BoundQuery ClientsRepository::_listQuery(const QString &search, std::optional<bool> active,
+PageQuery ClientsRepository::_listQuery(const QString &search, std::optional<bool> active,
     const std::optional<QString> &city, const std::optional<QString> &state, std::optional<int> limit)
 {
     QStringList conditions{QStringLiteral("excluido_em IS NULL")};
     QVariantList params;
     if (active) {
-        conditions << QStringLiteral("ativo = ?");
+        // A page is read in name order and stops when full ("+": not by the ativo index).
+        conditions << (limit ? QStringLiteral("+ativo = ?") : QStringLiteral("ativo = ?"));
         params << *active;
     }
     if (city) {
@@ -94,8 +95,11 @@ BoundQuery ClientsRepository::_listQuery(const QString &search, std::optional<bo
         conditions << QStringLiteral("uf = ?");
         params << *state;
     }
+    IndexedSearch indexed;
+    if (limit)
+        indexed = RepositorySupport::indexedSearch(search, searchColumns(), params);
     const QString searched = limit
-        ? RepositorySupport::indexedSearchCondition(search, searchColumns(), params)
+        ? indexed.condition
         : RepositorySupport::searchCondition(search, {QStringLiteral("nome"), QStringLiteral("email")},
             {QStringLiteral("telefone"), QStringLiteral("whatsapp")}, params, {QStringLiteral("documento")});
     if (!searched.isEmpty())
@@ -110,7 +114,7 @@ BoundQuery ClientsRepository::_listQuery(const QString &search, std::optional<bo
         sql += QStringLiteral(" LIMIT ?");
         params << *limit;
     }
-    return {sql, params};
+    return PageQuery::of({sql, params}, indexed);
 }
 
 BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<bool> active,
@@ -119,7 +123,7 @@ BoundQuery ClientsRepository::listQuery(const QString &search, std::optional<boo
     return _listQuery(search, active, city, state, std::nullopt);
 }
 
-BoundQuery ClientsRepository::pageQuery(const QString &search, std::optional<bool> active,
+PageQuery ClientsRepository::pageQuery(const QString &search, std::optional<bool> active,
     const std::optional<QString> &city, const std::optional<QString> &state, int limit)
 {
     return _listQuery(search, active, city, state, limit);
@@ -129,13 +133,14 @@ const std::vector<RepositorySupport::IndexedColumn> &ClientsRepository::searchCo
 {
     using Column = RepositorySupport::IndexedColumn;
     const QString index = QStringLiteral("clientes_pesquisa");
-    const QString id = QStringLiteral("id");
+    const QString id
+        = QStringLiteral("clientes.id"); // named with its table: the index's texts have an id too
     static const std::vector<Column> columns{
-        {index, id, QStringLiteral("nome"), Column::Text, QStringLiteral("nome")},
-        {index, id, QStringLiteral("email"), Column::Text, QStringLiteral("email")},
-        {index, id, QStringLiteral("telefone"), Column::Digits, QStringLiteral("telefone")},
-        {index, id, QStringLiteral("whatsapp"), Column::Digits, QStringLiteral("whatsapp")},
-        {index, id, QStringLiteral("documento"), Column::Document, QStringLiteral("documento")},
+        {index, id, QStringLiteral("nome"), Column::Text},
+        {index, id, QStringLiteral("email"), Column::Text},
+        {index, id, QStringLiteral("telefone"), Column::Digits},
+        {index, id, QStringLiteral("whatsapp"), Column::Digits},
+        {index, id, QStringLiteral("documento"), Column::Document},
     };
     return columns;
 }
@@ -156,40 +161,45 @@ ClientChoice readChoice(SQLite::Statement &row)
 
 } // namespace
 
-BoundQuery ClientsRepository::choicesQuery(
+PageQuery ClientsRepository::choicesQuery(
     const QString &search, std::optional<qint64> alsoId, int offset, int limit)
 {
     QVariantList params;
-    QString who = QStringLiteral("ativo = 1");
+    // Read in name order, stopping when the screenful is full ("+": not by the ativo index).
+    QString who = QStringLiteral("+ativo = 1");
     if (alsoId) {
-        who = QStringLiteral("(ativo = 1 OR id = ?)");
+        who = QStringLiteral("(+ativo = 1 OR id = ?)");
         params << *alsoId;
     }
     QStringList conditions{QStringLiteral("excluido_em IS NULL"), who};
     using Column = RepositorySupport::IndexedColumn;
     const QString index = QStringLiteral("clientes_pesquisa");
-    const QString id = QStringLiteral("id");
-    const QString searched = RepositorySupport::indexedSearchCondition(search,
-        {{index, id, QStringLiteral("nome"), Column::Text, QStringLiteral("nome")},
-            {index, id, QStringLiteral("cidade"), Column::Text, QStringLiteral("cidade")},
-            {index, id, QStringLiteral("documento"), Column::Document, QStringLiteral("documento")}},
+    const QString id
+        = QStringLiteral("clientes.id"); // named with its table: the index's texts have an id too
+    const IndexedSearch indexed = RepositorySupport::indexedSearch(search,
+        {{index, id, QStringLiteral("nome"), Column::Text},
+            {index, id, QStringLiteral("cidade"), Column::Text},
+            {index, id, QStringLiteral("documento"), Column::Document}},
         params);
-    if (!searched.isEmpty())
-        conditions << searched;
+    if (!indexed.condition.isEmpty())
+        conditions << indexed.condition;
     params << limit << offset;
     // nome_ordem is the folded name, kept by the search index's triggers.
-    return {QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE %1 "
-                           "ORDER BY nome_ordem, nome, id LIMIT ? OFFSET ?")
+    return PageQuery::of(
+        {QStringLiteral("SELECT id, nome, documento, cidade, uf, ativo FROM clientes WHERE %1 "
+                        "ORDER BY nome_ordem, nome, id LIMIT ? OFFSET ?")
                 .arg(conditions.join(QStringLiteral(" AND "))),
-        params};
+            params},
+        indexed);
 }
 
 QFuture<std::vector<ClientChoice>> ClientsRepository::choices(
     const QString &search, std::optional<qint64> alsoId, int offset, int limit)
 {
-    const BoundQuery query = choicesQuery(search, alsoId, offset, limit);
-    return m_database.run([query](Connection &connection) {
+    const PageQuery page = choicesQuery(search, alsoId, offset, limit);
+    return m_database.run([page](Connection &connection) {
         std::vector<ClientChoice> rows;
+        const BoundQuery query = page.chosen(connection);
         connection.query(
             query.sql, query.params, [&](SQLite::Statement &row) { rows.push_back(readChoice(row)); });
         return rows;
@@ -293,10 +303,11 @@ std::unique_ptr<LiveQueryWatch> ClientsRepository::watchPlaces()
 std::unique_ptr<LiveQueryWatch> ClientsRepository::watch(const QString &search, std::optional<bool> active,
     const std::optional<QString> &city, const std::optional<QString> &state, int limit)
 {
-    BoundQuery query = pageQuery(search, active, city, state, limit);
+    const PageQuery page = pageQuery(search, active, city, state, limit);
     return m_database.watch<std::vector<Cliente>>(
-        query.sql, query.params, {QStringLiteral("clientes")}, [query](Connection &connection) {
+        page.sql, page.params, {QStringLiteral("clientes")}, [page](Connection &connection) {
             std::vector<Cliente> rows;
+            const BoundQuery query = page.chosen(connection);
             connection.query(query.sql, query.params,
                 [&](SQLite::Statement &row) { rows.push_back(TableTraits<Cliente>::read(row)); });
             return rows;

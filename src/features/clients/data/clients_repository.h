@@ -46,7 +46,7 @@ public:
         const std::optional<QString> &state = std::nullopt);
     // What watch runs: the same rows in the same order, the first `limit` of them (-1: all), the
     // search looked up in the search index and the order read from the clientes_ordem index.
-    static BoundQuery pageQuery(const QString &search, std::optional<bool> active,
+    static PageQuery pageQuery(const QString &search, std::optional<bool> active,
         const std::optional<QString> &city, const std::optional<QString> &state, int limit);
     // The list search's columns in the search index.
     static const std::vector<RepositorySupport::IndexedColumn> &searchColumns();
@@ -77,8 +77,7 @@ public:
     QFuture<std::vector<ClientChoice>> choices(
         const QString &search, std::optional<qint64> alsoId, int offset, int limit);
     // The statement that choices runs; its rows read as id, nome, documento, cidade, uf, ativo.
-    static BoundQuery choicesQuery(
-        const QString &search, std::optional<qint64> alsoId, int offset, int limit);
+    static PageQuery choicesQuery(const QString &search, std::optional<qint64> alsoId, int offset, int limit);
     // One client's choice (the one a form holds), whatever its state; nothing for an unknown id.
     QFuture<std::optional<ClientChoice>> choice(qint64 id);
     // Whether any active client exists (a form without one cannot be saved).
@@ -94,7 +93,7 @@ public:
     AppDatabase &database() const { return m_database; }
 
 private:
-    static BoundQuery _listQuery(const QString &search, std::optional<bool> active,
+    static PageQuery _listQuery(const QString &search, std::optional<bool> active,
         const std::optional<QString> &city, const std::optional<QString> &state, std::optional<int> limit);
     static std::optional<ClientChoice> _choiceIn(Connection &connection, qint64 id);
 

@@ -236,21 +236,23 @@ std::vector<NotaPromissoriaParcela> PromissoryNotesRepository::installmentsOf(
         QStringLiteral("numero_parcela ASC"));
 }
 
-BoundQuery PromissoryNotesRepository::_listQuery(
+PageQuery PromissoryNotesRepository::_listQuery(
     const QString &search, const QString &status, const QDateTime &now, std::optional<int> limit)
 {
     QStringList conditions{QStringLiteral("n.excluido_em IS NULL")};
     QVariantList params;
     using Column = RepositorySupport::IndexedColumn;
-    const QString searched = limit
-        ? RepositorySupport::indexedSearchCondition(search,
+    IndexedSearch indexed;
+    if (limit)
+        indexed = RepositorySupport::indexedSearch(search,
             {{QStringLiteral("clientes_pesquisa"), QStringLiteral("n.cliente_id"), QStringLiteral("nome"),
-                 Column::Text, QStringLiteral("c.nome")},
+                 Column::Text},
                 {QStringLiteral("notas_promissorias_pesquisa"), QStringLiteral("n.id"),
-                    QStringLiteral("numero"), Column::Digits, QStringLiteral("CAST(n.numero AS TEXT)")}},
-            params)
-        : RepositorySupport::searchCondition(
-            search, {QStringLiteral("c.nome")}, {QStringLiteral("CAST(n.numero AS TEXT)")}, params);
+                    QStringLiteral("numero"), Column::Digits}},
+            params);
+    const QString searched = limit ? indexed.condition
+                                   : RepositorySupport::searchCondition(search, {QStringLiteral("c.nome")},
+                                       {QStringLiteral("CAST(n.numero AS TEXT)")}, params);
     // A page looks the due-date filters up by the instalments' (status, vencimento) index: the
     // same notes as the row-by-row EXISTS.
     const auto dueFilter = [&](const QString &due) {
@@ -289,7 +291,7 @@ BoundQuery PromissoryNotesRepository::_listQuery(
         sql += QStringLiteral(" LIMIT ?");
         params << *limit;
     }
-    return {sql, params};
+    return PageQuery::of({sql, params}, indexed);
 }
 
 BoundQuery PromissoryNotesRepository::listQuery(
@@ -298,7 +300,7 @@ BoundQuery PromissoryNotesRepository::listQuery(
     return _listQuery(search, status, now, std::nullopt);
 }
 
-BoundQuery PromissoryNotesRepository::pageQuery(
+PageQuery PromissoryNotesRepository::pageQuery(
     const QString &search, const QString &status, const QDateTime &now, int limit)
 {
     return _listQuery(search, status, now, limit);
@@ -307,18 +309,17 @@ BoundQuery PromissoryNotesRepository::pageQuery(
 std::unique_ptr<LiveQueryWatch> PromissoryNotesRepository::watch(
     const QString &search, const QString &status, int limit)
 {
-    const BoundQuery query = pageQuery(search, status, m_now(), limit);
-    const QString &sql = query.sql;
-    const QVariantList &params = query.params;
-    return m_database.watch<std::vector<PromissoryNoteListItem>>(sql, params,
+    const PageQuery page = pageQuery(search, status, m_now(), limit);
+    return m_database.watch<std::vector<PromissoryNoteListItem>>(page.sql, page.params,
         {QStringLiteral("notas_promissorias"), QStringLiteral("nota_promissoria_parcelas"),
             QStringLiteral("clientes")},
-        [sql, params](Connection &connection) {
+        [page](Connection &connection) {
+            const BoundQuery query = page.chosen(connection);
             std::vector<PromissoryNoteListItem> items;
             enum { Id, Number, ClientName, Total, InstallmentCount, Status, NextDue };
             const std::array columns{"id", "numero", "cliente_nome", "valor_total_centavos",
                 "quantidade_parcelas", "status", "proximo_vencimento"};
-            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
+            connection.query(query.sql, query.params, columns, [&](SQLite::Statement &row, const auto &at) {
                 PromissoryNoteListItem item;
                 item.id = row.getColumn(at[Id]).getInt64();
                 item.number = row.getColumn(at[Number]).getInt64();

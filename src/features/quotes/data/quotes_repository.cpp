@@ -109,7 +109,7 @@ QFuture<QuotesRepository::FormData> QuotesRepository::loadForm(std::optional<qin
     });
 }
 
-BoundQuery QuotesRepository::_listQuery(
+PageQuery QuotesRepository::_listQuery(
     const QString &search, const QString &status, const QDateTime &now, std::optional<int> limit)
 {
     QStringList conditions{QStringLiteral("o.excluido_em IS NULL")};
@@ -117,12 +117,14 @@ BoundQuery QuotesRepository::_listQuery(
     using Column = RepositorySupport::IndexedColumn;
     const QString index = QStringLiteral("orcamentos_pesquisa");
     const QString id = QStringLiteral("o.id");
+    IndexedSearch indexed;
+    if (limit)
+        indexed = RepositorySupport::indexedSearch(search,
+            {{index, id, QStringLiteral("cliente_nome"), Column::Text},
+                {index, id, QStringLiteral("numero"), Column::Digits}},
+            params);
     const QString searched = limit
-        ? RepositorySupport::indexedSearchCondition(search,
-            {{index, id, QStringLiteral("cliente_nome"), Column::Text, QStringLiteral("o.cliente_nome")},
-                {index, id, QStringLiteral("numero"), Column::Digits,
-                    QStringLiteral("CAST(o.numero AS TEXT)")}},
-            params)
+        ? indexed.condition
         : RepositorySupport::searchCondition(
             search, {QStringLiteral("o.cliente_nome")}, {QStringLiteral("CAST(o.numero AS TEXT)")}, params);
     // A page is read in number order and stops when full: the status is checked on each row
@@ -148,7 +150,7 @@ BoundQuery QuotesRepository::_listQuery(
         sql += QStringLiteral(" LIMIT ?");
         params << *limit;
     }
-    return {sql, params};
+    return PageQuery::of({sql, params}, indexed);
 }
 
 BoundQuery QuotesRepository::listQuery(const QString &search, const QString &status, const QDateTime &now)
@@ -156,7 +158,7 @@ BoundQuery QuotesRepository::listQuery(const QString &search, const QString &sta
     return _listQuery(search, status, now, std::nullopt);
 }
 
-BoundQuery QuotesRepository::pageQuery(
+PageQuery QuotesRepository::pageQuery(
     const QString &search, const QString &status, const QDateTime &now, int limit)
 {
     return _listQuery(search, status, now, limit);
@@ -165,16 +167,15 @@ BoundQuery QuotesRepository::pageQuery(
 std::unique_ptr<LiveQueryWatch> QuotesRepository::watch(
     const QString &search, const QString &status, int limit)
 {
-    const BoundQuery query = pageQuery(search, status, m_now(), limit);
-    const QString &sql = query.sql;
-    const QVariantList &params = query.params;
-    return m_database.watch<std::vector<QuoteListItem>>(sql, params,
-        {QStringLiteral("orcamentos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
+    const PageQuery page = pageQuery(search, status, m_now(), limit);
+    return m_database.watch<std::vector<QuoteListItem>>(page.sql, page.params,
+        {QStringLiteral("orcamentos"), QStringLiteral("clientes")}, [page](Connection &connection) {
+            const BoundQuery query = page.chosen(connection);
             std::vector<QuoteListItem> items;
             enum { Id, Number, ClientName, IssueDate, ValidUntil, Status, Total };
             const std::array columns{
                 "id", "numero", "cliente_nome", "data_emissao", "data_validade", "status", "total_centavos"};
-            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
+            connection.query(query.sql, query.params, columns, [&](SQLite::Statement &row, const auto &at) {
                 QuoteListItem item;
                 item.id = row.getColumn(at[Id]).getInt64();
                 item.number = row.getColumn(at[Number]).getInt64();

@@ -54,8 +54,7 @@ public:
     static BoundQuery listQuery(const QString &search, const QString &status, const QDateTime &now);
     // What watch runs: the same rows in the same order, the first `limit` of them (-1: all), the
     // search looked up in the search index.
-    static BoundQuery pageQuery(
-        const QString &search, const QString &status, const QDateTime &now, int limit);
+    static PageQuery pageQuery(const QString &search, const QString &status, const QDateTime &now, int limit);
 
     static inline const QString numberKind = QStringLiteral("ORCAMENTO");
 
@@ -63,7 +62,7 @@ public:
     AppDatabase &database() const { return m_database; }
 
 private:
-    static BoundQuery _listQuery(
+    static PageQuery _listQuery(
         const QString &search, const QString &status, const QDateTime &now, std::optional<int> limit);
     AppDatabase &m_database;
     NowFunction m_now;

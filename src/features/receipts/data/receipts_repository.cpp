@@ -86,7 +86,7 @@ QFuture<ReceiptsRepository::FormData> ReceiptsRepository::loadForm(std::optional
     });
 }
 
-BoundQuery ReceiptsRepository::_listQuery(
+PageQuery ReceiptsRepository::_listQuery(
     const QString &search, const QString &filter, const QDateTime &now, std::optional<int> limit)
 {
     QStringList conditions{QStringLiteral("r.excluido_em IS NULL")};
@@ -94,16 +94,17 @@ BoundQuery ReceiptsRepository::_listQuery(
     using Column = RepositorySupport::IndexedColumn;
     const QString index = QStringLiteral("recibos_pesquisa");
     const QString id = QStringLiteral("r.id");
-    const QString searched = limit
-        ? RepositorySupport::indexedSearchCondition(search,
-            {{index, id, QStringLiteral("cliente_nome"), Column::Text, QStringLiteral("r.cliente_nome")},
-                {index, id, QStringLiteral("descricao"), Column::Text, QStringLiteral("r.descricao")},
-                {index, id, QStringLiteral("numero"), Column::Digits,
-                    QStringLiteral("CAST(r.numero AS TEXT)")}},
-            params)
-        : RepositorySupport::searchCondition(search,
-            {QStringLiteral("r.cliente_nome"), QStringLiteral("r.descricao")},
-            {QStringLiteral("CAST(r.numero AS TEXT)")}, params);
+    IndexedSearch indexed;
+    if (limit)
+        indexed = RepositorySupport::indexedSearch(search,
+            {{index, id, QStringLiteral("cliente_nome"), Column::Text},
+                {index, id, QStringLiteral("descricao"), Column::Text},
+                {index, id, QStringLiteral("numero"), Column::Digits}},
+            params);
+    const QString searched = limit ? indexed.condition
+                                   : RepositorySupport::searchCondition(search,
+                                       {QStringLiteral("r.cliente_nome"), QStringLiteral("r.descricao")},
+                                       {QStringLiteral("CAST(r.numero AS TEXT)")}, params);
     // A page is read in number order and stops when full: the status and date are checked on each
     // row ("+" keeps SQLite from reading by another index and sorting every match).
     const QString prefix = limit ? QStringLiteral("+") : QString();
@@ -126,7 +127,7 @@ BoundQuery ReceiptsRepository::_listQuery(
         sql += QStringLiteral(" LIMIT ?");
         params << *limit;
     }
-    return {sql, params};
+    return PageQuery::of({sql, params}, indexed);
 }
 
 BoundQuery ReceiptsRepository::listQuery(const QString &search, const QString &filter, const QDateTime &now)
@@ -134,7 +135,7 @@ BoundQuery ReceiptsRepository::listQuery(const QString &search, const QString &f
     return _listQuery(search, filter, now, std::nullopt);
 }
 
-BoundQuery ReceiptsRepository::pageQuery(
+PageQuery ReceiptsRepository::pageQuery(
     const QString &search, const QString &filter, const QDateTime &now, int limit)
 {
     return _listQuery(search, filter, now, limit);
@@ -143,16 +144,15 @@ BoundQuery ReceiptsRepository::pageQuery(
 std::unique_ptr<LiveQueryWatch> ReceiptsRepository::watch(
     const QString &search, const QString &filter, int limit)
 {
-    const BoundQuery query = pageQuery(search, filter, m_now(), limit);
-    const QString &sql = query.sql;
-    const QVariantList &params = query.params;
-    return m_database.watch<std::vector<ReceiptListItem>>(sql, params,
-        {QStringLiteral("recibos"), QStringLiteral("clientes")}, [sql, params](Connection &connection) {
+    const PageQuery page = pageQuery(search, filter, m_now(), limit);
+    return m_database.watch<std::vector<ReceiptListItem>>(page.sql, page.params,
+        {QStringLiteral("recibos"), QStringLiteral("clientes")}, [page](Connection &connection) {
+            const BoundQuery query = page.chosen(connection);
             std::vector<ReceiptListItem> items;
             enum { Id, Number, Amount, ClientName, Description, IssueDate, Status };
             const std::array columns{
                 "id", "numero", "valor_centavos", "cliente_nome", "descricao", "data_emissao", "status"};
-            connection.query(sql, params, columns, [&](SQLite::Statement &row, const auto &at) {
+            connection.query(query.sql, query.params, columns, [&](SQLite::Statement &row, const auto &at) {
                 ReceiptListItem item;
                 item.id = row.getColumn(at[Id]).getInt64();
                 item.number = row.getColumn(at[Number]).getInt64();
