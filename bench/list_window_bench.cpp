@@ -4,11 +4,14 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/list_window_bench
 //
 // open_<list>_ms   from pushing the list's page (what a click on the home screen does) to the
-//                  first frame that shows its rows, the page's opening transition included. Each
-//                  list is opened once per register, as a user's first visit reads it.
+//                  first frame that shows its rows, as the page slides in; open_<list>_settled_ms
+//                  to the first frame once its opening transition (the style's 200 ms) has ended.
+//                  Each list is opened once per register, as a user's first visit reads it.
 // search_<list>_ms from a key typed in the list's search field to the first frame that shows the
-//                  rows the new text selects: the mean over the keys of "silva", then of four
-//                  Backspaces; search_<list>_max_ms is the slowest of them.
+//                  rows the new text selects (when they are the rows already shown, the later of
+//                  the first frame after the key and their arrival): the mean over the keys of
+//                  "silva", then of four Backspaces; search_<list>_max_ms is the slowest of them.
+//                  VELMORA_BENCH_VERBOSE=1 prints each key's figures.
 // peak_rss_kB      the process's peak resident memory so far.
 //
 // VELMORA_SCREENSHOTS_DIR keeps a picture of each list once opened and once searched.
@@ -113,21 +116,25 @@ void ListsInTheWindow(benchmark::State &state)
             stack.property(QStringLiteral("push"))
                 .callWithInstance(
                     stack, {QJSValue(PageRegistry().url(QString::fromLatin1(page.page)).toString())});
+            // The first frame with the list's rows on screen, while the page slides in, and the
+            // first one once the page's opening transition has ended.
             QQuickItem *list = nullptr;
             const bool opened = waitUntil([&] {
                 auto *current = navigator->property("currentItem").value<QQuickItem *>();
-                if (!current || current->objectName() != QLatin1String(page.page)
-                    || navigator->property("busy").toBool())
+                if (!current || current->objectName() != QLatin1String(page.page))
                     return false;
                 list = itemsNamed(current, QString::fromLatin1(page.list)).value(0);
-                return list && list->property("count").toInt() > 0;
+                return list && list->property("count").toInt() > 0 && list->isVisible();
             });
             const qint64 shown = frameAfter(frames, frames.now());
-            if (!opened || shown < 0) {
+            const bool settled = waitUntil([&] { return !navigator->property("busy").toBool(); });
+            const qint64 still = frameAfter(frames, frames.now());
+            if (!opened || !settled || shown < 0 || still < 0) {
                 state.SkipWithError((std::string("the list did not open: ") + page.page).c_str());
                 break;
             }
             state.counters[std::string("open_") + page.name + "_ms"] = double(shown - pushed) / 1e6;
+            state.counters[std::string("open_") + page.name + "_settled_ms"] = double(still - pushed) / 1e6;
             keepPicture(
                 window, QStringLiteral("window-%1-%2-opened").arg(QLatin1String(page.name)).arg(rows));
 
@@ -145,19 +152,39 @@ void ListsInTheWindow(benchmark::State &state)
             const QList<int> typed{Qt::Key_S, Qt::Key_I, Qt::Key_L, Qt::Key_V, Qt::Key_A, Qt::Key_Backspace,
                 Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Backspace};
             for (int key : typed) {
+                // The time to the first frame after the new rows arrived; when they change nothing
+                // (the rows the new text selects are the ones shown), the first frame after both
+                // the key and the rows.
                 bool delivered = false;
-                const QMetaObject::Connection watching
-                    = QObject::connect(model, &LiveListModel::delivered, [&delivered] { delivered = true; });
+                bool changed = false;
+                qint64 deliveredAt = 0;
+                const QList<QMetaObject::Connection> watching{
+                    QObject::connect(model, &LiveListModel::delivered,
+                        [&] {
+                            delivered = true;
+                            deliveredAt = frames.now();
+                        }),
+                    QObject::connect(model, &QAbstractItemModel::rowsInserted, [&] { changed = true; }),
+                    QObject::connect(model, &QAbstractItemModel::rowsRemoved, [&] { changed = true; }),
+                    QObject::connect(model, &QAbstractItemModel::modelReset, [&] { changed = true; }),
+                };
                 const qint64 pressed = frames.now();
                 QTest::keyClick(window, Qt::Key(key));
                 const bool arrived = waitUntil([&] { return delivered; }, 10000);
-                QObject::disconnect(watching);
-                const qint64 drawn = frameAfter(frames, frames.now());
+                for (const QMetaObject::Connection &connection : watching)
+                    QObject::disconnect(connection);
+                const qint64 drawn = changed ? frameAfter(frames, deliveredAt)
+                                             : std::max(frameAfter(frames, pressed), deliveredAt);
                 if (!arrived || drawn < 0) {
                     state.SkipWithError((std::string("a search did not arrive on ") + page.page).c_str());
                     break;
                 }
                 const double ms = double(drawn - pressed) / 1e6;
+                if (qEnvironmentVariableIsSet("VELMORA_BENCH_VERBOSE")) {
+                    std::fprintf(stderr, "%s %d: %s, rows after %.1f ms%s, frame after %.1f ms\n", page.name,
+                        rows, qPrintable(model->property("search").toString()),
+                        double(deliveredAt - pressed) / 1e6, changed ? "" : " (unchanged)", ms);
+                }
                 total += ms;
                 slowest = std::max(slowest, ms);
                 ++keys;

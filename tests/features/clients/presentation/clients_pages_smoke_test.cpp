@@ -1,3 +1,5 @@
+#include "core/database/connection.h"
+#include "core/state/live_list_model.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/clients/presentation/client_form_controller.h"
 #include "features/clients/presentation/clients_page_controller.h"
@@ -7,6 +9,7 @@
 #include <QQuickItem>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -331,8 +334,6 @@ TEST_F(ClientsPagesSmokeTest, TabLeavesTheNotesAndTheUfSelectorIsAsTallAsTheFiel
     EXPECT_EQ(uf->property("displayText").toString(), QStringLiteral("SP"));
 }
 
-#include "clients_pages_smoke_test.moc"
-
 TEST_F(ClientsPagesSmokeTest, TheDocumentFieldTakesTheLettersOfAnAlphanumericCnpjFromTheKeyboard)
 {
     openClientsPage();
@@ -350,3 +351,43 @@ TEST_F(ClientsPagesSmokeTest, TheDocumentFieldTakesTheLettersOfAnAlphanumericCnp
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->documento(), QStringLiteral("12.ABC.345/01DE-35"));
 }
+
+// The list reads a screenful at a time: scrolled to its end, the view asks for the next one, until
+// the last client is on screen; a client saved meanwhile shows in its place.
+TEST_F(ClientsPagesSmokeTest, ScrollingToTheEndReadsTheNextClientsUntilTheLast)
+{
+    awaitFuture(database().run([](Connection &c) {
+        c.transaction([&] {
+            for (int i = 1; i <= 150; ++i)
+                c.execute(QStringLiteral("INSERT INTO clientes (nome) VALUES (?)"),
+                    {QStringLiteral("Cliente %1").arg(i, 3, 10, QLatin1Char('0'))});
+        });
+    }));
+    push(QStringLiteral("ClientsPage"));
+    QQuickItem *list = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        list = itemsNamed(QStringLiteral("clientsList")).value(0);
+        return list && list->property("count").toInt() > 0;
+    }));
+    EXPECT_EQ(list->property("count").toInt(), LiveListModel::pageSize) << "one screenful first";
+
+    // 152 active clients: two more pages, the last one short.
+    for (int turn = 0; turn < 200 && list->property("count").toInt() < 152; ++turn) {
+        QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        spinUntil([&] { return false; }, 2);
+    }
+    ASSERT_EQ(list->property("count").toInt(), 152);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    spinUntil([&] { return false; }, 2);
+    // The last in name order: "Maria Aparecida …" after every "Cliente".
+    const QList<QQuickItem *> names = itemsNamed(QStringLiteral("clientName"));
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](QQuickItem *name) {
+        return name->isVisible()
+            && name->property("text").toString().startsWith(QStringLiteral("Maria Aparecida"));
+    })) << "the last client is on screen";
+
+    addClient(QStringLiteral("Cliente 075a"), QString(), QString(), true);
+    EXPECT_TRUE(spinUntil([&] { return list->property("count").toInt() == 153; }));
+}
+
+#include "clients_pages_smoke_test.moc"
