@@ -8,7 +8,9 @@
 #
 # Environment: VELMORA_BIN (default build/src/velmora), QML_BIN (default /usr/lib/qt6/bin/qml),
 # VELMORA_SEED (default build/velmora_seed; the documents folder is filled with demo data when it
-# exists), SETTLE_SECONDS (default 5: the splash lasts 1.6 s and the home screen fades in 0.35 s).
+# exists), SETTLE_SECONDS (default 5: the splash lasts 1.6 s and the home screen fades in 0.35 s),
+# VELMORA_STARTUP_ROWS (a number: the folder holds the benchmarks' large register of that many
+# clients, quotes and receipts instead, written by build/bench/velmora_large_register).
 #
 # Method: the script takes the wall clock (bash's EPOCHREALTIME, no fork) just before starting a
 # program; the program prints the wall clock of its first swapped frame, handled on its GUI thread
@@ -35,7 +37,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 docs=$work/documents
 mkdir -p "$docs"
-if [[ -x "$seed" ]]; then
+rows=${VELMORA_STARTUP_ROWS:-}
+register=${VELMORA_LARGE_REGISTER:-$root/build/bench/velmora_large_register}
+if [[ -n "$rows" ]]; then
+    [[ -x "$register" ]] || { echo "not found: $register" >&2; exit 1; }
+    "$register" "$docs" "$rows"
+    echo "documents: $rows clients, quotes and receipts, $((rows / 5)) notes"
+elif [[ -x "$seed" ]]; then
     "$seed" "$docs" >/dev/null
 fi
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work/runtime}
