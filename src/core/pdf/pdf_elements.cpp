@@ -373,8 +373,13 @@ qreal PdfText::height(QPaintDevice *device, qreal width) const
 void PdfText::paint(QPainter &painter, const QRectF &rect) const
 {
     const PdfTextLayout &layout = _layout(painter.device(), rect.width());
-    painter.save();
-    painter.setPen(m_style.color);
+    // The text's colour for its glyphs, and the painter's own pen back afterwards: a whole saved
+    // state per text costs more than the text (a table row paints several), and most texts are
+    // painted in the colour already set.
+    const QPen previous = painter.pen();
+    const bool recolour = previous.style() != Qt::SolidLine || previous.color() != m_style.color;
+    if (recolour)
+        painter.setPen(m_style.color);
     qreal y = rect.top();
     const qreal slack = rect.height() - layout.lineHeight * layout.lines.size();
     if (slack > 0 && (m_style.alignment & Qt::AlignVCenter))
@@ -387,7 +392,8 @@ void PdfText::paint(QPainter &painter, const QRectF &rect) const
             painter.drawGlyphRun(QPointF(x, y + layout.ascent), run);
         y += layout.lineHeight;
     }
-    painter.restore();
+    if (recolour)
+        painter.setPen(previous);
 }
 
 PdfElement::Split PdfText::split(QPaintDevice *device, qreal width, qreal available, bool atLeastOne) const
