@@ -20,6 +20,8 @@
 // timed part); the next watch(...) then starts a fresh query that really runs the statement.
 //
 // VELMORA_BENCH_KEEP=<file> keeps a copy of the register there.
+// Run with --full to time, instead, each list's full statement read whole on the raw side (what a
+// list read before it was paged: every matching row, the search compared row by row).
 // Run with --explain to print SQLite's query plan of every statement instead of benchmarking.
 // Medians: --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 
@@ -45,6 +47,7 @@
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -387,6 +390,11 @@ struct Case
     // Runs the raw side once; gives its row count and its rows, which are dropped after the
     // stop watch, as our layer's result is dropped when its query stops.
     std::function<std::pair<std::size_t, std::shared_ptr<void>>()> raw;
+    // The list's full statement for the same filter and search, as the rules define the list
+    // (every matching row, the search compared row by row), and the raw side reading all of it:
+    // what a list read before it was paged. Empty for the summary.
+    std::function<BoundQuery()> full;
+    std::function<std::pair<std::size_t, std::shared_ptr<void>>()> rawFull;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -481,13 +489,16 @@ std::vector<Case> _cases()
         for (int i = 0; i < int(std::size(search)); ++i) {
             const PageQuery query
                 = ClientsRepository::pageQuery(search[i], filter.active, filter.city, filter.state, kPage);
+            const BoundQuery full
+                = ClientsRepository::listQuery(search[i], filter.active, filter.city, filter.state);
             cases.push_back({std::string("Clients/") + filter.name + suffix[i],
                 [&s, query] { return _rawChosen(s.raw, query); },
                 [&s, filter, text = search[i]] {
                     return s.clients->watch(text, filter.active, filter.city, filter.state, kPage);
                 },
                 [](const LiveQueryWatch &w) { return w.value<std::vector<Cliente>>().size(); },
-                _raw([&s, query] { return _rawClients(s.raw, _rawChosen(s.raw, query)); })});
+                _raw([&s, query] { return _rawClients(s.raw, _rawChosen(s.raw, query)); }),
+                [full] { return full; }, _raw([&s, full] { return _rawClients(s.raw, full); })});
         }
     }
 
@@ -495,11 +506,13 @@ std::vector<Case> _cases()
         for (int i = 0; i < int(std::size(search)); ++i) {
             const QString filter = QString::fromLatin1(key);
             const PageQuery query = QuotesRepository::pageQuery(search[i], filter, s.now, kPage);
+            const BoundQuery full = QuotesRepository::listQuery(search[i], filter, s.now);
             cases.push_back(
                 {std::string("Quotes/") + key + suffix[i], [&s, query] { return _rawChosen(s.raw, query); },
                     [&s, filter, text = search[i]] { return s.quotes->watch(text, filter, kPage); },
                     [](const LiveQueryWatch &w) { return w.value<std::vector<QuoteListItem>>().size(); },
-                    _raw([&s, query] { return _rawQuotes(s.raw, _rawChosen(s.raw, query)); })});
+                    _raw([&s, query] { return _rawQuotes(s.raw, _rawChosen(s.raw, query)); }),
+                    [full] { return full; }, _raw([&s, full] { return _rawQuotes(s.raw, full); })});
         }
     }
 
@@ -507,11 +520,13 @@ std::vector<Case> _cases()
         for (int i = 0; i < int(std::size(search)); ++i) {
             const QString filter = QString::fromLatin1(key);
             const PageQuery query = ReceiptsRepository::pageQuery(search[i], filter, s.now, kPage);
+            const BoundQuery full = ReceiptsRepository::listQuery(search[i], filter, s.now);
             cases.push_back(
                 {std::string("Receipts/") + key + suffix[i], [&s, query] { return _rawChosen(s.raw, query); },
                     [&s, filter, text = search[i]] { return s.receipts->watch(text, filter, kPage); },
                     [](const LiveQueryWatch &w) { return w.value<std::vector<ReceiptListItem>>().size(); },
-                    _raw([&s, query] { return _rawReceipts(s.raw, _rawChosen(s.raw, query)); })});
+                    _raw([&s, query] { return _rawReceipts(s.raw, _rawChosen(s.raw, query)); }),
+                    [full] { return full; }, _raw([&s, full] { return _rawReceipts(s.raw, full); })});
         }
     }
 
@@ -519,11 +534,13 @@ std::vector<Case> _cases()
         for (int i = 0; i < int(std::size(search)); ++i) {
             const QString filter = QString::fromLatin1(key);
             const PageQuery query = PromissoryNotesRepository::pageQuery(search[i], filter, s.now, kPage);
+            const BoundQuery full = PromissoryNotesRepository::listQuery(search[i], filter, s.now);
             cases.push_back({std::string("Notes/") + key + suffix[i],
                 [&s, query] { return _rawChosen(s.raw, query); },
                 [&s, filter, text = search[i]] { return s.notes->watch(text, filter, kPage); },
                 [](const LiveQueryWatch &w) { return w.value<std::vector<PromissoryNoteListItem>>().size(); },
-                _raw([&s, query] { return _rawNotes(s.raw, _rawChosen(s.raw, query)); })});
+                _raw([&s, query] { return _rawNotes(s.raw, _rawChosen(s.raw, query)); }),
+                [full] { return full; }, _raw([&s, full] { return _rawNotes(s.raw, full); })});
         }
     }
 
@@ -547,13 +564,20 @@ void _explain(const std::vector<Case> &cases)
 {
     sqlite3 *db = Session::instance().raw;
     for (const Case &measured : cases) {
-        BoundQuery query = measured.query();
-        std::printf("== %s\n%s\n", measured.name.c_str(), query.sql.toUtf8().constData());
-        query.sql.prepend(QStringLiteral("EXPLAIN QUERY PLAN "));
-        RawStatement statement(db, query);
-        while (statement.step()) {
-            const int depth = int(statement.integer(1)); // parent id: enough to indent nested steps
-            std::printf("  %s%s\n", depth ? "  " : "", statement.text(3).c_str());
+        const auto print = [db](BoundQuery query) {
+            std::printf("%s\n", query.sql.toUtf8().constData());
+            query.sql.prepend(QStringLiteral("EXPLAIN QUERY PLAN "));
+            RawStatement statement(db, query);
+            while (statement.step()) {
+                const int depth = int(statement.integer(1)); // parent id: enough to indent nested steps
+                std::printf("  %s%s\n", depth ? "  " : "", statement.text(3).c_str());
+            }
+        };
+        std::printf("== %s\n", measured.name.c_str());
+        print(measured.query());
+        if (measured.full) {
+            std::printf("-- full statement\n");
+            print(measured.full());
         }
     }
     std::fflush(stdout);
@@ -566,8 +590,15 @@ int main(int argc, char **argv)
     ProcessSetup::initialise(); // as the application does
     QCoreApplication app(argc, argv);
     bool explain = false;
-    for (int i = 1; i < argc; ++i)
+    bool full = false;
+    for (int i = 1; i < argc; ++i) {
         explain = explain || std::strcmp(argv[i], "--explain") == 0;
+        full = full || std::strcmp(argv[i], "--full") == 0;
+    }
+    // Our own options, not Google Benchmark's.
+    argc = int(std::remove_if(argv + 1, argv + argc, [](const char *arg) {
+        return std::strcmp(arg, "--explain") == 0 || std::strcmp(arg, "--full") == 0;
+    }) - argv);
 
     const std::vector<Case> cases = _cases();
     if (explain) {
@@ -575,6 +606,19 @@ int main(int argc, char **argv)
         return 0;
     }
     for (const Case &measured : cases) {
+        if (full) {
+            if (!measured.rawFull)
+                continue;
+            benchmark::RegisterBenchmark(("Full/" + measured.name).c_str(),
+                [&measured](benchmark::State &state) {
+                    std::size_t rows = 0;
+                    for (auto _ : state)
+                        rows = measured.rawFull().first;
+                    state.counters["rows"] = double(rows);
+                })
+                ->Unit(benchmark::kMillisecond);
+            continue;
+        }
         benchmark::RegisterBenchmark(
             measured.name.c_str(), [&measured](benchmark::State &state) { _runCase(state, measured); })
             ->Unit(benchmark::kMillisecond)

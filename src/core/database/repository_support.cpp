@@ -225,10 +225,17 @@ IndexedSearch RepositorySupport::indexedSearch(
                 ? QStringLiteral("+%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(rowId, id, source, filter)
                 : QStringLiteral("EXISTS (SELECT 1 FROM %3 WHERE %2 = %1 AND %4)")
                       .arg(rowId, id, source, filter));
-        // Each table's matches counted up to the threshold, no further.
-        counts << QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3))")
+        // Each table's matches counted up to the threshold, no further. Counting a short piece's
+        // matches would read every text, as the lookup does once more: its share of matches among
+        // the first texts stands for them (one in two hundred or more reads the list in its order).
+        counts << (matched
+                ? QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3))")
                       .arg(source, filter)
-                      .arg(PageQuery::walkFrom);
+                      .arg(PageQuery::walkFrom)
+                : QStringLiteral("(SELECT count(*) * %3 FROM (SELECT * FROM %1 LIMIT %4) WHERE %2)")
+                      .arg(source, filter)
+                      .arg(PageQuery::walkFrom / 15)
+                      .arg(3000));
         params << values;
         out.probe.params << values;
     }

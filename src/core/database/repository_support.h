@@ -31,7 +31,8 @@ struct IndexedSearch;
 // ways: the matching rows by their ids, sorted afterwards (the statement as it stands: best when few
 // rows match), or the list in its order, keeping the matching rows until the page is full (walk():
 // best when many match, as a common name does). Both give the same rows. `probe` counts the
-// matches up to walkFrom; its sql is empty when there is no search.
+// matches up to walkFrom (a search shorter than the index's trigrams: estimates them from the
+// share among the first texts); its sql is empty when there is no search.
 struct PageQuery : BoundQuery
 {
     QString walkSql; // empty: read one way only
