@@ -27,9 +27,9 @@
 #include "support/async_wait.h"
 #include "window_support.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QGuiApplication>
 #include <QJSValue>
 #include <QQmlApplicationEngine>
 #include <QTemporaryDir>
@@ -221,7 +221,7 @@ int main(int argc, char **argv)
             "list_window_bench needs an X server: xvfb-run -a -s \"-screen 0 1920x1080x24\" %s\n", argv[0]);
         return 1;
     }
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     VelmoraApplication::configure(app);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

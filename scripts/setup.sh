@@ -140,7 +140,11 @@ run_sanitized_tests() {
     -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined"
   cmake --build "$sanitize_build" -j"${VELMORA_SANITIZE_JOBS:-2}"
   local supp="$root/tests/sanitize"
-  export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:check_initialization_order=1:detect_stack_use_after_return=0:abort_on_error=0:halt_on_error=1"
+  # Libraries stay loaded until the leak check (tests/sanitize/keep_loaded.c says why).
+  cc -shared -fPIC -O2 -o "$sanitize_build/libkeep_loaded.so" "$supp/keep_loaded.c" || return 1
+  export LD_PRELOAD="$sanitize_build/libkeep_loaded.so${LD_PRELOAD:+:$LD_PRELOAD}"
+  # verify_asan_link_order=0: that preloaded library comes before the sanitizer's runtime.
+  export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:check_initialization_order=1:detect_stack_use_after_return=0:abort_on_error=0:halt_on_error=1:verify_asan_link_order=0"
   export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="suppressions=$supp/ubsan.supp:print_stacktrace=1:halt_on_error=1"
   build="$sanitize_build"

@@ -9,6 +9,7 @@
 #include "core/platform/app_paths.h"
 #include "core/platform/diagnostics.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QCoroTimer>
@@ -145,6 +146,9 @@ QCoro::Task<std::optional<QString>> loadMainWindow(AppDatabase *database, QStrin
                 failure = QStringLiteral("a tela inicial não apareceu em %1 s").arg(kWindowDeadlineMs / 1000);
         }
     }
+    // What the window handed to deleteLater (the scene graph's textures) goes now: the self-test
+    // returns before the event loop would run again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ServiceRegistry::setInstance(nullptr);
     qInstallMessageHandler(previousHandler);
     previousHandler = nullptr;
