@@ -3,6 +3,7 @@
 #include <QQmlComponent>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -62,12 +63,14 @@ TEST_F(RootApplicationTest, ASplashRemovedEarlyNeverOpensTheHomeScreen)
     ASSERT_NE(window(), nullptr);
     QQmlComponent other(m_engine.get());
     other.setData("import QtQuick\nItem { objectName: \"outra\" }", QUrl());
-    QObject *item = other.create();
+    // A page the stack did not create stays the test's to delete.
+    std::unique_ptr<QObject> item(other.create());
     ASSERT_NE(item, nullptr);
+    QJSEngine::setObjectOwnership(item.get(), QJSEngine::CppOwnership);
     QJSValue stack = m_engine->newQObject(navigator());
     const QJSValue result
         = stack.property(QStringLiteral("replace"))
-              .callWithInstance(stack, {QJSValue(QJSValue::NullValue), m_engine->newQObject(item)});
+              .callWithInstance(stack, {QJSValue(QJSValue::NullValue), m_engine->newQObject(item.get())});
     ASSERT_FALSE(result.isError()) << result.toString().toStdString();
     spinUntil([] { return false; }, 220);
     EXPECT_EQ(currentPageName(), QStringLiteral("outra"));

@@ -34,6 +34,13 @@ ProgramRun runProgram(const QStringList &arguments, const QString &documentsDir,
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VELMORA_DOCUMENTS_DIR"), documentsDir);
+    // In a sanitized run (scripts/setup.sh sanitize) the program's allocations are traced through
+    // Qt's own libraries, which the fast unwinder stops at, so that the suppressions of Qt's leaks
+    // can see their names. The self-test is short enough for the slow unwinder.
+    if (environment.contains(QStringLiteral("ASAN_OPTIONS"))) {
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+            environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":fast_unwind_on_malloc=0"));
+    }
     if (!tempDir.isEmpty())
         environment.insert(QStringLiteral("TMPDIR"), tempDir);
     process.setProcessEnvironment(environment);
