@@ -6,8 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTextLayout>
 #include <QtMath>
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <map>
 #include <numeric>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -175,6 +178,18 @@ struct PdfLayoutCache::Data
     std::unordered_map<Key, std::shared_ptr<const PdfTextLayout>, Hash> layouts;
     // Line spacing, ascent and descent of each size and weight.
     std::map<std::pair<qreal, bool>, std::array<qreal, 3>> metrics;
+    // Words shaped alone, by text, size and weight (composedLayout).
+    struct ShapedWord
+    {
+        QList<QGlyphRun> runs; // from x 0 on a baseline at y 0
+        qreal advance = 0;
+    };
+    struct TextHash
+    {
+        size_t operator()(const QString &text) const { return qHash(text); }
+    };
+    // By size and weight; a node map, so that a word found stays where it is while others go in.
+    std::map<std::pair<qreal, bool>, std::unordered_map<QString, ShapedWord, TextHash>> words;
 };
 
 namespace {
@@ -237,8 +252,167 @@ PdfTextLayout PdfText::_metrics(QPaintDevice *device, const QFont &font) const
     return layout;
 }
 
+namespace {
+
+// Whether a text can be set from its words shaped one by one: one paragraph of words parted by
+// single blanks, made of the letters, digits and signs between which no line may break (so a
+// line breaks at a blank or nowhere, as QTextLayout would break it), in the Latin script. The
+// documents' tables repeat their words row after row: shaping each word once per document
+// instead of every text whole is most of a long table's layout time.
+bool composable(const QString &text)
+{
+    if (text.isEmpty() || text.front() == QLatin1Char(' ') || text.back() == QLatin1Char(' '))
+        return false;
+    QChar previous;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+            || (u >= 0xC0 && u <= 0xFF && u != 0xD7 && u != 0xF7) || u == 0xAA || u == 0xBA || u == 0xB0
+            || u == 0xA0 // the no-break blank of amounts ("R$ 12,50") joins, as its name says
+            || QStringView(u".,:;()$%'\"&+*#@").contains(c) || u == ' ';
+        if (!allowed || (u == ' ' && previous == QLatin1Char(' ')))
+            return false;
+        previous = c;
+    }
+    return true;
+}
+
+// The glyphs of one line gathered from its words' runs, each moved to where its word starts;
+// consecutive glyphs of one font become one run.
+class LineRuns
+{
+public:
+    void add(const QList<QGlyphRun> &runs, qreal x)
+    {
+        for (const QGlyphRun &run : runs) {
+            if (!m_indexes.isEmpty() && run.rawFont() != m_font)
+                _flush();
+            if (m_indexes.isEmpty())
+                m_font = run.rawFont();
+            m_indexes.append(run.glyphIndexes());
+            for (const QPointF &position : run.positions())
+                m_positions.append(QPointF(position.x() + x, position.y()));
+        }
+    }
+    QList<QGlyphRun> take()
+    {
+        _flush();
+        return std::exchange(m_done, {});
+    }
+
+private:
+    void _flush()
+    {
+        if (m_indexes.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_font);
+        run.setGlyphIndexes(std::exchange(m_indexes, {}));
+        run.setPositions(std::exchange(m_positions, {}));
+        m_done.append(run);
+    }
+
+    QList<QGlyphRun> m_done;
+    QRawFont m_font;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+};
+
+} // namespace
+
+PdfText::LayoutPtr PdfText::_composed(QPaintDevice *device, qreal width) const
+{
+    PdfLayoutCache *cache = threadLayoutCache;
+    if (!cache || !m_style.wrap || !composable(m_text))
+        return nullptr;
+    const QFont font = PdfFonts::font(m_style.size, m_style.bold);
+    using ShapedWord = PdfLayoutCache::Data::ShapedWord;
+    auto &words = cache->m_data->words[{m_style.size, m_style.bold}];
+    // A word (or the blank) shaped alone, kept in the thread's cache.
+    const auto shaped = [&](const QString &word) -> const ShapedWord & {
+        auto found = words.find(word);
+        if (found != words.end())
+            return found->second;
+        ShapedWord alone;
+        QTextLayout textLayout(word, font, device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        textLayout.setTextOption(option);
+        textLayout.beginLayout();
+        QTextLine line = textLayout.createLine();
+        if (line.isValid()) {
+            line.setLineWidth(kUnbounded);
+            alone.runs = placedGlyphs(line, 0, word.size());
+            alone.advance = paintedAdvance(line, 0, word.size());
+        }
+        textLayout.endLayout();
+        return words.emplace(word, std::move(alone)).first->second;
+    };
+    // Amounts and numbers, different in every row, are set glyph by glyph: Roboto kerns none of
+    // the digits, the separators, "R", "$", "%" and the no-break blank against each other, so the
+    // glyphs fall where shaping the whole would put them.
+    static const QString unkerned = QStringLiteral("0123456789.,R$%\u00A0");
+    std::vector<const ShapedWord *> pieces; // of the word at hand
+    const auto piecesOf = [&](const QString &word) {
+        pieces.clear();
+        const bool numeric = word.size() > 1
+            && std::all_of(word.begin(), word.end(), [](QChar c) { return unkerned.contains(c); });
+        if (!numeric) {
+            pieces.push_back(&shaped(word));
+            return;
+        }
+        for (const QChar c : word)
+            pieces.push_back(&shaped(QString(c)));
+    };
+    const ShapedWord &blank = shaped(QStringLiteral(" "));
+    auto layout = std::make_shared<PdfTextLayout>(_metrics(device, font));
+    LineRuns runs;
+    qsizetype lineStart = 0;
+    qreal x = 0;
+    const auto endLine = [&](qsizetype end) {
+        layout->lines << m_text.mid(lineStart, end - lineStart);
+        layout->starts.push_back(lineStart);
+        layout->glyphs.push_back(runs.take());
+        layout->advances.push_back(x);
+        x = 0;
+    };
+    qsizetype start = 0;
+    while (start < m_text.size()) {
+        qsizetype end = m_text.indexOf(QLatin1Char(' '), start);
+        if (end < 0)
+            end = m_text.size();
+        piecesOf(m_text.mid(start, end - start));
+        qreal advance = 0;
+        for (const ShapedWord *piece : pieces)
+            advance += piece->advance;
+        if (width >= 0 && start != lineStart && x + blank.advance + advance > width + kTolerance) {
+            endLine(start - 1); // the blank ends the line unpainted
+            lineStart = start;
+        }
+        if (start != lineStart) {
+            runs.add(blank.runs, x);
+            x += blank.advance;
+        }
+        if (width >= 0 && start == lineStart && advance > width + kTolerance)
+            return nullptr; // a word wider than the line breaks inside it: QTextLayout does that
+        for (const ShapedWord *piece : pieces) {
+            runs.add(piece->runs, x);
+            x += piece->advance;
+        }
+        start = end + 1;
+    }
+    endLine(m_text.size());
+    if (m_style.maxLines > 0 && layout->lines.size() > m_style.maxLines)
+        return nullptr; // elided by the general layout
+    if (width < 0)
+        layout->widestParagraph = layout->advances.front();
+    return layout;
+}
+
 PdfText::LayoutPtr PdfText::_unwrappedUncached(QPaintDevice *device) const
 {
+    if (LayoutPtr composed = _composed(device, -1))
+        return composed;
     const QFont font = PdfFonts::font(m_style.size, m_style.bold);
     auto layout = std::make_shared<PdfTextLayout>(_metrics(device, font));
     QString prepared = m_text;
@@ -289,6 +463,8 @@ qreal PdfText::naturalWidth(QPaintDevice *device) const
 
 PdfText::LayoutPtr PdfText::_wrapped(QPaintDevice *device, qreal width) const
 {
+    if (LayoutPtr composed = _composed(device, width))
+        return composed;
     const QFont font = PdfFonts::font(m_style.size, m_style.bold);
     auto layout = std::make_shared<PdfTextLayout>(_metrics(device, font));
 

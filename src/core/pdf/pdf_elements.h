@@ -128,6 +128,10 @@ private:
     const PdfTextLayout &_unwrapped(QPaintDevice *device) const;
     LayoutPtr _wrapped(QPaintDevice *device, qreal width) const;
     LayoutPtr _unwrappedUncached(QPaintDevice *device) const;
+    // The layout set from the words shaped one by one (a PdfLayoutCache keeps them), for a text
+    // whose lines can only break at its blanks; null for any other text, which QTextLayout sets.
+    // A negative width: unwrapped.
+    LayoutPtr _composed(QPaintDevice *device, qreal width) const;
     // The layout at `width` (negative: unwrapped) that the thread's PdfLayoutCache holds for an
     // equal text, or `make`'s.
     LayoutPtr _shared(qreal width, const std::function<LayoutPtr()> &make) const;
