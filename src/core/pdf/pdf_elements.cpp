@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
@@ -349,9 +351,9 @@ PdfText::LayoutPtr PdfText::_composed(QPaintDevice *device, qreal width) const
         return words.emplace(word, std::move(alone)).first->second;
     };
     // Amounts and numbers, different in every row, are set glyph by glyph: Roboto kerns none of
-    // the digits, the separators, "R", "$", "%" and the no-break blank against each other, so the
+    // the digits, the separators, ":", "R", "$", "%" and the no-break blank against each other, so the
     // glyphs fall where shaping the whole would put them.
-    static const QString unkerned = QStringLiteral("0123456789.,R$%\u00A0");
+    static const QString unkerned = QStringLiteral("0123456789.,:R$%\u00A0");
     std::vector<const ShapedWord *> pieces; // of the word at hand
     const auto piecesOf = [&](const QString &word) {
         pieces.clear();
@@ -1070,10 +1072,25 @@ std::optional<QImage> PdfImage::loadFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Não foi possível ler a imagem %1.").arg(QFileInfo(path).fileName()));
     const QByteArray bytes = file.readAll();
+    // The company's logo and signature go into every document: the pictures last decoded are
+    // kept, and the same bytes are not decoded again (documents are laid out on several threads).
+    static QMutex mutex;
+    static std::vector<std::pair<QByteArray, QImage>> decoded; // newest last
+    {
+        QMutexLocker lock(&mutex);
+        for (const auto &[known, picture] : decoded) {
+            if (known == bytes)
+                return picture;
+        }
+    }
     QImage image = QImage::fromData(bytes);
     if (image.isNull())
         throw AppError(QStringLiteral("A imagem %1 não pôde ser aberta (use PNG, JPEG ou WEBP).")
                            .arg(QFileInfo(path).fileName()));
+    QMutexLocker lock(&mutex);
+    decoded.emplace_back(bytes, image);
+    if (decoded.size() > 4)
+        decoded.erase(decoded.begin());
     return image;
 }
 

@@ -372,6 +372,18 @@ TEST(PdfKitTest, ImagesDecodeFromCommonFormatsAndFitTheirBox)
     broken.close();
     EXPECT_THROW(PdfImage::loadFile(broken.fileName()), AppError);
 
+    // Pictures once decoded are kept, but a file replaced by another picture (a new logo saved
+    // over the old one, same name and size) is read anew.
+    const QString logo = dir.filePath(QStringLiteral("logotipo.png"));
+    QImage other(200, 100, QImage::Format_RGB32);
+    other.fill(QColor(30, 30, 200));
+    for (const QImage &saved : {picture, other, picture}) {
+        ASSERT_TRUE(saved.save(logo, "PNG"));
+        const std::optional<QImage> loaded = PdfImage::loadFile(logo);
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(loaded->pixelColor(10, 10), saved.pixelColor(10, 10));
+    }
+
     EXPECT_EQ(PdfImage::fittedSize(QSize(200, 100), QSizeF(72, 48)), QSizeF(72, 36));
     EXPECT_EQ(PdfImage::fittedSize(QSize(10, 40), QSizeF(72, 48)), QSizeF(12, 48)) << "small pictures grow";
 
