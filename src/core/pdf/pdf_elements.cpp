@@ -135,8 +135,10 @@ qreal paintedAdvance(const QTextLine &line, qsizetype from, qsizetype length)
     return line.cursorToX(int(from + length)) - line.cursorToX(int(from));
 }
 
-// A text set alone on one line (an elided line): its glyphs and advance.
-std::pair<QList<QGlyphRun>, qreal> shapedLine(const QString &text, const QFont &font, QPaintDevice *device)
+// A text set alone on one line (an elided line, a word): its glyphs and advance, its trailing
+// blanks left out unless `blanksToo` (a blank shaped to stand between words).
+std::pair<QList<QGlyphRun>, qreal> shapedLine(
+    const QString &text, const QFont &font, QPaintDevice *device, bool blanksToo = false)
 {
     QTextLayout layout(text, font, device);
     QTextOption option;
@@ -147,7 +149,7 @@ std::pair<QList<QGlyphRun>, qreal> shapedLine(const QString &text, const QFont &
     std::pair<QList<QGlyphRun>, qreal> shaped;
     if (line.isValid()) {
         line.setLineWidth(kUnbounded);
-        const qsizetype length = paintedLength(text, 0, text.size());
+        const qsizetype length = blanksToo ? text.size() : paintedLength(text, 0, text.size());
         shaped = {placedGlyphs(line, 0, length), paintedAdvance(line, 0, length)};
     }
     layout.endLayout();
@@ -335,20 +337,8 @@ PdfText::LayoutPtr PdfText::_composed(QPaintDevice *device, qreal width) const
         auto found = words.find(word);
         if (found != words.end())
             return found->second;
-        ShapedWord alone;
-        QTextLayout textLayout(word, font, device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        textLayout.setTextOption(option);
-        textLayout.beginLayout();
-        QTextLine line = textLayout.createLine();
-        if (line.isValid()) {
-            line.setLineWidth(kUnbounded);
-            alone.runs = placedGlyphs(line, 0, word.size());
-            alone.advance = paintedAdvance(line, 0, word.size());
-        }
-        textLayout.endLayout();
-        return words.emplace(word, std::move(alone)).first->second;
+        auto [runs, advance] = shapedLine(word, font, device, true);
+        return words.emplace(word, ShapedWord{std::move(runs), advance}).first->second;
     };
     // Amounts and numbers, different in every row, are set glyph by glyph: Roboto kerns none of
     // the digits, the separators, ":", "R", "$", "%" and the no-break blank against each other, so the
