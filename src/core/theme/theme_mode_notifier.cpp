@@ -1,6 +1,7 @@
 #include "core/theme/theme_mode_notifier.h"
 
 #include <QFile>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 #include <QSaveFile>
@@ -18,22 +19,22 @@ ThemeModeNotifier::ThemeModeNotifier(const QString &themeFile, QObject *parent)
             return false; // missing or unreadable: light
         return parse(in.readAll());
     });
-    // The result is applied on a later turn of the event loop, never inside this constructor:
-    // a continuation attached to a future that has already finished would run at once, and
-    // the state must be light until the file has been read.
+    // The result is applied on a later turn of the event loop, never inside this constructor (the
+    // state is light until the file has been read): a watcher reports even a future that has
+    // already finished through the event loop. A continuation with a context object
+    // (QFuture::then(this, ...)) crashed now and then in Qt 6.4 as it started (in
+    // QFutureInterfaceBase::reportStarted, under a loaded test run).
     auto applied = std::make_shared<QPromise<void>>();
     applied->start();
     m_loaded = applied->future();
-    QMetaObject::invokeMethod(
-        this,
-        [this, reading, applied]() mutable {
-            reading.then(this, [this, applied](bool dark) {
-                if (!m_chosen)
-                    _apply(dark);
-                applied->finish();
-            });
-        },
-        Qt::QueuedConnection);
+    auto *watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, applied] {
+        if (!m_chosen)
+            _apply(watcher->result());
+        applied->finish();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(reading);
 }
 
 ThemeModeNotifier::~ThemeModeNotifier()
