@@ -4,8 +4,10 @@
 //   xvfb-run -a -s "-screen 0 1920x1080x24" build/bench/list_window_bench
 //
 // open_<list>_ms   from pushing the list's page (what a click on the home screen does) to the
-//                  first frame that shows its rows, as the page slides in; open_<list>_settled_ms
-//                  to the first frame once its opening transition (the style's 200 ms) has ended.
+//                  first frame that shows its rows; open_<list>_settled_ms to the first frame once
+//                  the navigator is no longer busy (a page transition holds clicks and keys until
+//                  it ends; the window changes pages without one, and the short glide that follows
+//                  takes input as it runs).
 //                  Each list is opened once per register, as a user's first visit reads it.
 // search_<list>_ms from a key typed in the list's search field to the first frame that shows the
 //                  rows the new text selects (when they are the rows already shown, the later of

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // When each frame reached the screen, on the clock of `clock`.
@@ -18,23 +19,24 @@ class FrameLog
 public:
     explicit FrameLog(QQuickWindow *window)
     {
-        m_clock.start();
-        // The threaded render loop reports from its own thread.
+        m_log->clock.start();
+        // The threaded render loop reports from its own thread, and may report once more while the
+        // window goes, after this log: the connection shares what it writes to.
         QObject::connect(
-            window, &QQuickWindow::frameSwapped, window, [this] { _add(); }, Qt::DirectConnection);
+            window, &QQuickWindow::frameSwapped, window, [log = m_log] { log->add(); }, Qt::DirectConnection);
     }
 
     void clear()
     {
-        QMutexLocker lock(&m_mutex);
-        m_times.clear();
+        QMutexLocker lock(&m_log->mutex);
+        m_log->times.clear();
     }
     std::vector<qint64> times() const
     {
-        QMutexLocker lock(&m_mutex);
-        return m_times;
+        QMutexLocker lock(&m_log->mutex);
+        return m_log->times;
     }
-    qint64 now() const { return m_clock.nsecsElapsed(); }
+    qint64 now() const { return m_log->clock.nsecsElapsed(); }
 
     // Gaps between frames in ms, from `from` (an earlier now()) on.
     std::vector<double> gaps(qint64 from) const
@@ -52,16 +54,20 @@ public:
     }
 
 private:
-    void _add()
+    struct Log
     {
-        const qint64 t = m_clock.nsecsElapsed();
-        QMutexLocker lock(&m_mutex);
-        m_times.push_back(t);
-    }
+        void add()
+        {
+            const qint64 t = clock.nsecsElapsed();
+            QMutexLocker lock(&mutex);
+            times.push_back(t);
+        }
 
-    QElapsedTimer m_clock;
-    mutable QMutex m_mutex;
-    std::vector<qint64> m_times;
+        QElapsedTimer clock;
+        QMutex mutex;
+        std::vector<qint64> times;
+    };
+    std::shared_ptr<Log> m_log = std::make_shared<Log>();
 };
 
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 60000)

@@ -81,6 +81,43 @@ ApplicationWindow {
         Keys.onReturnPressed: event => window.pressFocusedButton(event)
         Keys.onEnterPressed: event => window.pressFocusedButton(event)
 
+        // Screens change at once, as in a desktop program: the style's 200 ms slide would hold
+        // every click and key until it ended. The new screen, whole and already taking input,
+        // glides the last few pixels into place instead (shift below).
+        pushEnter: null
+        pushExit: null
+        popEnter: null
+        popExit: null
+
+        onCurrentItemChanged: {
+            // The splash's replacement (busy: it fades in) stays where it is.
+            if (!busy && depth !== shift.depth)
+                shift.glide(depth > shift.depth ? 1 : -1);
+            shift.depth = depth;
+        }
+
+        transform: Translate {
+            id: shift
+
+            property int depth: 1
+
+            // From the right for a screen opened, from the left for the one gone back to.
+            function glide(direction: int) {
+                glideAnimation.from = direction * 24;
+                glideAnimation.restart();
+            }
+        }
+
+        NumberAnimation {
+            id: glideAnimation
+
+            target: shift
+            property: "x"
+            to: 0
+            duration: 160
+            easing.type: Easing.OutCubic
+        }
+
         // The home screen fades in over the splash.
         replaceEnter: Transition {
             NumberAnimation {
