@@ -30,6 +30,7 @@
 #include "core/database/live_query.h"
 #include "core/database/schema.h"
 #include "core/database/search_folding.h"
+#include "core/database/search_index.h"
 #include "core/platform/process_setup.h"
 #include "features/clients/data/clients_repository.h"
 #include "features/dashboard/data/dashboard_repository.h"
@@ -363,8 +364,10 @@ private:
         notes = std::make_unique<PromissoryNotesRepository>(*database, clock);
         dashboard = std::make_unique<DashboardRepository>(*database, clock);
         _check(sqlite3_open_v2(path.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), raw);
-        // The searches call the application's folding function, so the raw side needs it too.
+        // The searches call the application's folding function and read the index's terms tables,
+        // so the raw side needs them too.
         SearchFolding::registerFunction(raw);
+        SearchIndex::prepareConnection(raw);
     }
     ~Session()
     {

@@ -170,9 +170,9 @@ TEST_P(SelfTestPasses, ReportsEveryStepAndLeavesTheUsersFilesAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(SelfTest, SelfTestPasses,
-    ::testing::Values(PassingCase{"NoDatabaseYet", 0, "novo, sem dados do usuário", "esquema 7"},
-        PassingCase{"CurrentDatabase", 7, "(esquema 7)", "esquema 7"},
-        PassingCase{"OlderDatabase", 3, "(esquema 3)", "esquema 3 → 7"}),
+    ::testing::Values(PassingCase{"NoDatabaseYet", 0, "novo, sem dados do usuário", "esquema 8"},
+        PassingCase{"CurrentDatabase", 8, "(esquema 8)", "esquema 8"},
+        PassingCase{"OlderDatabase", 3, "(esquema 3)", "esquema 3 → 8"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct FailingCase
@@ -227,5 +227,5 @@ INSTANTIATE_TEST_SUITE_P(SelfTest, SelfTestFails,
         FailingCase{"UnwritableTemporaryFolder", "pasta temporária", "não foi possível criar uma pasta"},
         FailingCase{"MissingTemporaryFolder", "pasta temporária", "não existe (TMPDIR)"},
         FailingCase{"DatabaseFromANewerVersion", "banco de dados",
-            "é de uma versão mais nova do Velmora (esquema 8; esta versão usa o esquema 7)"}),
+            "é de uma versão mais nova do Velmora (esquema 9; esta versão usa o esquema 8)"}),
     [](const auto &info) { return std::string(info.param.name); });

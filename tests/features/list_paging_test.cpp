@@ -18,10 +18,13 @@
 
 namespace {
 
-// Searches a user may type: empty, shorter than the index's trigrams, accents and capitals either
-// way, blanks inside, digits with and without a mask, pieces of an alphanumeric CNPJ, the LIKE
-// wildcards and the index's own quote character, and nothing at all.
+// Searches a user may type: empty, shorter than the index's trigrams (at the end of a text too:
+// the e-mails end in "br", the cities in "s", "o", "i" and "m"; a mark that no text holds),
+// accents and capitals either way, blanks inside, digits with and without a mask, pieces of an
+// alphanumeric CNPJ, the LIKE wildcards and the index's own quote character, and nothing at all.
 const QStringList kSearches{QString(), QStringLiteral("a"), QStringLiteral("jo"), QStringLiteral("joão"),
+    QStringLiteral("br"), QStringLiteral("M"), QStringLiteral("s "), QStringLiteral("º"),
+    QStringLiteral("r\u0003"), QStringLiteral("\u0003"), QStringLiteral("r\u0003\u0003"),
     QStringLiteral("JOAO"), QStringLiteral("Sil"), QStringLiteral("silva"), QStringLiteral("ana s"),
     QStringLiteral("  Conceição "), QStringLiteral("123"), QStringLiteral("(11) 9"),
     QStringLiteral("529.982"), QStringLiteral("12.abc"), QStringLiteral("12ABC"), QStringLiteral("1"),

@@ -1,13 +1,42 @@
 #pragma once
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 // Takes a database of the current layout back to what release `version` stored: the columns and the
 // indexes, search tables and triggers added after it are dropped, and user_version says `version`. Rows stay
 // as they are.
 inline void shapeAsVersion(SQLite::Database &db, int version)
 {
+    if (version == 7) {
+        // The search index as version 7 wrote it: its texts without their two end marks.
+        std::vector<std::pair<std::string, std::string>> triggers;
+        SQLite::Statement listed(db,
+            "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE "
+            "'%pesquisa%'");
+        while (listed.executeStep())
+            triggers.emplace_back(listed.getColumn(0).getString(), listed.getColumn(1).getString());
+        for (auto &[name, sql] : triggers) {
+            db.exec("DROP TRIGGER " + name);
+            for (std::size_t at; (at = sql.find(" || char(3, 3)")) != std::string::npos;)
+                sql.erase(at, std::string(" || char(3, 3)").size());
+            db.exec(sql);
+        }
+        for (const char *table : {"clientes", "orcamentos", "recibos", "notas_promissorias"}) {
+            const std::string index = std::string(table) + "_pesquisa";
+            std::string unmarked;
+            SQLite::Statement columns(db, "SELECT name FROM pragma_table_info('" + index + "')");
+            while (columns.executeStep()) {
+                const std::string column = columns.getColumn(0).getString();
+                unmarked += (unmarked.empty() ? "" : ", ") + column + " = substr(" + column + ", 1, length("
+                    + column + ") - 2)";
+            }
+            db.exec("UPDATE " + index + " SET " + unmarked);
+        }
+    }
     if (version < 7) {
         for (const char *table : {"clientes", "orcamentos", "recibos", "notas_promissorias"}) {
             for (const char *change : {"inclusao", "alteracao", "exclusao"})

@@ -1,6 +1,7 @@
 #include "core/database/connection.h"
 
 #include "core/database/search_folding.h"
+#include "core/database/search_index.h"
 #include "core/errors.h"
 
 #include <QDateTime>
@@ -91,6 +92,7 @@ Connection::Connection(const QString &path)
     // Fires only for rows really inserted, updated or deleted.
     sqlite3_update_hook(m_db->getHandle(), &onUpdate, &m_changedTables);
     SearchFolding::registerFunction(m_db->getHandle());
+    SearchIndex::prepareConnection(m_db->getHandle());
 }
 
 Connection::~Connection()

@@ -140,6 +140,8 @@ PageQuery PageQuery::of(const BoundQuery &query, const IndexedSearch &search)
     page.params = query.params;
     if (!search.condition.isEmpty() && !search.probe.sql.isEmpty()) {
         page.walkSql = QString(query.sql).replace(search.condition, search.walkCondition);
+        page.walkParams = query.params.mid(0, search.paramsAt) + search.walkParams
+            + query.params.mid(search.paramsAt + search.paramCount);
         page.probe = search.probe;
     }
     return page;
@@ -147,7 +149,7 @@ PageQuery PageQuery::of(const BoundQuery &query, const IndexedSearch &search)
 
 BoundQuery PageQuery::walk() const
 {
-    return {walkSql.isEmpty() ? sql : walkSql, params};
+    return walkSql.isEmpty() ? BoundQuery(*this) : BoundQuery{walkSql, walkParams};
 }
 
 BoundQuery PageQuery::chosen(Connection &connection) const
@@ -160,10 +162,34 @@ BoundQuery PageQuery::chosen(Connection &connection) const
     return matches >= walkFrom ? walk() : BoundQuery(*this);
 }
 
+namespace {
+
+// How the index answers for one piece of a search in one column.
+enum class Lookup {
+    Phrase, // three characters or more: the index's trigrams
+    Prefix, // one or two printable ASCII characters: the trigrams that begin with them
+    Scan, // anything else: the index's folded texts compared one by one
+};
+
+Lookup lookupOf(const QString &piece)
+{
+    const bool marked = piece.contains(QChar(SearchIndex::endMark));
+    if (piece.toUcs4().size() >= 3)
+        return marked ? Lookup::Scan : Lookup::Phrase;
+    // The index folds the case of ASCII letters, as LIKE compares them; other characters it may
+    // fold otherwise. A control character (the end mark among them) is not looked up.
+    const bool ascii = std::all_of(
+        piece.begin(), piece.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
+    return !piece.isEmpty() && ascii ? Lookup::Prefix : Lookup::Scan;
+}
+
+} // namespace
+
 IndexedSearch RepositorySupport::indexedSearch(
     const QString &search, const std::vector<IndexedColumn> &columns, QVariantList &params)
 {
     IndexedSearch out;
+    out.paramsAt = params.size();
     const QString trimmed = search.trimmed();
     if (trimmed.isEmpty())
         return out;
@@ -181,10 +207,6 @@ IndexedSearch RepositorySupport::indexedSearch(
         if (!piece.isEmpty() || column.kind == IndexedColumn::Text)
             compared.emplace_back(&column, piece);
     }
-    // A piece of three characters or more is looked up by its trigrams; a shorter one is compared
-    // with the index's folded texts, as searchCondition compares it with the stored ones.
-    const bool matched = std::all_of(compared.begin(), compared.end(),
-        [](const auto &entry) { return entry.second.toUcs4().size() >= 3; });
     std::vector<std::pair<QString, QString>> tables; // (table, row id) in first-use order
     for (const auto &[column, piece] : compared) {
         const std::pair<QString, QString> key{column->table, column->rowId};
@@ -192,52 +214,97 @@ IndexedSearch RepositorySupport::indexedSearch(
             tables.push_back(key);
     }
     QStringList lookups, walks, counts;
+    QVariantList values, walkValues;
     for (const auto &[table, rowId] : tables) {
-        QStringList terms;
-        QVariantList values;
+        QStringList phrases; // looked up by their trigrams, one query for the table
+        QVariantList texts; // compared with the folded texts: patterns of the scanned pieces
+        QStringList scanned; // their conditions on the texts' table
+        std::vector<std::pair<QString, QStringList>> prefixes; // a piece and the columns it is looked up in
+        QStringList tested; // every piece other than a phrase, tested on a row's texts as a list is walked
+        QVariantList testedValues;
         for (const auto &[column, piece] : compared) {
             if (column->table != table || column->rowId != rowId)
                 continue;
-            if (matched) {
-                terms << indexPhrase(column->column, piece);
-            } else {
-                terms << SearchIndex::textColumn(table, column->column) + QStringLiteral(" LIKE ?")
-                        + likeEscape;
-                values << containsPattern(piece);
+            const QString stored = SearchIndex::textColumn(table, column->column);
+            // A piece with the end mark in it is compared with the texts without their marks.
+            const QString compare = piece.contains(QChar(SearchIndex::endMark))
+                ? QStringLiteral("substr(%1, 1, length(%1) - %2)").arg(stored).arg(SearchIndex::endMarks)
+                : stored;
+            const QString like = compare + QStringLiteral(" LIKE ?") + likeEscape;
+            switch (lookupOf(piece)) {
+            case Lookup::Phrase:
+                phrases << indexPhrase(column->column, piece);
+                continue;
+            case Lookup::Prefix: {
+                const QString folded = piece.toLower(); // ASCII: as the index folds it
+                auto found = std::find_if(prefixes.begin(), prefixes.end(),
+                    [&](const auto &entry) { return entry.first == folded; });
+                if (found == prefixes.end())
+                    found = prefixes.insert(prefixes.end(), {folded, {}});
+                found->second << column->column;
+                break;
             }
+            case Lookup::Scan:
+                scanned << like;
+                texts << containsPattern(piece);
+                break;
+            }
+            tested << like;
+            testedValues << containsPattern(piece);
         }
-        // A piece long enough is looked up in the index, one query per table with its phrases
-        // joined by OR. A shorter one is compared with the index's folded texts, read as a plain
-        // table: a full-text table scanned row by row is many times slower.
-        const QString source = matched ? table : table + QStringLiteral("_content");
-        const QString id = matched ? QStringLiteral("rowid") : QStringLiteral("id");
-        QString filter;
-        if (matched) {
-            filter = QStringLiteral("%1 MATCH ?").arg(table);
-            values = {terms.join(QStringLiteral(" OR "))};
-        } else {
-            filter = QLatin1Char('(') + terms.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        const QString contents = table + QStringLiteral("_content");
+        QStringList found; // this table's lookups
+        if (!phrases.isEmpty()) {
+            // One query of the index, its phrases joined by OR.
+            const QString filter = QStringLiteral("%1 MATCH ?").arg(table);
+            const QString phrase = phrases.join(QStringLiteral(" OR "));
+            found << QStringLiteral("%1 IN (SELECT rowid FROM %2 WHERE %3)").arg(rowId, table, filter);
+            values << phrase;
+            // Read in the list's order: a "+" keeps SQLite from reading the rows by the looked-up ids.
+            walks << QStringLiteral("+%1 IN (SELECT rowid FROM %2 WHERE %3)").arg(rowId, table, filter);
+            walkValues << phrase;
+            // Its matches counted up to the threshold, no further.
+            counts << QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3))")
+                          .arg(table, filter)
+                          .arg(PageQuery::walkFrom);
+            out.probe.params << phrase;
         }
-        lookups << QStringLiteral("%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(rowId, id, source, filter);
-        // Read in the list's order: a "+" keeps SQLite from reading the rows by the looked-up ids;
-        // a short piece is tested on each row's own entry.
-        walks << (matched
-                ? QStringLiteral("+%1 IN (SELECT %2 FROM %3 WHERE %4)").arg(rowId, id, source, filter)
-                : QStringLiteral("EXISTS (SELECT 1 FROM %3 WHERE %2 = %1 AND %4)")
-                      .arg(rowId, id, source, filter));
-        // Each table's matches counted up to the threshold, no further. Counting a short piece's
-        // matches would read every text, as the lookup does once more: its share of matches among
-        // the first texts stands for them (one in two hundred or more reads the list in its order).
-        counts << (matched
-                ? QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3))")
-                      .arg(source, filter)
-                      .arg(PageQuery::walkFrom)
-                : QStringLiteral("(SELECT count(*) * %3 FROM (SELECT * FROM %1 LIMIT %4) WHERE %2)")
-                      .arg(source, filter)
-                      .arg(PageQuery::walkFrom / 15)
-                      .arg(3000));
-        params << values;
-        out.probe.params << values;
+        for (const auto &[piece, names] : prefixes) {
+            // The trigrams from the piece up to the next piece of its length: those beginning with it.
+            QString next = piece;
+            next.back() = QChar(next.back().unicode() + 1);
+            const QString range = QStringLiteral("term >= ? AND term < ? AND col IN ('%1')")
+                                      .arg(names.join(QStringLiteral("', '")));
+            const QString terms = SearchIndex::termsTable(table);
+            found << QStringLiteral("%1 IN (SELECT doc FROM %2 WHERE %3)").arg(rowId, terms, range);
+            values << piece << next;
+            // Their occurrences, up to the threshold: at least as many as the rows they are in.
+            counts << QStringLiteral("(SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3))")
+                          .arg(terms, range)
+                          .arg(PageQuery::walkFrom);
+            out.probe.params << piece << next;
+        }
+        if (!scanned.isEmpty()) {
+            // Read as a plain table: a full-text table scanned row by row is many times slower.
+            const QString filter = QLatin1Char('(') + scanned.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+            found << QStringLiteral("%1 IN (SELECT id FROM %2 WHERE %3)").arg(rowId, contents, filter);
+            values << texts;
+            // Counting these matches would read every text, as the lookup does once more: their
+            // share among the first texts stands for them (one in two hundred or more reads the
+            // list in its order).
+            counts << QStringLiteral("(SELECT count(*) * %3 FROM (SELECT * FROM %1 LIMIT %4) WHERE %2)")
+                          .arg(contents, filter)
+                          .arg(PageQuery::walkFrom / 15)
+                          .arg(3000);
+            out.probe.params << texts;
+        }
+        if (!tested.isEmpty()) {
+            // As the list is read in its order, each row's own texts are tested.
+            walks << QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE id = %2 AND (%3))")
+                         .arg(contents, rowId, tested.join(QStringLiteral(" OR ")));
+            walkValues << testedValues;
+        }
+        lookups << found;
     }
     if (lookups.isEmpty()) {
         // Nothing the columns compare (letters typed where only digits are searched): no row matches.
@@ -245,7 +312,10 @@ IndexedSearch RepositorySupport::indexedSearch(
         return out;
     }
     out.condition = QLatin1Char('(') + lookups.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    out.paramCount = values.size();
+    params << values;
     out.walkCondition = QLatin1Char('(') + walks.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    out.walkParams = walkValues;
     out.probe.sql = QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + "));
     return out;
 }

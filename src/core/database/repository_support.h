@@ -31,17 +31,20 @@ struct IndexedSearch;
 // ways: the matching rows by their ids, sorted afterwards (the statement as it stands: best when few
 // rows match), or the list in its order, keeping the matching rows until the page is full (walk():
 // best when many match, as a common name does). Both give the same rows. `probe` counts the
-// matches up to walkFrom (a search shorter than the index's trigrams: estimates them from the
-// share among the first texts); its sql is empty when there is no search.
+// matches up to walkFrom (a search the index cannot look up, shorter than its trigrams and not
+// plain ASCII: estimates them from the share among the first texts); its sql is empty when there
+// is no search.
 struct PageQuery : BoundQuery
 {
     QString walkSql; // empty: read one way only
+    QVariantList walkParams; // the values walkSql binds
     BoundQuery probe;
 
     // Matches from which the list is read in its order.
     static constexpr int walkFrom = 1500;
 
-    // `query` holds search.condition; the walk form holds search.walkCondition in its place.
+    // `query` holds search.condition, whose values start at search.paramsAt; the walk form holds
+    // search.walkCondition and its values in their place.
     static PageQuery of(const BoundQuery &query, const IndexedSearch &search);
     // The statement read in the list's order.
     BoundQuery walk() const;
@@ -53,7 +56,10 @@ struct PageQuery : BoundQuery
 struct IndexedSearch
 {
     QString condition; // the matching ids looked up in the index; empty for a blank search
+    qsizetype paramsAt = 0; // where the condition's values start among the statement's
+    qsizetype paramCount = 0; // how many there are
     QString walkCondition; // the same matches, each row tested as the list is read in its order
+    QVariantList walkParams; // the values of walkCondition
     BoundQuery probe; // counts the index's matches, up to PageQuery::walkFrom
 };
 
@@ -114,9 +120,11 @@ public:
         Kind kind;
     };
     // The condition of searchCondition over the same columns, with the same matches, looked up in
-    // the search index: a piece of three characters or more by its trigrams, a shorter one compared
-    // with the index's folded texts. Its values are appended to params (the same for both forms of
-    // the condition). What was typed is bound as a value, always inside a quoted phrase or a pattern.
+    // the search index: a piece of three characters or more by its trigrams; one or two printable
+    // ASCII characters by the trigrams that begin with them (every indexed text ends with two marks,
+    // so each of its characters begins one); any other short piece compared with the index's
+    // folded texts. Its values are appended to params. What was typed is bound as a value, always
+    // inside a quoted phrase, a pattern or a range of the index's terms.
     static IndexedSearch indexedSearch(
         const QString &search, const std::vector<IndexedColumn> &columns, QVariantList &params);
     // The index's query for a phrase in one column: {column} : "text", with " doubled.

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <sqlite3.h>
+#include <stdexcept>
 
 namespace {
 
@@ -149,6 +151,10 @@ const char *const kIndexes[] = {
 // every write, in the writer's transaction; clientes.nome_ordem is the folded name the clients
 // list is ordered by, kept by the same triggers.
 #define FOLD "velmora_fold"
+// Each indexed text ends with two marks (SearchIndex::endMark): every character of it then begins
+// a trigram, and a search of one or two characters is looked up among the trigrams that begin with
+// it. A NULL stays NULL.
+#define MARKED(text) "(" text " || char(3, 3))"
 const char *const kSearchTables[] = {
     "CREATE VIRTUAL TABLE IF NOT EXISTS clientes_pesquisa USING fts5("
     "nome, email, cidade, telefone, whatsapp, documento, tokenize = 'trigram')",
@@ -161,19 +167,20 @@ const char *const kSearchTables[] = {
 
 #define CLIENT_ENTRY(row)                                                                                    \
     "INSERT INTO clientes_pesquisa (rowid, nome, email, cidade, telefone, whatsapp, documento) "             \
-    "VALUES (" row ".id, " FOLD "(" row ".nome), " FOLD "(" row ".email), " FOLD "(" row ".cidade), " row    \
-    ".telefone, " row ".whatsapp, " row ".documento); "                                                      \
-    "UPDATE clientes SET nome_ordem = " FOLD "(" row ".nome) WHERE id = " row ".id; "
+    "VALUES (" row ".id, " MARKED(FOLD "(" row ".nome)") ", " MARKED(FOLD "(" row ".email)") ", " MARKED(    \
+        FOLD "(" row ".cidade)") ", " MARKED(row ".telefone") ", " MARKED(row ".whatsapp") ", " MARKED(row   \
+        ".documento") "); UPDATE clientes SET nome_ordem = " FOLD "(" row ".nome) WHERE id = " row ".id; "
 #define QUOTE_ENTRY(row)                                                                                     \
     "INSERT INTO orcamentos_pesquisa (rowid, cliente_nome, numero) "                                         \
-    "VALUES (" row ".id, " FOLD "(" row ".cliente_nome), CAST(" row ".numero AS TEXT)); "
+    "VALUES (" row                                                                                           \
+    ".id, " MARKED(FOLD "(" row ".cliente_nome)") ", " MARKED("CAST(" row ".numero AS TEXT)") "); "
 #define RECEIPT_ENTRY(row)                                                                                   \
     "INSERT INTO recibos_pesquisa (rowid, cliente_nome, descricao, numero) "                                 \
-    "VALUES (" row ".id, " FOLD "(" row ".cliente_nome), " FOLD "(" row ".descricao), CAST(" row             \
-    ".numero AS TEXT)); "
+    "VALUES (" row ".id, " MARKED(FOLD "(" row ".cliente_nome)") ", " MARKED(                                \
+        FOLD "(" row ".descricao)") ", " MARKED("CAST(" row ".numero AS TEXT)") "); "
 #define NOTE_ENTRY(row)                                                                                      \
-    "INSERT INTO notas_promissorias_pesquisa (rowid, numero) VALUES (" row ".id, CAST(" row                  \
-    ".numero AS TEXT)); "
+    "INSERT INTO notas_promissorias_pesquisa (rowid, numero) VALUES (" row                                   \
+    ".id, " MARKED("CAST(" row ".numero AS TEXT)") "); "
 
 const char *const kSearchTriggers[] = {
     "CREATE TRIGGER IF NOT EXISTS clientes_pesquisa_inclusao AFTER INSERT ON clientes BEGIN " CLIENT_ENTRY(
@@ -211,19 +218,21 @@ const char *const kSearchTriggers[] = {
 const char *const kSearchRebuild[] = {
     "DELETE FROM clientes_pesquisa",
     "INSERT INTO clientes_pesquisa (rowid, nome, email, cidade, telefone, whatsapp, documento) "
-    "SELECT id, " FOLD "(nome), " FOLD "(email), " FOLD
-    "(cidade), telefone, whatsapp, documento FROM clientes",
+    "SELECT id, " MARKED(FOLD "(nome)") ", " MARKED(FOLD "(email)") ", " MARKED(FOLD "(cidade)") ", " MARKED(
+        "telefone") ", " MARKED("whatsapp") ", " MARKED("documento") " FROM clientes",
     "UPDATE clientes SET nome_ordem = " FOLD "(nome) WHERE nome_ordem IS NOT " FOLD "(nome)",
     "DELETE FROM orcamentos_pesquisa",
     "INSERT INTO orcamentos_pesquisa (rowid, cliente_nome, numero) "
-    "SELECT id, " FOLD "(cliente_nome), CAST(numero AS TEXT) FROM orcamentos",
+    "SELECT id, " MARKED(FOLD "(cliente_nome)") ", " MARKED("CAST(numero AS TEXT)") " FROM orcamentos",
     "DELETE FROM recibos_pesquisa",
     "INSERT INTO recibos_pesquisa (rowid, cliente_nome, descricao, numero) "
-    "SELECT id, " FOLD "(cliente_nome), " FOLD "(descricao), CAST(numero AS TEXT) FROM recibos",
+    "SELECT id, " MARKED(FOLD "(cliente_nome)") ", " MARKED(FOLD "(descricao)") ", " MARKED(
+        "CAST(numero AS TEXT)") " FROM recibos",
     "DELETE FROM notas_promissorias_pesquisa",
-    "INSERT INTO notas_promissorias_pesquisa (rowid, numero) SELECT id, CAST(numero AS TEXT) FROM "
-    "notas_promissorias",
+    "INSERT INTO notas_promissorias_pesquisa (rowid, numero) "
+    "SELECT id, " MARKED("CAST(numero AS TEXT)") " FROM notas_promissorias",
 };
+#undef MARKED
 #undef FOLD
 
 QStringList toList(const char *const *items, std::size_t count)
@@ -367,8 +376,13 @@ void DatabaseSchema::_upgrade(SQLite::Database &db, int from)
         // Created again below with the columns the counts read.
         db.exec("DROP INDEX IF EXISTS promissoria_parcelas_status_vencimento");
     }
+    if (from < 8) {
+        // The index's texts gain their end marks: the triggers are made again below as they are
+        // now, and the index is filled afresh.
+        dropSearchTriggers(db);
+    }
     _createIndexes(db);
-    if (from < 7)
+    if (from < 8)
         rebuildSearchIndex(db);
 }
 
@@ -407,6 +421,28 @@ QString SearchIndex::textColumn(const QString &table, const QString &column)
         return at < 0 ? QString() : QStringLiteral("c%1").arg(at);
     }
     return {};
+}
+
+QString SearchIndex::termsTable(const QString &table)
+{
+    return QStringLiteral("temp.%1_termos").arg(table);
+}
+
+void SearchIndex::prepareConnection(sqlite3 *handle)
+{
+    for (const char *statement : kSearchTables) {
+        const QString table = QString::fromLatin1(statement).section(QLatin1Char(' '), 6, 6);
+        const QByteArray create
+            = QStringLiteral("CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5vocab(main, %2, 'instance')")
+                  .arg(termsTable(table), table)
+                  .toUtf8();
+        char *error = nullptr;
+        if (sqlite3_exec(handle, create.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
+            const std::string message = error ? error : sqlite3_errmsg(handle);
+            sqlite3_free(error);
+            throw std::runtime_error(message);
+        }
+    }
 }
 
 void DatabaseSchema::_createIndexes(SQLite::Database &db)

@@ -11,7 +11,7 @@ class Database;
 class DatabaseSchema
 {
 public:
-    static constexpr int schemaVersion = 7;
+    static constexpr int schemaVersion = 8;
 
     // Table names in creation order.
     static const QStringList &tableNames();

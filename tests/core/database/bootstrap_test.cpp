@@ -1,6 +1,7 @@
 #include "core/database/database_bootstrap.h"
 #include "core/database/migration_backup_service.h"
 #include "core/database/schema.h"
+#include "core/database/search_index.h"
 #include "core/errors.h"
 #include "support/async_wait.h"
 #include "support/older_schema.h"
@@ -30,8 +31,15 @@ namespace {
 void makeDatabaseAtVersion(const QString &path, int version)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    for (const QString &statement : DatabaseSchema::createTableStatements())
-        db.exec(statement.toStdString());
+    if (version >= 7) {
+        // The search index came with version 7: the rows go in through its triggers. The counters
+        // start unseeded, as in a file upgraded from before them.
+        DatabaseSchema::migrate(db);
+        db.exec("DELETE FROM sequencias_documentos");
+    } else {
+        for (const QString &statement : DatabaseSchema::createTableStatements())
+            db.exec(statement.toStdString());
+    }
     db.exec("INSERT INTO clientes (nome, documento, whatsapp, telefone, email) VALUES "
             "('Ana Zap', '11144477735', '11999990000', '1133330000', 'ana@x.com'), "
             "('Beto Fone', NULL, NULL, '1144440000', 'beto@x.com'), "
@@ -101,7 +109,7 @@ TEST_F(BootstrapTest, FirstStartCreatesTheDatabaseWithoutCopies)
     auto db = open();
     ASSERT_TRUE(db);
     db.reset();
-    EXPECT_EQ(versionOf(dbPath()), 7);
+    EXPECT_EQ(versionOf(dbPath()), 8);
     EXPECT_FALSE(QFileInfo::exists(QDir(docs()).filePath(QStringLiteral("backups"))));
     EXPECT_FALSE(QFileInfo::exists(logPath()));
 
@@ -157,7 +165,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     open().reset();
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
-    EXPECT_EQ(versionOf(dbPath()), 7);
+    EXPECT_EQ(versionOf(dbPath()), DatabaseSchema::schemaVersion);
     const QStringList copies = backupsIn(docs());
     ASSERT_EQ(copies.size(), 1);
     const QString stamp = copies.front().mid(8, 15);
@@ -189,23 +197,30 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(indexes.executeStep());
     EXPECT_EQ(indexes.getColumn(0).getInt(), 21);
-    // The search index is filled from the stored rows: folded texts, every document, the order key.
+    // The search index is filled from the stored rows: folded texts ending with their two marks
+    // (shown as "~"), every document, the order key; the end of a name is found by its last letters.
+    SearchIndex::prepareConnection(db.getHandle());
     SQLite::Statement searched(db,
-        "SELECT (SELECT group_concat(rowid || ':' || nome || ':' || email || ':' || coalesce(documento, ''), "
-        "' ') "
+        "SELECT (SELECT group_concat(replace(rowid || ':' || nome || ':' || email || ':' || "
+        "coalesce(documento, ''), char(3), '~'), ' ') "
         "FROM clientes_pesquisa), (SELECT group_concat(nome_ordem, ' ') FROM clientes), "
         "(SELECT count(*) FROM orcamentos_pesquisa), (SELECT count(*) FROM recibos_pesquisa), "
-        "(SELECT group_concat(rowid || ':' || numero) FROM notas_promissorias_pesquisa), "
+        "(SELECT group_concat(replace(rowid || ':' || numero, char(3), '~')) FROM "
+        "notas_promissorias_pesquisa), "
         "(SELECT group_concat(rowid) FROM clientes_pesquisa WHERE clientes_pesquisa MATCH '{nome} : \"io "
-        "ma\"')");
+        "ma\"'), "
+        "(SELECT group_concat(doc) FROM temp.clientes_pesquisa_termos WHERE term >= 'il' AND term < 'im' "
+        "AND col = 'nome')");
     ASSERT_TRUE(searched.executeStep());
     EXPECT_EQ(searched.getColumn(0).getString(),
-        "1:ana zap:ana@x.com:11144477735 2:beto fone:beto@x.com: 3:caio mail:caio@x.com:52998224725");
+        "1:ana zap~~:ana@x.com~~:11144477735~~ 2:beto fone~~:beto@x.com~~: "
+        "3:caio mail~~:caio@x.com~~:52998224725~~");
     EXPECT_EQ(searched.getColumn(1).getString(), "ana zap beto fone caio mail");
     EXPECT_EQ(searched.getColumn(2).getInt(), 3);
     EXPECT_EQ(searched.getColumn(3).getInt(), 3);
-    EXPECT_EQ(searched.getColumn(4).getString(), "1:1");
+    EXPECT_EQ(searched.getColumn(4).getString(), "1:1~~");
     EXPECT_EQ(searched.getColumn(5).getString(), "3");
+    EXPECT_EQ(searched.getColumn(6).getString(), "3");
     // Every stored instalment is still there, unpaid, with no date of payment.
     SQLite::Statement installments(db,
         "SELECT group_concat(numero_parcela || ':' || status || ':' || coalesce(pago_em, '-'), ' ') "
@@ -218,7 +233,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     EXPECT_EQ(sequences.getColumn(0).getInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(FromOlderVersions, UpgradeTest, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
 
 // A file the release of schema version 4 wrote (its demo data), not one shaped here: it opens,
 // upgrades with its verified copy, and keeps every row.

@@ -134,7 +134,7 @@ TEST_F(SchemaTest, CreatesEveryTableColumnByColumn)
 
     const auto version
         = awaitFuture(database().run([](Connection &c) { return DatabaseSchema::userVersion(c.db()); }));
-    EXPECT_EQ(version, 7);
+    EXPECT_EQ(version, 8);
 }
 
 TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)

@@ -253,11 +253,13 @@ PageQuery PromissoryNotesRepository::_listQuery(
     const QString searched = limit ? indexed.condition
                                    : RepositorySupport::searchCondition(search, {QStringLiteral("c.nome")},
                                        {QStringLiteral("CAST(n.numero AS TEXT)")}, params);
-    // A page looks the due-date filters up by the instalments' (status, vencimento) index: the
-    // same notes as the row-by-row EXISTS.
+    // A page looks the instalments in the due-date range up once, by their (status, vencimento)
+    // index, and reads the notes in their order keeping those among them until it is full ("+": not
+    // each of them by its id and all of them sorted, which costs as much as there are overdue
+    // notes): the same notes as the row-by-row EXISTS.
     const auto dueFilter = [&](const QString &due) {
         return limit
-            ? QStringLiteral("n.status = 'pendente' AND n.id IN (SELECT filtro.nota_promissoria_id "
+            ? QStringLiteral("n.status = 'pendente' AND +n.id IN (SELECT filtro.nota_promissoria_id "
                              "FROM nota_promissoria_parcelas filtro WHERE filtro.status = 'pendente' "
                              "AND filtro.excluido_em IS NULL AND filtro.vencimento %1)")
                   .arg(due)

@@ -61,7 +61,7 @@ TEST_F(BackupServiceTest, CreateWritesTheEntriesInOrderWithDeflateAndTheCompactM
     EXPECT_EQ(entries[2].bytes, QByteArray("signature-bytes"));
     EXPECT_EQ(QString::fromUtf8(entries[3].bytes),
         QStringLiteral(
-            R"({"app":"Velmora","formatVersion":1,"databaseVersion":7,"createdAt":"2025-03-14T15:30:00.000",)"
+            R"({"app":"Velmora","formatVersion":1,"databaseVersion":8,"createdAt":"2025-03-14T15:30:00.000",)"
             R"("sha256":"%1","assets":{"logotipo":"empresa/logotipo.png","assinatura":"empresa/assinatura.png"}})")
             .arg(sha256Hex(entries[0].bytes)));
 
@@ -426,7 +426,9 @@ TEST_F(BackupServiceTest, ARowRefusedDuringTheCopyRollsEverythingBack)
         return std::make_pair(c.db().execAndGet("PRAGMA foreign_keys").getInt(), schemas);
     }));
     EXPECT_EQ(state.first, 1);
-    EXPECT_EQ(state.second, QStringList{QStringLiteral("main")});
+    // (The temporary schema is the connection's own, not an attached file.)
+    EXPECT_EQ(state.second.filter(QRegularExpression(QStringLiteral("^(?!temp$)"))),
+        QStringList{QStringLiteral("main")});
     EXPECT_EQ(QDir(tempDir()).entryList(QDir::Files), QStringList());
 }
 
@@ -639,11 +641,11 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
     // The search index holds the restored rows and nothing of the replaced ones.
     const QStringList indexed = awaitFuture(database().run([](Connection &c) {
         QStringList out;
-        c.query(
-            QStringLiteral("SELECT b.rowid, c.id FROM clientes c LEFT JOIN clientes_pesquisa b "
-                           "ON b.rowid = c.id AND b.nome = velmora_fold(c.nome) AND c.nome_ordem = b.nome "
-                           "UNION ALL SELECT rowid, NULL FROM clientes_pesquisa "
-                           "WHERE rowid NOT IN (SELECT id FROM clientes)"),
+        c.query(QStringLiteral("SELECT b.rowid, c.id FROM clientes c LEFT JOIN clientes_pesquisa b "
+                               "ON b.rowid = c.id AND b.nome = velmora_fold(c.nome) || char(3, 3) "
+                               "AND c.nome_ordem || char(3, 3) = b.nome "
+                               "UNION ALL SELECT rowid, NULL FROM clientes_pesquisa "
+                               "WHERE rowid NOT IN (SELECT id FROM clientes)"),
             {}, [&](SQLite::Statement &row) {
                 out << QStringLiteral("%1=%2").arg(QString::fromStdString(row.getColumn(0).getString()),
                     QString::fromStdString(row.getColumn(1).getString()));
@@ -661,7 +663,7 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
     EXPECT_EQ(rows<NotaPromissoriaParcela>(QStringLiteral("status = 'paga'")).size(), version >= 5 ? 2u : 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Versions, BackupOfEveryVersionTest, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
+INSTANTIATE_TEST_SUITE_P(Versions, BackupOfEveryVersionTest, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
 
 // An archive around a database the release of schema version 4 wrote (its demo data): restored,
 // upgraded to the current schema, every row there.

@@ -320,6 +320,8 @@ TEST_F(PromissoryNotesPagesSmokeTest, PayingInstalmentTwoMovesTheNextDueDateAndI
             == paidToday;
     }));
     EXPECT_FALSE(form->dirty()) << "a payment is stored at once, nothing is left to save";
+    // The payment dialog is gone (while it fades out, it still holds the clicks).
+    ASSERT_TRUE(spinUntil([&] { return overlayItems(QStringLiteral("confirmPaymentButton")).isEmpty(); }));
 
     // Back in the list (nothing to discard), the next due date is instalment 3's.
     QMetaObject::invokeMethod(currentPage(), "leave");
