@@ -211,7 +211,7 @@ protected:
 
     QStringList rebuiltIndexRows()
     {
-        awaitFuture(database().run([](Connection &c) { DatabaseSchema::rebuildSearchIndex(c.db()); }));
+        awaitFuture(database().run([](Connection &c) { DatabaseSchema::rebuildDerivedData(c.db()); }));
         return indexRows();
     }
 
@@ -330,51 +330,100 @@ TEST_F(ListPagingTest, TheHomeFiguresEqualTheStoredRowsCountedOneByOne)
     const qint64 monthStart
         = seconds(QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0)));
     const qint64 todayStart = seconds(QDateTime(now.date(), QTime(0, 0)));
-    DashboardSummary expected;
-    for (const Cliente &c : rows<Cliente>())
-        expected.activeClients += c.ativo && !c.excluidoEm ? 1 : 0;
-    const QStringList open{QStringLiteral("rascunho"), QStringLiteral("enviado"), QStringLiteral("pendente")};
-    const QStringList closed{
-        QStringLiteral("aprovado"), QStringLiteral("recusado"), QStringLiteral("cancelado")};
-    for (const Orcamento &q : rows<Orcamento>()) {
-        if (q.excluidoEm)
-            continue;
-        expected.pendingQuotes += open.contains(q.status) ? 1 : 0;
-        expected.approvedQuotes += q.status == QLatin1String("aprovado") ? 1 : 0;
-        expected.expiredQuotes += !closed.contains(q.status) && seconds(q.dataValidade) < at ? 1 : 0;
-    }
-    for (const Recibo &r : rows<Recibo>()) {
-        if (r.excluidoEm || seconds(r.dataEmissao) < monthStart)
-            continue;
-        ++expected.receiptsMonth;
-        expected.receivedMonth += r.status == QLatin1String("emitido") ? r.valorCentavos : 0;
-    }
-    QHash<qint64, QString> noteStatus;
-    for (const NotasPromissoria &n : rows<NotasPromissoria>()) {
-        if (!n.excluidoEm)
-            noteStatus.insert(n.id, n.status);
-    }
-    for (const NotaPromissoriaParcela &p : rows<NotaPromissoriaParcela>()) {
-        if (p.excluidoEm || p.status != QLatin1String("pendente")
-            || noteStatus.value(p.notaPromissoriaId) != QLatin1String("pendente"))
-            continue;
-        const qint64 due = seconds(p.vencimento);
-        expected.upcomingInstallments += due >= at && due <= at + 7 * kDay ? 1 : 0;
-        expected.overdueInstallments += due < todayStart ? 1 : 0;
-    }
-    ASSERT_GT(expected.overdueInstallments, 0);
-    ASSERT_GT(expected.upcomingInstallments, 0);
-    ASSERT_GT(expected.expiredQuotes, 0);
+    const auto counted = [&] {
+        DashboardSummary expected;
+        for (const Cliente &c : rows<Cliente>())
+            expected.activeClients += c.ativo && !c.excluidoEm ? 1 : 0;
+        const QStringList open{
+            QStringLiteral("rascunho"), QStringLiteral("enviado"), QStringLiteral("pendente")};
+        const QStringList closed{
+            QStringLiteral("aprovado"), QStringLiteral("recusado"), QStringLiteral("cancelado")};
+        for (const Orcamento &q : rows<Orcamento>()) {
+            if (q.excluidoEm)
+                continue;
+            expected.pendingQuotes += open.contains(q.status) ? 1 : 0;
+            expected.approvedQuotes += q.status == QLatin1String("aprovado") ? 1 : 0;
+            expected.expiredQuotes += !closed.contains(q.status) && seconds(q.dataValidade) < at ? 1 : 0;
+        }
+        for (const Recibo &r : rows<Recibo>()) {
+            if (r.excluidoEm || seconds(r.dataEmissao) < monthStart)
+                continue;
+            ++expected.receiptsMonth;
+            expected.receivedMonth += r.status == QLatin1String("emitido") ? r.valorCentavos : 0;
+        }
+        QHash<qint64, QString> noteStatus;
+        for (const NotasPromissoria &n : rows<NotasPromissoria>()) {
+            if (!n.excluidoEm)
+                noteStatus.insert(n.id, n.status);
+        }
+        for (const NotaPromissoriaParcela &p : rows<NotaPromissoriaParcela>()) {
+            if (p.excluidoEm || p.status != QLatin1String("pendente")
+                || noteStatus.value(p.notaPromissoriaId) != QLatin1String("pendente"))
+                continue;
+            const qint64 due = seconds(p.vencimento);
+            expected.upcomingInstallments += due >= at && due <= at + 7 * kDay ? 1 : 0;
+            expected.overdueInstallments += due < todayStart ? 1 : 0;
+        }
+        return expected;
+    };
+    const auto summarised = [&] {
+        DashboardRepository dashboard(database(), clock());
+        auto watch = dashboard.watchSummary();
+        return firstValue<DashboardSummary>(*watch);
+    };
+    const auto expectEqual = [](const DashboardSummary &summary, const DashboardSummary &expected) {
+        EXPECT_EQ(summary.activeClients, expected.activeClients);
+        EXPECT_EQ(summary.pendingQuotes, expected.pendingQuotes);
+        EXPECT_EQ(summary.approvedQuotes, expected.approvedQuotes);
+        EXPECT_EQ(summary.expiredQuotes, expected.expiredQuotes);
+        EXPECT_EQ(summary.receiptsMonth, expected.receiptsMonth);
+        EXPECT_EQ(summary.receivedMonth, expected.receivedMonth);
+        EXPECT_EQ(summary.upcomingInstallments, expected.upcomingInstallments);
+        EXPECT_EQ(summary.overdueInstallments, expected.overdueInstallments);
+    };
+    const DashboardSummary before = counted();
+    ASSERT_GT(before.overdueInstallments, 0);
+    ASSERT_GT(before.upcomingInstallments, 0);
+    ASSERT_GT(before.expiredQuotes, 0);
+    expectEqual(summarised(), before);
 
-    DashboardRepository dashboard(database(), clock());
-    auto watch = dashboard.watchSummary();
-    const DashboardSummary summary = firstValue<DashboardSummary>(*watch);
-    EXPECT_EQ(summary.activeClients, expected.activeClients);
-    EXPECT_EQ(summary.pendingQuotes, expected.pendingQuotes);
-    EXPECT_EQ(summary.approvedQuotes, expected.approvedQuotes);
-    EXPECT_EQ(summary.expiredQuotes, expected.expiredQuotes);
-    EXPECT_EQ(summary.receiptsMonth, expected.receiptsMonth);
-    EXPECT_EQ(summary.receivedMonth, expected.receivedMonth);
-    EXPECT_EQ(summary.upcomingInstallments, expected.upcomingInstallments);
-    EXPECT_EQ(summary.overdueInstallments, expected.overdueInstallments);
+    // The figures kept as totals follow every kind of write: a client switched off, deleted softly
+    // and for good, a new one; quotes moved between statuses, deleted softly, restored, deleted for
+    // good, and new ones.
+    const QString statements[] = {
+        QStringLiteral("UPDATE clientes SET ativo = 1 - ativo WHERE id % 11 = 0"),
+        QStringLiteral("UPDATE clientes SET excluido_em = 1 WHERE id % 13 = 0"),
+        QStringLiteral("DELETE FROM clientes WHERE id NOT IN (SELECT cliente_id FROM orcamentos) "
+                       "AND id NOT IN (SELECT cliente_id FROM recibos) "
+                       "AND id NOT IN (SELECT cliente_id FROM notas_promissorias) AND id % 2 = 0"),
+        QStringLiteral("INSERT INTO clientes (nome, ativo) VALUES ('Nova Cliente', 1), ('Inativa', 0)"),
+        QStringLiteral("UPDATE orcamentos SET status = 'aprovado' WHERE status = 'enviado' AND id % 2 = 0"),
+        QStringLiteral("UPDATE orcamentos SET status = 'recusado', excluido_em = 1 WHERE id % 17 = 0"),
+        QStringLiteral("UPDATE orcamentos SET excluido_em = NULL WHERE id % 37 = 0"),
+        QStringLiteral("DELETE FROM orcamentos WHERE id % 19 = 0"),
+        QStringLiteral("INSERT INTO orcamentos (numero, cliente_id, data_emissao, data_validade, status) "
+                       "SELECT 9000 + id, id, 0, 0, 'rascunho' FROM clientes WHERE id < 5"),
+    };
+    for (const QString &statement : statements)
+        exec(statement);
+    const DashboardSummary after = counted();
+    EXPECT_NE(after.activeClients, before.activeClients);
+    EXPECT_NE(after.approvedQuotes, before.approvedQuotes);
+    expectEqual(summarised(), after);
+    // And a rebuild from the stored rows finds the same totals.
+    const auto totals = [&] {
+        return awaitFuture(database().run([](Connection &c) {
+            QStringList out;
+            c.query(
+                QStringLiteral("SELECT chave, quantidade FROM totais WHERE quantidade <> 0 ORDER BY chave"),
+                {}, [&](SQLite::Statement &row) {
+                    out << QString::fromStdString(
+                        row.getColumn(0).getString() + "=" + std::to_string(row.getColumn(1).getInt64()));
+                });
+            return out;
+        }));
+    };
+    const QStringList kept = totals();
+    awaitFuture(database().run([](Connection &c) { DatabaseSchema::rebuildDerivedData(c.db()); }));
+    EXPECT_EQ(kept, totals());
 }

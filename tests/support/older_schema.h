@@ -11,6 +11,14 @@
 // as they are.
 inline void shapeAsVersion(SQLite::Database &db, int version)
 {
+    if (version < 8) {
+        // The home screen's totals came with version 8.
+        for (const char *table : {"clientes", "orcamentos"}) {
+            for (const char *change : {"inclusao", "alteracao", "exclusao"})
+                db.exec(std::string("DROP TRIGGER IF EXISTS ") + table + "_totais_" + change);
+        }
+        db.exec("DROP TABLE IF EXISTS totais");
+    }
     if (version == 7) {
         // The search index as version 7 wrote it: its texts without their two end marks.
         std::vector<std::pair<std::string, std::string>> triggers;

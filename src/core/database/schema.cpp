@@ -235,6 +235,51 @@ const char *const kSearchRebuild[] = {
 #undef MARKED
 #undef FOLD
 
+// The home screen's figures that do not depend on the date, kept up to date by triggers in each
+// writer's transaction, so that the home screen reads them instead of counting every row: the
+// active clients, and the quotes of each status, deleted ones left out.
+const char *const kTotalsTables[] = {
+    "CREATE TABLE IF NOT EXISTS \"totais\" (\"chave\" TEXT NOT NULL PRIMARY KEY, "
+    "\"quantidade\" INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID",
+};
+
+#define ADD(key, amount)                                                                                     \
+    "INSERT INTO totais (chave, quantidade) VALUES (" key ", " amount ") "                                   \
+    "ON CONFLICT (chave) DO UPDATE SET quantidade = quantidade + excluded.quantidade; "
+#define ACTIVE_CLIENT(row) "(" row ".ativo = 1 AND " row ".excluido_em IS NULL)"
+const char *const kTotalsTriggers[] = {
+    "CREATE TRIGGER IF NOT EXISTS clientes_totais_inclusao AFTER INSERT ON clientes BEGIN " ADD(
+        "'clientes_ativos'", ACTIVE_CLIENT("NEW")) "END",
+    "CREATE TRIGGER IF NOT EXISTS clientes_totais_alteracao AFTER UPDATE OF ativo, excluido_em ON clientes "
+    "BEGIN " ADD("'clientes_ativos'", ACTIVE_CLIENT("NEW") " - " ACTIVE_CLIENT("OLD")) "END",
+    "CREATE TRIGGER IF NOT EXISTS clientes_totais_exclusao AFTER DELETE ON clientes BEGIN " ADD(
+        "'clientes_ativos'", "-" ACTIVE_CLIENT("OLD")) "END",
+    "CREATE TRIGGER IF NOT EXISTS orcamentos_totais_inclusao AFTER INSERT ON orcamentos BEGIN " ADD(
+        "'orcamentos:' || NEW.status", "NEW.excluido_em IS NULL") "END",
+    "CREATE TRIGGER IF NOT EXISTS orcamentos_totais_alteracao AFTER UPDATE OF status, excluido_em ON "
+    "orcamentos BEGIN " ADD("'orcamentos:' || OLD.status", "-(OLD.excluido_em IS NULL)")
+        ADD("'orcamentos:' || NEW.status", "NEW.excluido_em IS NULL") "END",
+    "CREATE TRIGGER IF NOT EXISTS orcamentos_totais_exclusao AFTER DELETE ON orcamentos BEGIN " ADD(
+        "'orcamentos:' || OLD.status", "-(OLD.excluido_em IS NULL)") "END",
+};
+#undef ACTIVE_CLIENT
+#undef ADD
+
+// Counts the totals afresh from the stored rows.
+const char *const kTotalsRebuild[] = {
+    "DELETE FROM totais",
+    "INSERT INTO totais (chave, quantidade) "
+    "SELECT 'clientes_ativos', count(*) FROM clientes WHERE ativo = 1 AND excluido_em IS NULL",
+    "INSERT INTO totais (chave, quantidade) "
+    "SELECT 'orcamentos:' || status, count(*) FROM orcamentos WHERE excluido_em IS NULL GROUP BY status",
+};
+
+// "CREATE TRIGGER IF NOT EXISTS <name> ..." gives the trigger's name.
+std::string triggerName(const char *statement)
+{
+    return QString::fromLatin1(statement).section(QLatin1Char(' '), 5, 5).toStdString();
+}
+
 QStringList toList(const char *const *items, std::size_t count)
 {
     QStringList out;
@@ -377,35 +422,38 @@ void DatabaseSchema::_upgrade(SQLite::Database &db, int from)
         db.exec("DROP INDEX IF EXISTS promissoria_parcelas_status_vencimento");
     }
     if (from < 8) {
-        // The index's texts gain their end marks: the triggers are made again below as they are
-        // now, and the index is filled afresh.
-        dropSearchTriggers(db);
+        // The index's texts gain their end marks, and the home screen its totals: the triggers
+        // are made again below as they are now, and both are filled afresh.
+        dropDerivedDataTriggers(db);
     }
     _createIndexes(db);
     if (from < 8)
-        rebuildSearchIndex(db);
+        rebuildDerivedData(db);
 }
 
-void DatabaseSchema::rebuildSearchIndex(SQLite::Database &db)
+void DatabaseSchema::rebuildDerivedData(SQLite::Database &db)
 {
     for (const char *statement : kSearchRebuild)
         db.exec(statement);
+    for (const char *statement : kTotalsRebuild)
+        db.exec(statement);
 }
 
-void DatabaseSchema::dropSearchTriggers(SQLite::Database &db)
+void DatabaseSchema::dropDerivedDataTriggers(SQLite::Database &db)
 {
-    for (const char *statement : kSearchTriggers) {
-        // "CREATE TRIGGER IF NOT EXISTS <name> ..." gives the trigger's name.
-        const QString name = QString::fromLatin1(statement).section(QLatin1Char(' '), 5, 5);
-        db.exec("DROP TRIGGER IF EXISTS " + name.toStdString());
-    }
+    for (const char *statement : kSearchTriggers)
+        db.exec("DROP TRIGGER IF EXISTS " + triggerName(statement));
+    for (const char *statement : kTotalsTriggers)
+        db.exec("DROP TRIGGER IF EXISTS " + triggerName(statement));
 }
 
-void DatabaseSchema::restoreSearchIndex(SQLite::Database &db)
+void DatabaseSchema::restoreDerivedData(SQLite::Database &db)
 {
     for (const char *statement : kSearchTriggers)
         db.exec(statement);
-    rebuildSearchIndex(db);
+    for (const char *statement : kTotalsTriggers)
+        db.exec(statement);
+    rebuildDerivedData(db);
 }
 
 QString SearchIndex::textColumn(const QString &table, const QString &column)
@@ -452,6 +500,10 @@ void DatabaseSchema::_createIndexes(SQLite::Database &db)
     for (const char *statement : kSearchTables)
         db.exec(statement);
     for (const char *statement : kSearchTriggers)
+        db.exec(statement);
+    for (const char *statement : kTotalsTables)
+        db.exec(statement);
+    for (const char *statement : kTotalsTriggers)
         db.exec(statement);
 }
 

@@ -29,14 +29,16 @@ public:
     // statements. The stored version is set only when everything succeeded.
     static void migrate(SQLite::Database &db);
 
-    // Fills the search index (the *_pesquisa tables and clientes.nome_ordem) afresh from the stored
-    // rows: after an upgrade and after a restore. Needs velmora_fold on the connection.
-    static void rebuildSearchIndex(SQLite::Database &db);
-    // A bulk replacement of the rows (a restore) goes without the search index's triggers, whose
-    // full-text tables an untrusted-schema connection may not write from a trigger: drop them
-    // first, then put them back and fill the index afresh, in the same transaction.
-    static void dropSearchTriggers(SQLite::Database &db);
-    static void restoreSearchIndex(SQLite::Database &db);
+    // What is derived from the stored rows and kept by triggers in each writer's transaction: the
+    // search index (the *_pesquisa tables and clientes.nome_ordem) and the home screen's totals
+    // (the totais table). Filled afresh from the stored rows after an upgrade and after a restore.
+    // Needs velmora_fold on the connection.
+    static void rebuildDerivedData(SQLite::Database &db);
+    // A bulk replacement of the rows (a restore) goes without those triggers, whose full-text tables
+    // an untrusted-schema connection may not write from a trigger: drop them first, then put them
+    // back and fill what they keep afresh, in the same transaction.
+    static void dropDerivedDataTriggers(SQLite::Database &db);
+    static void restoreDerivedData(SQLite::Database &db);
 
 private:
     static void _create(SQLite::Database &db);

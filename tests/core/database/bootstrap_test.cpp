@@ -221,6 +221,10 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     EXPECT_EQ(searched.getColumn(4).getString(), "1:1~~");
     EXPECT_EQ(searched.getColumn(5).getString(), "3");
     EXPECT_EQ(searched.getColumn(6).getString(), "3");
+    // The home screen's totals are counted from the stored rows.
+    SQLite::Statement totals(db, "SELECT group_concat(chave || '=' || quantidade, ' ') FROM totais");
+    ASSERT_TRUE(totals.executeStep());
+    EXPECT_EQ(totals.getColumn(0).getString(), "clientes_ativos=3 orcamentos:rascunho=3");
     // Every stored instalment is still there, unpaid, with no date of payment.
     SQLite::Statement installments(db,
         "SELECT group_concat(numero_parcela || ':' || status || ':' || coalesce(pago_em, '-'), ' ') "

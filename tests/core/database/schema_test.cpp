@@ -173,6 +173,13 @@ TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)
         for (const char *change : {"inclusao", "alteracao", "exclusao"})
             expected << QStringLiteral("trigger:%1_pesquisa_%2").arg(table, QLatin1String(change));
     }
+    // The home screen's totals and the triggers that keep them.
+    expected << QStringLiteral("table:totais");
+    for (const char *table : {"clientes", "orcamentos"}) {
+        for (const char *change : {"inclusao", "alteracao", "exclusao"})
+            expected
+                << QStringLiteral("trigger:%1_totais_%2").arg(QLatin1String(table), QLatin1String(change));
+    }
     EXPECT_EQ(objects.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
 
     const auto sequences = awaitFuture(database().run([](Connection &c) {

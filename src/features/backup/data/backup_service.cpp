@@ -126,7 +126,7 @@ QStringList replaceTables(Connection &connection, const QString &restoreCopy)
             throw FormatException(BackupArchive::missingTableMessage(table));
     }
     connection.transaction([&] {
-        DatabaseSchema::dropSearchTriggers(connection.db());
+        DatabaseSchema::dropDerivedDataTriggers(connection.db());
         const QStringList &tables = BackupService::tableNames();
         for (auto table = tables.crbegin(); table != tables.crend(); ++table)
             connection.execute(QStringLiteral("DELETE FROM main.") + *table);
@@ -141,8 +141,8 @@ QStringList replaceTables(Connection &connection, const QString &restoreCopy)
             connection.execute(
                 QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM restore_db.%1").arg(table, list));
         }
-        // The search index is built afresh from the restored rows.
-        DatabaseSchema::restoreSearchIndex(connection.db());
+        // The search index and the home screen's totals are built afresh from the restored rows.
+        DatabaseSchema::restoreDerivedData(connection.db());
     });
     // Foreign keys were off while the rows went in: rows an older version let lose keep their
     // place, and are reported rather than dropped.

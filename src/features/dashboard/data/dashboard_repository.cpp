@@ -2,15 +2,20 @@
 
 #include "core/database/connection.h"
 
+// The figures that do not depend on the date are read from the totals the triggers keep
+// (DatabaseSchema: totais); the quotes expired are those that can still expire less the ones still
+// valid, few and recent, found by the index of validity.
 const QString DashboardRepository::summarySql = QStringLiteral(
     "SELECT "
-    "(SELECT COUNT(*) FROM clientes WHERE ativo = 1 AND excluido_em IS NULL) AS active_clients, "
-    "(SELECT COUNT(*) FROM orcamentos WHERE status IN ('rascunho','enviado','pendente') AND excluido_em IS "
-    "NULL) "
-    "AS pending_quotes, "
-    "(SELECT COUNT(*) FROM orcamentos WHERE status = 'aprovado' AND excluido_em IS NULL) AS approved_quotes, "
-    "(SELECT COUNT(*) FROM orcamentos WHERE status NOT IN ('aprovado','recusado','cancelado') "
-    "AND data_validade < ? AND excluido_em IS NULL) AS expired_quotes, "
+    "(SELECT COALESCE(SUM(quantidade), 0) FROM totais WHERE chave = 'clientes_ativos') AS active_clients, "
+    "(SELECT COALESCE(SUM(quantidade), 0) FROM totais "
+    "WHERE chave IN ('orcamentos:rascunho','orcamentos:enviado','orcamentos:pendente')) AS pending_quotes, "
+    "(SELECT COALESCE(SUM(quantidade), 0) FROM totais WHERE chave = 'orcamentos:aprovado') AS "
+    "approved_quotes, "
+    "(SELECT COALESCE(SUM(quantidade), 0) FROM totais WHERE chave GLOB 'orcamentos:*' "
+    "AND chave NOT IN ('orcamentos:aprovado','orcamentos:recusado','orcamentos:cancelado')) "
+    "- (SELECT COUNT(*) FROM orcamentos WHERE status NOT IN ('aprovado','recusado','cancelado') "
+    "AND data_validade >= ? AND excluido_em IS NULL) AS expired_quotes, "
     "(SELECT COUNT(*) FROM recibos WHERE data_emissao >= ? AND excluido_em IS NULL) AS receipts_month, "
     "(SELECT COALESCE(SUM(valor_centavos), 0) FROM recibos WHERE data_emissao >= ? AND status = 'emitido' "
     "AND excluido_em IS NULL) AS received_month, "
@@ -53,7 +58,7 @@ std::unique_ptr<LiveQueryWatch> DashboardRepository::watchSummary()
     return m_database.watch<DashboardSummary>(summarySql, params,
         {QStringLiteral("clientes"), QStringLiteral("orcamentos"), QStringLiteral("recibos"),
             QStringLiteral("nota_promissoria_parcelas"), QStringLiteral("notas_promissorias"),
-            QStringLiteral("empresas")},
+            QStringLiteral("empresas"), QStringLiteral("totais")},
         [params](Connection &connection) {
             DashboardSummary summary;
             connection.query(summarySql, params, [&](SQLite::Statement &row) {

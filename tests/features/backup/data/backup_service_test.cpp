@@ -657,6 +657,17 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
         EXPECT_EQ(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1))
             << pair.toStdString();
 
+    // So do the home screen's totals.
+    EXPECT_EQ(awaitFuture(database().run([](Connection &c) {
+        return c.db()
+            .execAndGet("SELECT (SELECT quantidade FROM totais WHERE chave = 'clientes_ativos') = "
+                        "(SELECT count(*) FROM clientes WHERE ativo = 1 AND excluido_em IS NULL) AND "
+                        "(SELECT sum(quantidade) FROM totais WHERE chave GLOB 'orcamentos:*') = "
+                        "(SELECT count(*) FROM orcamentos WHERE excluido_em IS NULL)")
+            .getInt();
+    })),
+        1);
+
     // The restored instalments take a payment as any other.
     exec(QStringLiteral("UPDATE nota_promissoria_parcelas SET status = 'paga', pago_em = ? WHERE id = ?"),
         {seconds(now), installments[1].id});
