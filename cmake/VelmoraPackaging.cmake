@@ -4,8 +4,9 @@
 #   share/applications/<app id>.desktop             the menu entry
 #   share/icons/hicolor/<n>x<n>/apps/<app id>.png     16 to 512 px, and scalable/apps/<app id>.svg
 #   share/metainfo/<app id>.metainfo.xml             AppStream: what software centres show
-#   share/velmora/fonts/Roboto-{Regular,Bold}.ttf    the faces the PDFs are set in, found at run time
-#                                                    as <program>/../share/velmora/fonts
+#   share/velmora/fonts/Roboto-{Regular,Bold}.ttf    the faces the PDFs and the window are set in, and
+#   share/velmora/fonts/MaterialIcons-Regular.ttf    the window's icons, found at run time as
+#                                                    <program>/../share/velmora/fonts
 #   share/man/man1/velmora.1.gz                      the manual page (Portuguese)
 #   share/doc/velmora/, share/lintian/overrides/     Debian's copyright, changelog, lintian notes
 #
@@ -38,11 +39,11 @@ endforeach()
 install(FILES "${PROJECT_SOURCE_DIR}/assets/icons/velmora.svg"
   DESTINATION share/icons/hicolor/scalable/apps RENAME "${VELMORA_APP_ID}.svg")
 
-# The document faces. Found in a system font package (Debian's fonts-roboto-unhinted), they are
-# linked, so that the package depends on the font package instead of carrying a second copy (the
-# link is relative when installing to /usr, as Debian asks); found elsewhere (VELMORA_FONTS_DIR,
-# Windows), they are copied.
-foreach(font Roboto-Regular Roboto-Bold)
+# The faces of the documents and of the window. Found in a system font package (Debian's
+# fonts-roboto-unhinted and fonts-material-design-icons-iconfont), they are linked, so that the
+# package depends on the font package instead of carrying a second copy (the link is relative when
+# installing to /usr, as Debian asks); found elsewhere (VELMORA_FONTS_DIR, Windows), they are copied.
+foreach(font Roboto-Regular Roboto-Bold MaterialIcons-Regular)
   set(source "${VELMORA_FONT_${font}}")
   if(UNIX AND source MATCHES "^/usr/share/fonts/")
     install(CODE "
@@ -116,7 +117,7 @@ compartilhar; recibos também saem em impressoras térmicas. Faz cópias de
 segurança e as restaura. Funciona sem internet; as consultas de CEP e CNPJ
 usam serviços públicos quando há conexão.")
 # Libraries found by dpkg-shlibdeps; the QML modules, Qt's translations, the image plugins and the
-# document fonts are loaded at run time, where dpkg-shlibdeps cannot see them.
+# fonts are loaded at run time, where dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(VELMORA_RUNTIME_PACKAGES
   qml6-module-qtqml
@@ -132,7 +133,8 @@ set(VELMORA_RUNTIME_PACKAGES
   qml6-module-qt-labs-folderlistmodel
   qt6-image-formats-plugins
   qt6-translations-l10n
-  fonts-roboto-unhinted)
+  fonts-roboto-unhinted
+  fonts-material-design-icons-iconfont)
 list(JOIN VELMORA_RUNTIME_PACKAGES ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
 # Without it Qt runs through XWayland on a Wayland desktop.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")

@@ -150,8 +150,10 @@ int main(int argc, char **argv)
         qputenv("QSG_ATLAS_HEIGHT", "256");
     }
     QApplication app(argc, argv);
-    VelmoraApplication::configure(app);
+    // The window icon and the fonts wait for the splash: it shows neither.
+    VelmoraApplication::configureForSplash(app);
     if (mode == Mode::SelfTest) {
+        VelmoraApplication::configureForScreens();
         // Before the single-instance claim: it checks a running installation too.
         return SelfTest::run([](const QString &line) {
             std::fputs(line.toUtf8().append('\n').constData(), stdout);
@@ -193,6 +195,7 @@ int main(int argc, char **argv)
         return 1;
     reportFirstFrame(services.window);
     whenFirstFrameShown(services.window, 2000, [&services] {
+        VelmoraApplication::configureForScreens();
         services.windowShown = true;
         services.supplyWhenReady();
     });

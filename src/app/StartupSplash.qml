@@ -41,6 +41,7 @@ Item {
         smooth: true
         // Shown once: its decoded picture is released with the splash rather than cached.
         cache: false
+        asynchronous: true
     }
 
     // Destroyed with the splash, so a splash removed early never fires.

@@ -1,6 +1,10 @@
 #include "app/velmora_application.h"
 
+#include "core/pdf/pdf_fonts.h"
+
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
@@ -58,17 +62,18 @@ QString version()
 
 void configure(QGuiApplication &app)
 {
+    configureForSplash(app);
+    configureForScreens();
+}
+
+void configureForSplash(QGuiApplication &app)
+{
     // On X11 the window's class is the application name ("Velmora", the desktop entry's
     // StartupWMClass); on Wayland the window names the desktop entry itself.
     QGuiApplication::setApplicationName(QStringLiteral("Velmora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Velmora"));
     QGuiApplication::setOrganizationName(QStringLiteral("Velmora"));
     QGuiApplication::setDesktopFileName(QStringLiteral(VELMORA_APP_ID));
-    // The window's own icon, for window lists that do not look the desktop entry up (and Windows).
-    QIcon icon;
-    for (const int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/assets/icons/velmora_%1.png").arg(size), QSize(size, size));
-    QGuiApplication::setWindowIcon(icon);
     QGuiApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
     QQuickStyle::setStyle(QStringLiteral("Material"));
 
@@ -76,11 +81,29 @@ void configure(QGuiApplication &app)
     app.installTranslator(new DialogTexts(&app));
     loadTranslation(app, QStringLiteral("qtbase"));
     loadTranslation(app, QStringLiteral("qtdeclarative"));
+    registerPages();
+}
 
-    for (const char *font : {":/assets/fonts/Roboto-Regular.ttf", ":/assets/fonts/Roboto-Bold.ttf",
-             ":/assets/fonts/MaterialIcons-Regular.ttf"}) {
-        if (QFontDatabase::addApplicationFont(QString::fromLatin1(font)) < 0)
-            qWarning().noquote() << "Fonte não carregada:" << font;
+void configureForScreens()
+{
+    // The window's own icon, for window lists that do not look the desktop entry up (and Windows).
+    // Reading the first picture of an icon loads every image plugin, which the splash does not need.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/assets/icons/velmora_%1.png").arg(size), QSize(size, size));
+    QGuiApplication::setWindowIcon(icon);
+
+    // Registered from the files beside the program (the faces the documents are set in too):
+    // FreeType maps a file and reads the parts it needs, where a face from the resources is held
+    // whole in memory, twice. The resources' copies stand in for a missing file.
+    const QDir fonts(PdfFonts::fontsDirectory());
+    for (const char *name : {"Roboto-Regular.ttf", "Roboto-Bold.ttf", "MaterialIcons-Regular.ttf"}) {
+        const QString file = fonts.filePath(QString::fromLatin1(name));
+        if (QFileInfo::exists(file) && QFontDatabase::addApplicationFont(file) >= 0)
+            continue;
+        const QString resource = QStringLiteral(":/assets/fonts/") + QString::fromLatin1(name);
+        if (QFontDatabase::addApplicationFont(resource) < 0)
+            qWarning().noquote() << "Fonte não carregada:" << resource;
     }
     // What the bundled faces lack (an emoji in a client's name) is drawn from the system's colour
     // emoji font rather than as empty boxes (Debian's fonts-noto-color-emoji; Windows has its own).
@@ -89,7 +112,6 @@ void configure(QGuiApplication &app)
     QFont base(QStringLiteral("Roboto"));
     base.setPointSize(10);
     QGuiApplication::setFont(base);
-    registerPages();
 }
 
 void prepareEngine(QQmlEngine &engine)

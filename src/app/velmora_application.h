@@ -14,8 +14,13 @@ namespace VelmoraApplication {
 QString version();
 
 // The application's name and desktop entry id (which the window system matches with the menu
-// entry), Material style, pt_BR locale with Qt's own Portuguese texts, the bundled fonts.
+// entry), Material style, pt_BR locale with Qt's own Portuguese texts, the screens (all of
+// configureForSplash), then the window icon and the bundled fonts (configureForScreens).
 void configure(QGuiApplication &app);
+// What the splash needs: everything but the window icon and the fonts. Start-up runs
+// configureForScreens once the splash is on screen, before the first screen is built.
+void configureForSplash(QGuiApplication &app);
+void configureForScreens();
 
 // Registers every screen with the page registry; part of configure().
 void registerPages();

@@ -131,9 +131,9 @@ TEST_F(RootApplicationTest, DialogsUseTheDialogBackgroundAndDimTheScreen)
     QMetaObject::invokeMethod(itemsNamed(QStringLiteral("themeSwitch")).front(), "clicked");
     ASSERT_TRUE(spinUntil([&] { return window()->color() == QColor(0xFF0B1220); }, 100));
 
+    QMetaObject::invokeMethod(itemsNamed(QStringLiteral("aboutButton")).front(), "clicked");
     QObject *about = currentPage()->findChild<QObject *>(QStringLiteral("aboutDialog"));
     ASSERT_NE(about, nullptr);
-    QMetaObject::invokeMethod(about, "open");
     ASSERT_TRUE(spinUntil([&] { return about->property("opened").toBool(); }));
     auto *background = about->property("background").value<QQuickItem *>();
     ASSERT_NE(background, nullptr);

@@ -62,8 +62,13 @@ ProgramRun runProgram(const QStringList &arguments, const QString &documentsDir,
 void makeDatabase(const QString &path, int version)
 {
     SQLite::Database db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    for (const QString &statement : DatabaseSchema::createTableStatements())
-        db.exec(statement.toStdString());
+    if (version >= 7) {
+        // The whole layout, search index and totals included.
+        DatabaseSchema::migrate(db);
+    } else {
+        for (const QString &statement : DatabaseSchema::createTableStatements())
+            db.exec(statement.toStdString());
+    }
     db.exec("INSERT INTO clientes (nome) VALUES ('Ana Souza')");
     if (version <= DatabaseSchema::schemaVersion)
         shapeAsVersion(db, version);

@@ -12,12 +12,13 @@
 inline void shapeAsVersion(SQLite::Database &db, int version)
 {
     if (version < 8) {
-        // The home screen's totals came with version 8.
+        // The home screen's totals and the pending notes' index came with version 8.
         for (const char *table : {"clientes", "orcamentos"}) {
             for (const char *change : {"inclusao", "alteracao", "exclusao"})
                 db.exec(std::string("DROP TRIGGER IF EXISTS ") + table + "_totais_" + change);
         }
         db.exec("DROP TABLE IF EXISTS totais");
+        db.exec("DROP INDEX IF EXISTS promissorias_pendentes");
     }
     if (version == 7) {
         // The search index as version 7 wrote it: its texts without their two end marks.

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QThread>
 #include <QtConcurrent>
 #include <SQLiteCpp/Database.h>
 #include <algorithm>
@@ -105,7 +107,17 @@ QCoro::Task<std::optional<QString>> MigrationBackupService::backupIfUpgradeNeede
     // Opened read-write so that SQLite can roll back a journal left by an interrupted write;
     // read-only it refuses to, and the file would look damaged. Off the UI thread: the check
     // reads the whole file.
-    QFuture<_Check> inspecting = QtConcurrent::run([file] { return _inspect(file, SQLite::OPEN_READWRITE); });
+    QFuture<_Check> inspecting = QtConcurrent::run([file] {
+        // The window draws its first frames meanwhile: the check takes only what they leave of
+        // the processors (a large file takes a second or more to read).
+        QThread *thread = QThread::currentThread();
+        const QThread::Priority before = thread->priority();
+        thread->setPriority(QThread::IdlePriority);
+        const auto restore = qScopeGuard([&] {
+            thread->setPriority(before == QThread::InheritPriority ? QThread::NormalPriority : before);
+        });
+        return _inspect(file, SQLite::OPEN_READWRITE);
+    });
     const _Check check = co_await inspecting;
     if (check.failure)
         std::rethrow_exception(check.failure);

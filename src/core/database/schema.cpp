@@ -140,6 +140,9 @@ const char *const kIndexes[] = {
     "WHERE status NOT IN ('aprovado','recusado','cancelado') AND excluido_em IS NULL",
     "CREATE INDEX IF NOT EXISTS recibos_ativos_emissao ON recibos (data_emissao, status, valor_centavos) "
     "WHERE excluido_em IS NULL",
+    // The ids of the pending notes: the instalments the home screen counts are theirs.
+    "CREATE INDEX IF NOT EXISTS promissorias_pendentes ON notas_promissorias (id) "
+    "WHERE status = 'pendente' AND excluido_em IS NULL",
     // A note's instalments by status and due date: its next due date and the list's due-date filters.
     "CREATE INDEX IF NOT EXISTS promissoria_parcelas_nota_status "
     "ON nota_promissoria_parcelas (nota_promissoria_id, status, vencimento, excluido_em)",

@@ -196,7 +196,7 @@ TEST_P(UpgradeTest, UpgradesWithAVerifiedCopyAndFillsSnapshots)
     SQLite::Statement indexes(
         db, "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_%'");
     ASSERT_TRUE(indexes.executeStep());
-    EXPECT_EQ(indexes.getColumn(0).getInt(), 21);
+    EXPECT_EQ(indexes.getColumn(0).getInt(), 22);
     // The search index is filled from the stored rows: folded texts ending with their two marks
     // (shown as "~"), every document, the order key; the end of a name is found by its last letters.
     SearchIndex::prepareConnection(db.getHandle());

@@ -160,7 +160,7 @@ TEST_F(SchemaTest, CreatesTablesAndIndexesInOrderWithSeededSequences)
         expected << QStringLiteral("index:") + QString::fromLatin1(index);
     for (const char *index : {"clientes_ordem", "clientes_ativos", "clientes_lugares", "clientes_recentes",
              "orcamentos_ativos_status", "orcamentos_a_vencer", "recibos_ativos_emissao",
-             "promissoria_parcelas_nota_status"})
+             "promissorias_pendentes", "promissoria_parcelas_nota_status"})
         expected << QStringLiteral("index:") + QString::fromLatin1(index);
     // The search index: a full-text table per searched list (with SQLite's own tables behind it),
     // then the triggers that keep each one in step with its rows.

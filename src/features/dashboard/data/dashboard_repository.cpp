@@ -4,7 +4,9 @@
 
 // The figures that do not depend on the date are read from the totals the triggers keep
 // (DatabaseSchema: totais); the quotes expired are those that can still expire less the ones still
-// valid, few and recent, found by the index of validity.
+// valid, few and recent, found by the index of validity. The instalments due are counted from their
+// (status, vencimento) index, each checked against the pending notes' ids, read once from their own
+// index ("+"), rather than against its note's row.
 const QString DashboardRepository::summarySql = QStringLiteral(
     "SELECT "
     "(SELECT COALESCE(SUM(quantidade), 0) FROM totais WHERE chave = 'clientes_ativos') AS active_clients, "
@@ -19,14 +21,14 @@ const QString DashboardRepository::summarySql = QStringLiteral(
     "(SELECT COUNT(*) FROM recibos WHERE data_emissao >= ? AND excluido_em IS NULL) AS receipts_month, "
     "(SELECT COALESCE(SUM(valor_centavos), 0) FROM recibos WHERE data_emissao >= ? AND status = 'emitido' "
     "AND excluido_em IS NULL) AS received_month, "
-    "(SELECT COUNT(*) FROM nota_promissoria_parcelas p JOIN notas_promissorias n ON n.id = "
-    "p.nota_promissoria_id "
-    "WHERE p.status = 'pendente' AND n.status = 'pendente' AND p.vencimento BETWEEN ? AND ? "
-    "AND p.excluido_em IS NULL AND n.excluido_em IS NULL) AS upcoming_installments, "
-    "(SELECT COUNT(*) FROM nota_promissoria_parcelas p JOIN notas_promissorias n ON n.id = "
-    "p.nota_promissoria_id "
-    "WHERE p.status = 'pendente' AND n.status = 'pendente' AND p.vencimento < ? "
-    "AND p.excluido_em IS NULL AND n.excluido_em IS NULL) AS overdue_installments");
+    "(SELECT COUNT(*) FROM nota_promissoria_parcelas p WHERE p.status = 'pendente' "
+    "AND p.vencimento BETWEEN ? AND ? AND p.excluido_em IS NULL AND +p.nota_promissoria_id IN "
+    "(SELECT id FROM notas_promissorias WHERE status = 'pendente' AND excluido_em IS NULL)) "
+    "AS upcoming_installments, "
+    "(SELECT COUNT(*) FROM nota_promissoria_parcelas p WHERE p.status = 'pendente' "
+    "AND p.vencimento < ? AND p.excluido_em IS NULL AND +p.nota_promissoria_id IN "
+    "(SELECT id FROM notas_promissorias WHERE status = 'pendente' AND excluido_em IS NULL)) "
+    "AS overdue_installments");
 
 DashboardRepository::DashboardRepository(AppDatabase &database, NowFunction now)
     : m_database(database)

@@ -17,6 +17,8 @@ Page {
     readonly property string arrangement: controller.arrangementFor(bodyWidth)
     readonly property bool twoColumns: arrangement === "twoColumns"
     readonly property bool narrow: arrangement === "oneColumnNarrow"
+    // "Sobre", once asked for.
+    property AboutDialog aboutDialog: null
 
     // Opens a registered screen; entries leading to missing screens are disabled already.
     function open(screen: string) {
@@ -71,7 +73,11 @@ Page {
         wide: controller.wideTopBar(page.width)
         entries: controller.navigation
         onScreenRequested: screen => page.open(screen)
-        onAboutRequested: aboutDialog.open()
+        onAboutRequested: {
+            if (!page.aboutDialog)
+                page.aboutDialog = aboutComponent.createObject(page) as AboutDialog;
+            page.aboutDialog.open();
+        }
     }
 
     BusyIndicator {
@@ -232,9 +238,12 @@ Page {
         }
     }
 
-    AboutDialog {
-        id: aboutDialog
+    // "Sobre", made the first time it is asked for.
+    Component {
+        id: aboutComponent
 
-        versionText: controller.versionText
+        AboutDialog {
+            versionText: controller.versionText
+        }
     }
 }

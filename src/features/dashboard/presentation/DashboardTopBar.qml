@@ -17,6 +17,9 @@ TopBar {
     // The screens of the top bar (DashboardController.navigation).
     required property DashboardTilesModel entries
 
+    // "Mais opções", once opened.
+    property Menu moreMenu: null
+
     signal screenRequested(string screen)
     signal aboutRequested
 
@@ -79,33 +82,40 @@ TopBar {
         visible: !bar.wide
         iconName: "more_vert"
         tip: "Mais opções"
-        onClicked: moreMenu.open()
+        onClicked: {
+            if (!bar.moreMenu)
+                bar.moreMenu = moreMenuComponent.createObject(this) as Menu;
+            bar.moreMenu.open();
+        }
 
-        Menu {
-            id: moreMenu
+        // Made the first time it is opened.
+        Component {
+            id: moreMenuComponent
 
-            objectName: "moreOptionsMenu"
-            y: parent.height
+            Menu {
+                objectName: "moreOptionsMenu"
+                y: parent.height
 
-            Repeater {
-                model: bar.entries
+                Repeater {
+                    model: bar.entries
 
-                delegate: MoreOptionsItem {
-                    required property string label
-                    required property string iconName
-                    required property string screen
+                    delegate: MoreOptionsItem {
+                        required property string label
+                        required property string iconName
+                        required property string screen
 
-                    title: label
-                    iconText: iconName
-                    enabled: PageRegistry.has(screen)
-                    onTriggered: bar.screenRequested(screen)
+                        title: label
+                        iconText: iconName
+                        enabled: PageRegistry.has(screen)
+                        onTriggered: bar.screenRequested(screen)
+                    }
                 }
-            }
-            MoreOptionsItem {
-                objectName: "aboutMenuItem"
-                title: "Sobre"
-                iconText: "info"
-                onTriggered: bar.aboutRequested()
+                MoreOptionsItem {
+                    objectName: "aboutMenuItem"
+                    title: "Sobre"
+                    iconText: "info"
+                    onTriggered: bar.aboutRequested()
+                }
             }
         }
     }
