@@ -22,6 +22,7 @@
 #include "app/velmora_application.h"
 #include "core/database/app_database.h"
 #include "core/database/database_bootstrap.h"
+#include "core/platform/process_setup.h"
 #include "core/state/live_list_model.h"
 #include "core/widgets/page_registry.h"
 #include "large_register.h"
@@ -218,6 +219,7 @@ BENCHMARK(ListsInTheWindow)
 
 int main(int argc, char **argv)
 {
+    ProcessSetup::initialise(); // as the application does
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr,
             "list_window_bench needs an X server: xvfb-run -a -s \"-screen 0 1920x1080x24\" %s\n", argv[0]);

@@ -11,6 +11,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "core/platform/process_setup.h"
 #include "features/promissory_notes/data/promissory_note_pdf_service.h"
 #include "features/promissory_notes/data/promissory_notes_repository.h"
 #include "features/quotes/data/quote_pdf_service.h"
@@ -222,6 +223,7 @@ BENCHMARK(PromissoryBatch)->Args({60, 12})->Unit(benchmark::kMillisecond)->UseRe
 
 int main(int argc, char **argv)
 {
+    ProcessSetup::initialise(); // as the application does
     // Fonts and the PDF writer need a GUI application; no display is needed.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -21,6 +21,7 @@
 // VELMORA_SCREENSHOTS_DIR keeps a picture of the window once opened and at the end of the scroll.
 
 #include "app/velmora_application.h"
+#include "core/platform/process_setup.h"
 #include "core/widgets/document_source.h"
 #include "core/widgets/page_registry.h"
 #include "features/promissory_notes/data/promissory_note_pdf_service.h"
@@ -223,6 +224,7 @@ BENCHMARK(PreviewScroll)->Arg(400)->Arg(2600)->Iterations(1)->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
+    ProcessSetup::initialise(); // as the application does
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::fprintf(stderr,
             "preview_scroll_bench needs an X server: xvfb-run -a -s \"-screen 0 1920x1080x24\" %s\n",

@@ -14,6 +14,7 @@
 
 #include "core/database/app_database.h"
 #include "core/database/connection.h"
+#include "core/platform/process_setup.h"
 #include "features/receipts/data/receipt_pdf_service.h"
 #include "features/receipts/data/receipts_repository.h"
 #include "features/receipts/data/thermal_receipt_service.h"
@@ -213,6 +214,7 @@ BENCHMARK(ThermalPrintReceipt)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    ProcessSetup::initialise(); // as the application does
     // Fonts and the PDF writer need a GUI application; no display is needed.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,6 +2,9 @@
 velmora_add_test(pdf_kit_test
   SOURCES core/pdf/pdf_kit_test.cpp support/pdf_reading.h
   LIBRARIES velmora_core Qt6::Pdf LABELS unit)
+velmora_add_test(pdf_canvas_test
+  SOURCES core/pdf/pdf_canvas_test.cpp support/pdf_reading.h
+  LIBRARIES velmora_core Qt6::Pdf LABELS unit)
 velmora_add_test(quote_pdf_service_test
   SOURCES features/quotes/data/quote_pdf_service_test.cpp support/pdf_reading.h
   LIBRARIES velmora_quotes Qt6::Pdf LABELS unit)

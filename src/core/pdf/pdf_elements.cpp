@@ -1,6 +1,7 @@
 #include "core/pdf/pdf_elements.h"
 
 #include "core/errors.h"
+#include "core/pdf/pdf_canvas.h"
 #include "core/pdf/pdf_fonts.h"
 
 #include <QFile>
@@ -557,7 +558,7 @@ void PdfText::paint(QPainter &painter, const QRectF &rect) const
     for (size_t i = 0; i < layout.glyphs.size(); ++i) {
         const qreal x = rect.left() + alignedX(m_style.alignment, rect.width(), layout.advances[i]);
         for (const QGlyphRun &run : layout.glyphs[i])
-            painter.drawGlyphRun(QPointF(x, y + layout.ascent), run);
+            PdfCanvas::drawGlyphRun(painter, QPointF(x, y + layout.ascent), run);
         y += layout.lineHeight;
     }
     if (recolour)

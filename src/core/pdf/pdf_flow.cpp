@@ -1,12 +1,10 @@
 #include "core/pdf/pdf_flow.h"
 
 #include "core/errors.h"
+#include "core/pdf/pdf_canvas.h"
 #include "core/pdf/pdf_fonts.h"
 
-#include <QBuffer>
-#include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <deque>
 
 namespace {
@@ -115,50 +113,40 @@ QByteArray PdfFlow::render() const
     PdfFonts::load();
     // The same titles, labels and amounts come back on many pages: each is shaped once.
     const PdfLayoutCache layouts;
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setResolution(72); // one device unit is one point
-        writer.setPageLayout(QPageLayout(m_pageSize, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
-        // The document carries no metadata of its own.
-        writer.setCreator(QString());
-        writer.setTitle(QString());
+    PdfCanvas canvas(QSizeF(m_pageSize.sizePoints())); // one device unit is one point
+    QPainter painter;
+    if (!painter.begin(&canvas))
+        throw AppError(QStringLiteral("Não foi possível gerar o PDF."));
+    QPaintDevice *device = painter.device();
+    const qreal width = contentSize().width();
+    const qreal headerHeight = m_header ? m_header(1, 1)->height(device, width) : 0;
+    const qreal footerHeight = m_footer ? m_footer(1, 1)->height(device, width) : 0;
+    const std::vector<Page> pages = _paginate(device, headerHeight, footerHeight);
+    const int count = int(pages.size());
+    const QRectF body(m_margins.left(), m_margins.top() + headerHeight, width,
+        pageSize().height() - m_margins.top() - m_margins.bottom() - headerHeight - footerHeight);
 
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw AppError(QStringLiteral("Não foi possível gerar o PDF."));
-        QPaintDevice *device = painter.device();
-        const qreal width = contentSize().width();
-        const qreal headerHeight = m_header ? m_header(1, 1)->height(device, width) : 0;
-        const qreal footerHeight = m_footer ? m_footer(1, 1)->height(device, width) : 0;
-        const std::vector<Page> pages = _paginate(device, headerHeight, footerHeight);
-        const int count = int(pages.size());
-        const QRectF body(m_margins.left(), m_margins.top() + headerHeight, width,
-            pageSize().height() - m_margins.top() - m_margins.bottom() - headerHeight - footerHeight);
-
-        for (int index = 0; index < count; ++index) {
-            if (index > 0 && !writer.newPage())
-                throw AppError(QStringLiteral("Não foi possível gerar o PDF."));
-            if (m_header)
-                m_header(index + 1, count)
-                    ->paint(painter, QRectF(m_margins.left(), m_margins.top(), width, headerHeight));
-            if (m_footer)
-                m_footer(index + 1, count)
-                    ->paint(painter, QRectF(m_margins.left(), body.bottom(), width, footerHeight));
-            painter.save();
-            // Whatever is taller than the page stops at the margin instead of running over the footer.
-            painter.setClipRect(body.adjusted(-m_margins.left(), 0, m_margins.right(), 0));
-            for (const Placed &placed : pages[size_t(index)])
-                placed.element->paint(painter, placed.rect);
-            painter.restore();
-            if (m_overlay) {
-                if (const PdfElementPtr overlay = m_overlay(index + 1, count))
-                    overlay->paint(painter, body);
-            }
+    for (int index = 0; index < count; ++index) {
+        if (index > 0)
+            canvas.newPage();
+        if (m_header)
+            m_header(index + 1, count)
+                ->paint(painter, QRectF(m_margins.left(), m_margins.top(), width, headerHeight));
+        if (m_footer)
+            m_footer(index + 1, count)
+                ->paint(painter, QRectF(m_margins.left(), body.bottom(), width, footerHeight));
+        painter.save();
+        // Whatever is taller than the page stops at the margin instead of running over the footer.
+        painter.setClipRect(body.adjusted(-m_margins.left(), 0, m_margins.right(), 0));
+        for (const Placed &placed : pages[size_t(index)])
+            placed.element->paint(painter, placed.rect);
+        painter.restore();
+        if (m_overlay) {
+            if (const PdfElementPtr overlay = m_overlay(index + 1, count))
+                overlay->paint(painter, body);
         }
-        if (!painter.end())
-            throw AppError(QStringLiteral("Não foi possível gerar o PDF."));
     }
-    return buffer.data();
+    if (!painter.end())
+        throw AppError(QStringLiteral("Não foi possível gerar o PDF."));
+    return canvas.data();
 }

@@ -40,7 +40,7 @@ const QString kLongText
     = QStringLiteral("Instalação completa do sistema de iluminação da sala comercial, com troca de reatores, "
                      "revisão dos disjuntores e teste de carga em todos os circuitos do andar.");
 
-// Every character the fonts' ToUnicode maps give to a glyph (Qt writes the maps uncompressed).
+// Every character the fonts' ToUnicode maps give to a glyph (the maps are written uncompressed).
 QSet<char32_t> mappedCharacters(const QByteArray &pdf)
 {
     QSet<char32_t> characters;
@@ -571,7 +571,16 @@ TEST(PdfKitTest, CharactersTheFacesLackAreLeftOutRatherThanDrawnAsBoxes)
                 QByteArray sized(4, '\0');
                 sized[1] = 0x10; // room for 1 MB
                 const QByteArray content = qUncompress(sized + pdf.mid(start, end - start));
-                EXPECT_FALSE(content.contains("<0000> Tj")) << c.typed.toStdString();
+                if (!content.startsWith("BT\n") && !content.contains("\nBT\n"))
+                    continue; // not a page's drawing
+                // Glyphs are written as four hexadecimal digits each in the text arrays.
+                static const QRegularExpression glyphs(QStringLiteral("<([0-9A-F]+)>"));
+                for (const QRegularExpressionMatch &run : glyphs.globalMatch(QString::fromLatin1(content))) {
+                    const QString codes = run.captured(1);
+                    ASSERT_EQ(codes.size() % 4, 0) << codes.toStdString();
+                    for (qsizetype i = 0; i < codes.size(); i += 4)
+                        EXPECT_NE(codes.mid(i, 4), QStringLiteral("0000")) << c.typed.toStdString();
+                }
             }
 
             ReadPdf read(pdf);
