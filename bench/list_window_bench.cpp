@@ -13,7 +13,8 @@
 //                  rows the new text selects (when they are the rows already shown, the later of
 //                  the first frame after the key and their arrival): the mean over the keys of
 //                  "silva", then of four Backspaces; search_<list>_max_ms is the slowest of them.
-//                  VELMORA_BENCH_VERBOSE=1 prints each key's figures.
+//                  VELMORA_BENCH_VERBOSE=1 prints each key's figures, and for each opening when the
+//                  push returned, when the rows arrived and the frames that followed.
 // peak_rss_kB      the process's peak resident memory so far.
 //
 // VELMORA_SCREENSHOTS_DIR keeps a picture of each list once opened and once searched.
@@ -115,10 +116,17 @@ void ListsInTheWindow(benchmark::State &state)
         for (const ListPage &page : kPages) {
             // Open: push as the home screen's buttons do, until a frame shows the list's rows.
             QJSValue stack = engine.newQObject(navigator);
+            qint64 deliveredFirst = 0;
+            const QMetaObject::Connection firstDelivery = QObject::connect(
+                registry.property(page.provider).value<LiveListModel *>(), &LiveListModel::delivered, [&] {
+                    if (!deliveredFirst)
+                        deliveredFirst = frames.now();
+                });
             const qint64 pushed = frames.now();
             stack.property(QStringLiteral("push"))
                 .callWithInstance(
                     stack, {QJSValue(PageRegistry().url(QString::fromLatin1(page.page)).toString())});
+            const qint64 returned = frames.now();
             // The first frame with the list's rows on screen, while the page slides in, and the
             // first one once the page's opening transition has ended.
             QQuickItem *list = nullptr;
@@ -132,9 +140,20 @@ void ListsInTheWindow(benchmark::State &state)
             const qint64 shown = frameAfter(frames, frames.now());
             const bool settled = waitUntil([&] { return !navigator->property("busy").toBool(); });
             const qint64 still = frameAfter(frames, frames.now());
+            QObject::disconnect(firstDelivery);
             if (!opened || !settled || shown < 0 || still < 0) {
                 state.SkipWithError((std::string("the list did not open: ") + page.page).c_str());
                 break;
+            }
+            if (qEnvironmentVariableIsSet("VELMORA_BENCH_VERBOSE")) {
+                std::fprintf(stderr,
+                    "%s %d: opened, push returned after %.1f ms, rows after %.1f ms, frames after", page.name,
+                    rows, double(returned - pushed) / 1e6, double(deliveredFirst - pushed) / 1e6);
+                for (qint64 t : frames.times()) {
+                    if (t > pushed)
+                        std::fprintf(stderr, " %.1f", double(t - pushed) / 1e6);
+                }
+                std::fprintf(stderr, " ms\n");
             }
             state.counters[std::string("open_") + page.name + "_ms"] = double(shown - pushed) / 1e6;
             state.counters[std::string("open_") + page.name + "_settled_ms"] = double(still - pushed) / 1e6;

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -130,33 +132,29 @@ CardButton {
             }
         }
 
-        IconButton {
+        MenuButton {
             id: menuButton
 
             objectName: "clientMenuButton"
             Layout.alignment: Qt.AlignVCenter
-            iconName: "more_vert"
             tip: "Mais opções"
-            // Under the button, whether it was clicked or pressed from the keyboard.
-            onClicked: menu.popup(menuButton, 0, menuButton.height)
-
-            Menu {
-                id: menu
-
-                MenuItem {
-                    objectName: "whatsAppEntry"
-                    text: "Abrir WhatsApp"
-                    visible: card.contact.length > 0
-                    height: visible ? implicitHeight : 0
-                    onTriggered: card.whatsAppRequested(card.contactDigits)
-                }
-                MenuItem {
-                    text: "Editar"
-                    onTriggered: card.editRequested(card.index)
-                }
-                MenuItem {
-                    text: card.ativo ? "Inativar" : "Reativar"
-                    onTriggered: card.statusRequested(card.clientId, !card.ativo)
+            menu: Component {
+                Menu {
+                    MenuItem {
+                        objectName: "whatsAppEntry"
+                        text: "Abrir WhatsApp"
+                        visible: card.contact.length > 0
+                        height: visible ? implicitHeight : 0
+                        onTriggered: card.whatsAppRequested(card.contactDigits)
+                    }
+                    MenuItem {
+                        text: "Editar"
+                        onTriggered: card.editRequested(card.index)
+                    }
+                    MenuItem {
+                        text: card.ativo ? "Inativar" : "Reativar"
+                        onTriggered: card.statusRequested(card.clientId, !card.ativo)
+                    }
                 }
             }
         }

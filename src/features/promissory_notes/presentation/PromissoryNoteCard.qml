@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -167,29 +169,25 @@ CardButton {
             }
         }
 
-        IconButton {
+        MenuButton {
             id: menuButton
 
             objectName: "noteMenuButton"
             Layout.alignment: Qt.AlignVCenter
             visible: !card.selectionMode
-            iconName: "more_vert"
             tip: "Mais opções"
-            // Under the button, whether it was clicked or pressed from the keyboard.
-            onClicked: menu.popup(menuButton, 0, menuButton.height)
-
-            Menu {
-                id: menu
-
-                MenuItem {
-                    objectName: "previewEntry"
-                    text: "Visualizar PDF"
-                    onTriggered: card.previewRequested(card.noteId, card.numberValue)
-                }
-                MenuItem {
-                    objectName: "shareEntry"
-                    text: "Compartilhar"
-                    onTriggered: card.shareRequested(card.noteId, card.numberValue)
+            menu: Component {
+                Menu {
+                    MenuItem {
+                        objectName: "previewEntry"
+                        text: "Visualizar PDF"
+                        onTriggered: card.previewRequested(card.noteId, card.numberValue)
+                    }
+                    MenuItem {
+                        objectName: "shareEntry"
+                        text: "Compartilhar"
+                        onTriggered: card.shareRequested(card.noteId, card.numberValue)
+                    }
                 }
             }
         }

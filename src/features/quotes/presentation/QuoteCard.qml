@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -103,88 +105,84 @@ CardButton {
             }
         }
 
-        IconButton {
+        MenuButton {
             id: menuButton
 
             objectName: "quoteMenuButton"
             Layout.alignment: Qt.AlignVCenter
-            iconName: "more_vert"
             tip: "Ações"
-            // Under the button, whether it was clicked or pressed from the keyboard.
-            onClicked: menu.popup(menuButton, 0, menuButton.height)
+            menu: Component {
+                Menu {
+                    MenuItem {
+                        id: previewEntry
 
-            Menu {
-                id: menu
+                        objectName: "previewEntry"
+                        text: "Visualizar PDF"
+                        onTriggered: card.previewRequested()
 
-                MenuItem {
-                    id: previewEntry
+                        contentItem: Row {
+                            spacing: 12
 
-                    objectName: "previewEntry"
-                    text: "Visualizar PDF"
-                    onTriggered: card.previewRequested()
-
-                    contentItem: Row {
-                        spacing: 12
-
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "picture_as_pdf"
-                            font.family: "Material Icons"
-                            font.pixelSize: 20
-                            color: AppTheme.current.onSurfaceVariant
-                        }
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: previewEntry.text
-                            color: AppTheme.current.onSurface
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "picture_as_pdf"
+                                font.family: "Material Icons"
+                                font.pixelSize: 20
+                                color: AppTheme.current.onSurfaceVariant
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: previewEntry.text
+                                color: AppTheme.current.onSurface
+                            }
                         }
                     }
-                }
-                MenuItem {
-                    id: shareEntry
+                    MenuItem {
+                        id: shareEntry
 
-                    objectName: "shareEntry"
-                    text: "Compartilhar"
-                    onTriggered: card.shareRequested()
+                        objectName: "shareEntry"
+                        text: "Compartilhar"
+                        onTriggered: card.shareRequested()
 
-                    contentItem: Row {
-                        spacing: 12
+                        contentItem: Row {
+                            spacing: 12
 
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "share"
-                            font.family: "Material Icons"
-                            font.pixelSize: 20
-                            color: AppTheme.current.onSurfaceVariant
-                        }
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: shareEntry.text
-                            color: AppTheme.current.onSurface
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "share"
+                                font.family: "Material Icons"
+                                font.pixelSize: 20
+                                color: AppTheme.current.onSurfaceVariant
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: shareEntry.text
+                                color: AppTheme.current.onSurface
+                            }
                         }
                     }
-                }
-                MenuItem {
-                    id: pixEntry
+                    MenuItem {
+                        id: pixEntry
 
-                    objectName: "copyPixEntry"
-                    text: "Copiar Pix copia e cola"
-                    onTriggered: card.copyPixRequested()
+                        objectName: "copyPixEntry"
+                        text: "Copiar Pix copia e cola"
+                        onTriggered: card.copyPixRequested()
 
-                    contentItem: Row {
-                        spacing: 12
+                        contentItem: Row {
+                            spacing: 12
 
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "content_copy"
-                            font.family: "Material Icons"
-                            font.pixelSize: 20
-                            color: AppTheme.current.onSurfaceVariant
-                        }
-                        Label {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: pixEntry.text
-                            color: AppTheme.current.onSurface
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "content_copy"
+                                font.family: "Material Icons"
+                                font.pixelSize: 20
+                                color: AppTheme.current.onSurfaceVariant
+                            }
+                            Label {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: pixEntry.text
+                                color: AppTheme.current.onSurface
+                            }
                         }
                     }
                 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -133,36 +135,32 @@ CardButton {
             }
         }
 
-        IconButton {
+        MenuButton {
             id: menuButton
 
             objectName: "receiptMenuButton"
             Layout.alignment: Qt.AlignVCenter
-            iconName: "more_vert"
             tip: "Ações"
-            // Under the button, whether it was clicked or pressed from the keyboard.
-            onClicked: menu.popup(menuButton, 0, menuButton.height)
-
-            Menu {
-                id: menu
-
-                MenuEntry {
-                    objectName: "previewEntry"
-                    text: "Visualizar PDF"
-                    iconName: "picture_as_pdf"
-                    onTriggered: card.previewRequested()
-                }
-                MenuEntry {
-                    objectName: "shareEntry"
-                    text: "Compartilhar"
-                    iconName: "share"
-                    onTriggered: card.shareRequested()
-                }
-                MenuEntry {
-                    objectName: "thermalEntry"
-                    text: "Imprimir na térmica"
-                    iconName: "print"
-                    onTriggered: card.thermalRequested()
+            menu: Component {
+                Menu {
+                    MenuEntry {
+                        objectName: "previewEntry"
+                        text: "Visualizar PDF"
+                        iconName: "picture_as_pdf"
+                        onTriggered: card.previewRequested()
+                    }
+                    MenuEntry {
+                        objectName: "shareEntry"
+                        text: "Compartilhar"
+                        iconName: "share"
+                        onTriggered: card.shareRequested()
+                    }
+                    MenuEntry {
+                        objectName: "thermalEntry"
+                        text: "Imprimir na térmica"
+                        iconName: "print"
+                        onTriggered: card.thermalRequested()
+                    }
                 }
             }
         }

@@ -9,8 +9,8 @@
 
 // Not a test: takes the pictures of the quote screens that are looked at before a change of them is
 // merged, into VELMORA_SCREENSHOTS_DIR (the list empty and with ten quotes at 600 and 1280 px, the
-// form with five items and both adjustments, the item dialog; light and dark). Run it under a
-// virtual X server; it is not part of the suite.
+// a card's menu, the form with five items and both adjustments, the item dialog; light and dark). Run it
+// under a virtual X server; it is not part of the suite.
 class QuotesScreensCapture : public ScreenCaptureFixture
 {
 };
@@ -54,6 +54,12 @@ TEST_F(QuotesScreensCapture, Screens)
         ASSERT_TRUE(spinUntil([&] { return itemsNamed(QStringLiteral("quoteCard")).size() >= 8; }));
         settle(1280);
         shoot(QStringLiteral("list-ten-1280-") + theme);
+        // A card's menu, made when first opened.
+        QMetaObject::invokeMethod(itemsNamed(QStringLiteral("quoteMenuButton")).value(0), "clicked");
+        QTest::qWait(400);
+        shoot(QStringLiteral("list-menu-1280-") + theme);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::qWait(300);
         settle(600);
         shoot(QStringLiteral("list-ten-600-") + theme);
 
