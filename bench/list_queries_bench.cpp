@@ -558,7 +558,8 @@ std::vector<Case> _cases()
         [&s, summaryParams] {
             auto summary = std::make_shared<RawSummary>(_rawSummary(s.raw, summaryParams));
             return std::pair<std::size_t, std::shared_ptr<void>>(1 + summary->recentClients.size(), summary);
-        }});
+        },
+        {}, {}});
     return cases;
 }
 

@@ -624,8 +624,9 @@ TEST_P(BackupOfEveryVersionTest, RestoresIntoTheCurrentSchema)
     ASSERT_EQ(installments.size(), 2u);
     EXPECT_EQ(installments[0].status, version >= 5 ? QStringLiteral("paga") : QStringLiteral("pendente"));
     EXPECT_EQ(installments[0].pagoEm.has_value(), version >= 5);
-    if (version >= 5)
+    if (version >= 5) {
         EXPECT_EQ(installments[0].pagoEm->toSecsSinceEpoch(), 1741910400);
+    }
     EXPECT_EQ(installments[1].status, QStringLiteral("pendente"));
     EXPECT_FALSE(installments[1].pagoEm.has_value());
     EXPECT_EQ(installments[1].valorCentavos, 15000);
