@@ -141,8 +141,9 @@ TEST(TypedNumbers, DotsAreThousandsAndTheCommaIsDecimal)
         SCOPED_TRACE(c.text);
         const std::optional<double> read = Formats::parseNumber(QString::fromUtf8(c.text));
         ASSERT_EQ(read.has_value(), c.number.has_value());
-        if (read)
+        if (read) {
             EXPECT_DOUBLE_EQ(*read, *c.number);
+        }
         EXPECT_EQ(Formats::parseMoney(QString::fromUtf8(c.text)), c.cents);
     }
     EXPECT_EQ(Formats::roundHalfAway(-0.5), -1);

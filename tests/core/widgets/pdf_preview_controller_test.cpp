@@ -397,8 +397,9 @@ TEST(PdfPageRendererTest, DrawsEachPageAskedAtItsSizeOnWhitePaper)
     for (const QList<QVariant> &signal : rendered) {
         const int page = signal.at(0).toInt();
         const QImage image = signal.at(2).value<QImage>();
-        if (!image.isNull())
+        if (!image.isNull()) {
             EXPECT_EQ(image.size(), signal.at(1).toSize()) << page;
+        }
         pictures[page] = image;
     }
     EXPECT_TRUE(pictures.value(7).isNull());
