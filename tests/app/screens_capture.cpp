@@ -13,7 +13,8 @@
 #include <gtest/gtest.h>
 
 // Not a test: takes the pictures of the note, company and system settings screens that are looked
-// at before a change of them is merged, into VELMORA_SCREENSHOTS_DIR (the notes list, in selection
+// at before a change of them is merged, into VELMORA_SCREENSHOTS_DIR (the narrow home screen's
+// "Mais opções"; the notes list, with a card's menu open and in selection
 // mode, and the note form; a new receipt's form; the company screen empty and filled, with the signature
 // dialog; the restore confirmation; the system settings; at 600 and 1280 px, light and dark). Run it under a
 // virtual X server; it is not part of the suite.
@@ -58,6 +59,14 @@ TEST_F(ScreensCapture, Screens)
         const QString theme = dark ? QStringLiteral("dark") : QStringLiteral("light");
         awaitFuture(m_registry->themeModeProvider()->setDark(dark));
 
+        // The narrow home screen's "Mais opções", made when first opened.
+        settle(600);
+        QMetaObject::invokeMethod(itemsNamed(QStringLiteral("moreOptions")).value(0), "clicked");
+        QTest::qWait(400);
+        shoot(QStringLiteral("home-more-options-600-") + theme);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::qWait(300);
+
         push(QStringLiteral("PromissoryNotesPage"));
         ASSERT_TRUE(spinUntil([&] { return itemsNamed(QStringLiteral("noteCard")).size() >= 4; }));
         auto *notes = currentPage()->property("controller").value<PromissoryNotesPageController *>();
@@ -67,6 +76,12 @@ TEST_F(ScreensCapture, Screens)
             settle(width);
             shoot(QStringLiteral("notes-list-%1-").arg(width) + theme);
         }
+        // A card's menu.
+        QMetaObject::invokeMethod(itemsNamed(QStringLiteral("noteMenuButton")).value(0), "clicked");
+        QTest::qWait(400);
+        shoot(QStringLiteral("notes-menu-600-") + theme);
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTest::qWait(300);
         notes->longPress(1);
         notes->toggle(3);
         for (const int width : {1280, 600}) {

@@ -161,6 +161,8 @@ private:
     void _finishPage();
     void _writeFont(Font &font);
     QByteArray _alphaState(qreal fill, qreal stroke);
+    // Saves the graphics state and sets the painter's transform and the given opacities.
+    void _beginGroup(qreal fillAlpha, qreal strokeAlpha);
     Font &_font(const std::shared_ptr<const PdfFontProgram> &program);
     QByteArray _image(const QImage &image);
 
@@ -442,6 +444,19 @@ QByteArray PdfCanvasEngine::_alphaState(qreal fill, qreal stroke)
     return found->second;
 }
 
+void PdfCanvasEngine::_beginGroup(qreal fillAlpha, qreal strokeAlpha)
+{
+    QByteArray &out = m_content;
+    out += "q\n";
+    if (!m_transform.isIdentity())
+        appendMatrix(out, m_transform);
+    if (fillAlpha < 0.9995 || strokeAlpha < 0.9995) {
+        out += '/';
+        out += _alphaState(fillAlpha, strokeAlpha);
+        out += " gs\n";
+    }
+}
+
 void PdfCanvasEngine::_fillAndStroke(const QByteArray &pathData, bool allowFill, Qt::FillRule rule)
 {
     const bool fill = allowFill && m_brush.style() != Qt::NoBrush && m_brush.color().alpha() > 0;
@@ -449,17 +464,9 @@ void PdfCanvasEngine::_fillAndStroke(const QByteArray &pathData, bool allowFill,
     if (!fill && !stroke)
         return;
     _closeText();
+    _beginGroup(
+        fill ? m_brush.color().alphaF() * m_opacity : 1, stroke ? m_pen.color().alphaF() * m_opacity : 1);
     QByteArray &out = m_content;
-    out += "q\n";
-    if (!m_transform.isIdentity())
-        appendMatrix(out, m_transform);
-    const qreal fillAlpha = fill ? m_brush.color().alphaF() * m_opacity : 1;
-    const qreal strokeAlpha = stroke ? m_pen.color().alphaF() * m_opacity : 1;
-    if (fillAlpha < 0.9995 || strokeAlpha < 0.9995) {
-        out += '/';
-        out += _alphaState(fillAlpha, strokeAlpha);
-        out += " gs\n";
-    }
     if (fill)
         appendColor(out, m_brush.color(), "rg");
     if (stroke) {
@@ -626,15 +633,8 @@ void PdfCanvasEngine::drawImage(
     _closeText();
     const QByteArray name = _image(drawn);
     noteUse(m_pageImages, name);
+    _beginGroup(m_opacity, m_opacity);
     QByteArray &out = m_content;
-    out += "q\n";
-    if (!m_transform.isIdentity())
-        appendMatrix(out, m_transform);
-    if (m_opacity < 0.9995) {
-        out += '/';
-        out += _alphaState(m_opacity, m_opacity);
-        out += " gs\n";
-    }
     // The picture's unit square, its first row at the top of `r`.
     appendMatrix(out, QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height()));
     out += '/';
@@ -722,14 +722,7 @@ void PdfCanvasEngine::drawGlyphRun(const QPointF &origin, const QGlyphRun &run)
     if (m_textOpen && (m_textTransform != m_transform || std::abs(m_textAlpha - alpha) > 0.0005))
         _closeText();
     if (!m_textOpen) {
-        out += "q\n";
-        if (!m_transform.isIdentity())
-            appendMatrix(out, m_transform);
-        if (alpha < 0.9995) {
-            out += '/';
-            out += _alphaState(alpha, alpha);
-            out += " gs\n";
-        }
+        _beginGroup(alpha, alpha);
         out += "BT\n";
         m_textOpen = true;
         m_textTransform = m_transform;

@@ -17,9 +17,6 @@ TopBar {
     // The screens of the top bar (DashboardController.navigation).
     required property DashboardTilesModel entries
 
-    // "Mais opções", once opened.
-    property Menu moreMenu: null
-
     signal screenRequested(string screen)
     signal aboutRequested
 
@@ -77,24 +74,14 @@ TopBar {
             onClicked: bar.screenRequested(screen)
         }
     }
-    IconButton {
+    MenuButton {
         objectName: "moreOptions"
         visible: !bar.wide
-        iconName: "more_vert"
         tip: "Mais opções"
-        onClicked: {
-            if (!bar.moreMenu)
-                bar.moreMenu = moreMenuComponent.createObject(this) as Menu;
-            bar.moreMenu.open();
-        }
 
-        // Made the first time it is opened.
-        Component {
-            id: moreMenuComponent
-
+        menu: Component {
             Menu {
                 objectName: "moreOptionsMenu"
-                y: parent.height
 
                 Repeater {
                     model: bar.entries
