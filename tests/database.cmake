@@ -15,7 +15,9 @@ add_dependencies(database_bootstrap_test database_interrupted_writer)
 target_compile_definitions(database_bootstrap_test PRIVATE
   VELMORA_INTERRUPTED_WRITER="$<TARGET_FILE:database_interrupted_writer>"
   # A database written by the release of schema version 4 (its demo-data tool), kept as it came.
-  VELMORA_SCHEMA4_DATABASE="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/velmora-schema4.sqlite")
+  VELMORA_SCHEMA4_DATABASE="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/velmora-schema4.sqlite"
+  # The same of schema version 7, the last before the search index's end marks and the totals.
+  VELMORA_SCHEMA7_DATABASE="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/velmora-schema7.sqlite")
 velmora_add_test(database_live_query_test
   SOURCES core/database/numbering_and_live_queries_test.cpp
   LIBRARIES velmora_core

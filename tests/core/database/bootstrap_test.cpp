@@ -4,6 +4,7 @@
 #include "core/database/search_index.h"
 #include "core/errors.h"
 #include "support/async_wait.h"
+#include "support/derived_data.h"
 #include "support/older_schema.h"
 
 #include <QDir>
@@ -272,6 +273,48 @@ TEST_F(BootstrapTest, ADatabaseWrittenByTheSchema4ReleaseUpgradesKeepingItsRows)
     // It opens again as a current file: checked, nothing copied.
     open().reset();
     EXPECT_EQ(backupsIn(docs()).size(), 1);
+}
+
+// A file the release of schema version 7 wrote (its demo data): its search index, whose texts had
+// no end marks, is filled afresh, and the home screen's totals are counted, so that a search of two
+// letters finds a name by its last two as well.
+TEST_F(BootstrapTest, ADatabaseWrittenByTheSchema7ReleaseUpgradesItsSearchIndexAndCountsItsTotals)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SCHEMA7_DATABASE), dbPath()));
+    QFile::setPermissions(dbPath(), QFile::ReadOwner | QFile::WriteOwner);
+    const auto text = [&](const char *sql) {
+        SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READONLY);
+        return db.execAndGet(sql).getString();
+    };
+    const char *const counts
+        = "SELECT (SELECT count(*) FROM clientes) || ' ' || (SELECT count(*) FROM orcamentos) "
+          "|| ' ' || (SELECT count(*) FROM recibos) || ' ' || (SELECT count(*) FROM "
+          "notas_promissorias) || ' ' || (SELECT count(*) FROM nota_promissoria_parcelas)";
+    ASSERT_EQ(versionOf(dbPath()), 7);
+    ASSERT_EQ(text(counts), "12 6 4 3 12");
+    ASSERT_EQ(text("SELECT count(*) FROM sqlite_master WHERE name = 'totais'"), "0");
+    ASSERT_EQ(text("SELECT group_concat(nome, '|') FROM clientes_pesquisa WHERE nome LIKE '%ma'"),
+        "carlos eduardo lima")
+        << "the release's index, without the end marks";
+
+    open().reset();
+
+    EXPECT_EQ(versionOf(dbPath()), DatabaseSchema::schemaVersion);
+    const QStringList copies = backupsIn(docs());
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_EQ(versionOf(QDir(docs()).filePath("backups/" + copies.front())), 7);
+    EXPECT_EQ(text(counts), "12 6 4 3 12");
+    SQLite::Database db(dbPath().toStdString(), SQLite::OPEN_READWRITE);
+    EXPECT_EQ(db.execAndGet("PRAGMA integrity_check").getString(), "ok");
+    for (const std::string &finding : derivedDataFindings(db))
+        ADD_FAILURE() << finding;
+    EXPECT_EQ(db.execAndGet("SELECT count(*) FROM temp.clientes_pesquisa_termos t JOIN clientes c ON c.id = "
+                            "t.doc WHERE t.term >= 'ma' AND t.term < 'mb' AND t.col = 'nome' "
+                            "AND c.nome = 'Carlos Eduardo Lima'")
+                  .getInt(),
+        1)
+        << "found by the last two letters of his name";
+    EXPECT_EQ(db.execAndGet("SELECT quantidade FROM totais WHERE chave = 'clientes_ativos'").getInt(), 10);
 }
 
 TEST_F(BootstrapTest, RetentionKeepsTheTenNewestCopiesAndForeignFiles)

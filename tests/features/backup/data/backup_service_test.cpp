@@ -1,7 +1,9 @@
 #include "features/backup/data/backup_fixture.h"
 #include "features/clients/data/clients_repository.h"
+#include "support/derived_data.h"
 #include "support/older_schema.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
@@ -701,4 +703,39 @@ TEST_F(BackupServiceTest, AnArchiveOfADatabaseFromTheSchema4ReleaseRestores)
     EXPECT_EQ(installments.size(), 12u);
     for (const NotaPromissoriaParcela &installment : installments)
         EXPECT_FALSE(installment.pagoEm.has_value());
+}
+
+// An archive the backup screen of the schema-7 release made, kept as it came: restored, upgraded,
+// searched through the index filled afresh (two letters find a name by its last two as well), and
+// counted by the totals.
+TEST_F(BackupServiceTest, AnArchiveMadeByTheSchema7ReleaseRestores)
+{
+    fillWithImages();
+    const QString path = archivePath(QStringLiteral("release-v7.zip"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_SCHEMA7_ARCHIVE), path));
+
+    const TaskOutcome<BackupResult> outcome = restore(path);
+    ASSERT_FALSE(outcome.error) << failureText(outcome).toStdString();
+
+    EXPECT_EQ(awaitFuture(database().run(
+                  [](Connection &c) { return c.db().execAndGet("PRAGMA user_version").getInt(); })),
+        AppDatabase::schemaVersion);
+    // The counts the release's demo data holds.
+    EXPECT_EQ(rows<Cliente>().size(), 12u);
+    EXPECT_EQ(rows<Orcamento>().size(), 6u);
+    EXPECT_EQ(rows<Recibo>().size(), 4u);
+    EXPECT_EQ(rows<NotasPromissoria>().size(), 3u);
+    EXPECT_EQ(rows<NotaPromissoriaParcela>().size(), 12u);
+    const auto findings
+        = awaitFuture(database().run([](Connection &c) { return derivedDataFindings(c.db()); }));
+    for (const std::string &finding : findings)
+        ADD_FAILURE() << finding;
+
+    ClientsRepository clients(database());
+    auto list = clients.watch(QStringLiteral("ma"), std::nullopt, std::nullopt, std::nullopt, 60);
+    QStringList names;
+    for (const Cliente &client : firstValue<std::vector<Cliente>>(*list))
+        names << client.nome;
+    EXPECT_TRUE(names.contains(QStringLiteral("Carlos Eduardo Lima"))) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Maria da Silva"))) << names.join(", ").toStdString();
 }
