@@ -27,8 +27,8 @@ inline std::vector<std::string> derivedDataFindings(SQLite::Database &db)
     for (const char *table : {"orcamentos", "recibos", "notas_promissorias"}) {
         const std::string index = std::string(table) + "_pesquisa";
         check(index,
-            "SELECT (SELECT count(*) FROM " + std::string(table) + " d WHERE NOT EXISTS (SELECT 1 FROM " + index
-                + " b WHERE b.rowid = d.id AND b.numero = CAST(d.numero AS TEXT) || char(3, 3))) "
+            "SELECT (SELECT count(*) FROM " + std::string(table) + " d WHERE NOT EXISTS (SELECT 1 FROM "
+                + index + " b WHERE b.rowid = d.id AND b.numero = CAST(d.numero AS TEXT) || char(3, 3))) "
                 + "+ (SELECT count(*) FROM " + index + " WHERE rowid NOT IN (SELECT id FROM " + table + "))");
     }
     // A search of two letters finds, among the index's terms, the names that hold them anywhere,
@@ -39,7 +39,8 @@ inline std::vector<std::string> derivedDataFindings(SQLite::Database &db)
         "IS NOT (SELECT group_concat(id) FROM (SELECT id FROM clientes WHERE nome_ordem LIKE '%ma%' "
         "ORDER BY 1))");
     check("one digit",
-        "SELECT (SELECT group_concat(id) FROM (SELECT DISTINCT doc AS id FROM temp.orcamentos_pesquisa_termos "
+        "SELECT (SELECT group_concat(id) FROM (SELECT DISTINCT doc AS id FROM "
+        "temp.orcamentos_pesquisa_termos "
         "WHERE term >= '1' AND term < '2' AND col = 'numero' ORDER BY 1)) "
         "IS NOT (SELECT group_concat(id) FROM (SELECT id FROM orcamentos WHERE CAST(numero AS TEXT) LIKE "
         "'%1%' ORDER BY 1))");
@@ -48,7 +49,8 @@ inline std::vector<std::string> derivedDataFindings(SQLite::Database &db)
         "SELECT (SELECT coalesce(sum(quantidade), 0) FROM totais WHERE chave = 'clientes_ativos') "
         "- (SELECT count(*) FROM clientes WHERE ativo = 1 AND excluido_em IS NULL)");
     check("orcamentos:*",
-        "SELECT count(*) FROM (SELECT 'orcamentos:' || status AS chave, count(*) AS quantidade FROM orcamentos "
+        "SELECT count(*) FROM (SELECT 'orcamentos:' || status AS chave, count(*) AS quantidade FROM "
+        "orcamentos "
         "WHERE excluido_em IS NULL GROUP BY status) counted FULL JOIN (SELECT chave, quantidade FROM totais "
         "WHERE chave GLOB 'orcamentos:*' AND quantidade <> 0) kept USING (chave) "
         "WHERE counted.quantidade IS NOT kept.quantidade");
